@@ -1,0 +1,35 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# vq_library(NAME SOURCES... [DEPS libs...])
+#   A static library of the layout; its sources are compiled with the
+#   project's warnings, and DEPS are linked PUBLIC.
+function(vq_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vq_test(NAME SOURCES... DEPS libs... [LABELS labels...])
+#   A GoogleTest executable registered with CTest (one CTest test per
+#   TEST()).  Tests run from a fresh temporary directory of their own.
+function(vq_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "VQ318_TEST_DIST=${VQ_DIST_DIR}")
+endfunction()
+
+# vq_program(TARGET OUTPUT_PATH)
+#   Places a program in the program folder under its Windows file name,
+#   e.g. vq_program(vq318 VQ318.exe) or vq_program(update Update/Update.exe).
+function(vq_program target relpath)
+  get_filename_component(dir ${VQ_DIST_DIR}/${relpath} DIRECTORY)
+  get_filename_component(file ${relpath} NAME)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${dir} OUTPUT_NAME ${file} SUFFIX "")
+  add_dependencies(dist ${target})
+endfunction()
