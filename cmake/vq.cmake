@@ -33,3 +33,20 @@ function(vq_program target relpath)
     RUNTIME_OUTPUT_DIRECTORY ${dir} OUTPUT_NAME ${file} SUFFIX "")
   add_dependencies(dist ${target})
 endfunction()
+
+# vq_folder_library(NAME [DEPS libs...])
+#   The library of the current folder: every *.cpp and *.c directly in it,
+#   except program entry points (files ending in main.cpp).  A folder with
+#   no sources yet gives an INTERFACE library, so dependents link already.
+function(vq_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "main\\.cpp$")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()

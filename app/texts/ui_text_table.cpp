@@ -1,0 +1,3 @@
+#include "app/texts/ui_text_table.h"
+
+UiTextTable g_UiTextTable;
