@@ -1,0 +1,43 @@
+// The pixel surfaces everything is drawn on, shared by the window system
+// (one retained surface per window) and the GDI (memory bitmaps).
+//
+// Pixels are 32-bit BGRA (in memory: B, G, R, A; as a uint32_t 0xAARRGGBB),
+// rows top-down, no padding.  A window surface starts fully transparent
+// (pixels never painted let what lies beneath show through); drawing into a
+// window surface makes the touched pixels opaque.  Memory bitmaps behave like
+// 32-bit DIBs: blits copy all four bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace vq {
+
+struct Surface {
+  Surface() = default;
+  Surface(int w, int h, bool isWindow = false)
+      : width(w), height(h), window(isWindow), pixels(static_cast<size_t>(w) * h, 0) {}
+
+  int width = 0;
+  int height = 0;
+  bool window = false;  // a window's surface: drawing sets alpha to 255
+  std::vector<std::uint32_t> pixels;
+
+  std::uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+  const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+  void Resize(int w, int h);  // keeps the overlapping pixels, new ones transparent
+};
+
+// A device context that draws onto a surface: logical (0,0) of the DC lies at
+// `origin` on the surface and nothing is drawn outside `clip` (surface
+// coordinates).  The window system makes its window, client and paint DCs
+// with it; DeleteDC/ReleaseDC end it.
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const RECT& clip);
+
+// The surface a DC draws on (window DCs, memory DCs with a selected bitmap).
+std::shared_ptr<Surface> SurfaceOfDC(HDC dc);
+
+}  // namespace vq
