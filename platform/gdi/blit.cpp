@@ -175,29 +175,25 @@ BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   });
 }
 
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) {
+namespace {
+std::uint32_t* PixelOf(HDC hdc, int x, int y) {
   auto dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
+  if (!dc) return nullptr;
   Target t = TargetOf(*dc);
-  if (!t) return CLR_INVALID;
-  const POINT p{x + t.offset.x, y + t.offset.y};
-  for (const RECT& r : t.clip)
-    if (PtInRect(&r, p)) {
-      t.surface->Row(p.y)[p.x] = Opaque(c);
-      return c & 0xFFFFFFu;
-    }
-  return CLR_INVALID;
+  return t ? t.Pixel(x, y) : nullptr;
+}
+}  // namespace
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) {
+  std::uint32_t* px = PixelOf(hdc, x, y);
+  if (!px) return CLR_INVALID;
+  *px = Opaque(c);
+  return c & 0xFFFFFFu;
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  auto dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
-  Target t = TargetOf(*dc);
-  if (!t) return CLR_INVALID;
-  const POINT p{x + t.offset.x, y + t.offset.y};
-  for (const RECT& r : t.clip)
-    if (PtInRect(&r, p)) return ToColorRef(t.surface->Row(p.y)[p.x]);
-  return CLR_INVALID;
+  const std::uint32_t* px = PixelOf(hdc, x, y);
+  return px ? ToColorRef(*px) : CLR_INVALID;
 }
 
 // ---------------------------------------------------------------------------

@@ -114,12 +114,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   const std::uint32_t px = Opaque(pen->color);
   const Target& t = d.target;
   auto plot = [&](int lx, int ly) {
-    const POINT p{lx + t.offset.x, ly + t.offset.y};
-    for (const RECT& c : t.clip)
-      if (PtInRect(&c, p)) {
-        t.surface->Row(p.y)[p.x] = px;
-        return;
-      }
+    if (std::uint32_t* p = t.Pixel(lx, ly)) *p = px;
   };
   int x0 = from.x, y0 = from.y;
   const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;

@@ -118,6 +118,8 @@ struct Target {
   Region clip;
   bool window = false;
   explicit operator bool() const { return surface != nullptr; }
+  // The pixel at a logical point, or null when it is clipped away.
+  std::uint32_t* Pixel(int x, int y) const;
 };
 Target TargetOf(DcObject& dc);
 

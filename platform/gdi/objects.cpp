@@ -260,6 +260,13 @@ Target TargetOf(DcObject& dc) {
   return t;
 }
 
+std::uint32_t* Target::Pixel(int x, int y) const {
+  const POINT p{x + offset.x, y + offset.y};
+  for (const RECT& r : clip)
+    if (PtInRect(&r, p)) return surface->Row(p.y) + p.x;
+  return nullptr;
+}
+
 void FillDevice(const Target& t, RECT rc, COLORREF color) {
   OffsetRect(&rc, t.offset.x, t.offset.y);
   const std::uint32_t px = Opaque(color);
