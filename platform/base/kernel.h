@@ -10,7 +10,8 @@
 // once (condition variables, no polling).
 //
 // Mutexes: the owner may acquire again (counted); ReleaseMutex by another
-// thread fails with ERROR_NOT_OWNER.  A named mutex exists across the
+// thread fails with ERROR_NOT_OWNER.  A mutex whose owner thread ends stays
+// owned (there is no abandoned state).  A named mutex exists across the
 // processes of the user: while any process holds a handle to it, a
 // CreateMutexW of that name anywhere returns ERROR_ALREADY_EXISTS; it
 // vanishes with its last holder, also when that process is killed.
