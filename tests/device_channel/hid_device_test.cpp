@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "sim/device.h"
 #include "tests/device_channel/channel_fixture.h"
 
@@ -179,7 +182,9 @@ TEST_F(ChannelTest, SearchFailuresEndNotFound) {
     vq::DebugCapture debug;
     EXPECT_FALSE(FindDevice());
     EXPECT_EQ(g_hCommandDevice, INVALID_HANDLE_VALUE);
-    if (c.text) EXPECT_TRUE(debug.Contains(c.text));
+    if (c.text) {
+      EXPECT_TRUE(debug.Contains(c.text));
+    }
     bus.Unplug(m);
     bus.ClearEnumerationFaults();
   }

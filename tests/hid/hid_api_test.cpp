@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -199,7 +201,9 @@ TEST_F(BusFixture, PendingReadEndsOnCloseCancelAndRemoval) {
   }
   // A read on a handle of a device that went away fails at once and leaves
   // the event alone.
+  bus.Plug(mouse);
   HANDLE dev = OpenEvent();
+  ASSERT_NE(dev, INVALID_HANDLE_VALUE);
   bus.Unplug(mouse);
   OVERLAPPED ov = {};
   ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
