@@ -162,6 +162,7 @@ struct BusServer::Impl : std::enable_shared_from_this<Impl> {
               if (auto s = self.lock()) s->Broadcast(change, name);
             });
           }
+          c.Send(Writer(hid::wire::kReply));  // watching from here on
           break;
         }
         case hid::wire::kControl: {

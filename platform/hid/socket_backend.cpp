@@ -258,7 +258,9 @@ class SocketBackend : public Backend {
     watcher_.reset();
     const int fd = wire::ConnectUnix(path_);
     if (fd < 0) return;
-    if (!wire::SendFrame(fd, Writer(wire::kWatch).data())) {
+    // The daemon answers once it watches, so no change after this call is missed.
+    std::vector<BYTE> reply;
+    if (!wire::SendFrame(fd, Writer(wire::kWatch).data()) || !wire::ReceiveFrame(fd, &reply) || reply[0] != wire::kReply) {
       ::close(fd);
       return;
     }

@@ -24,7 +24,7 @@ enum Op : BYTE {
   kWrite = 5,       // bytes -> kReply: error
   kRead = 6,        // sequence -> later kInput
   kCancelRead = 7,  // (no reply; the read's kInput follows)
-  kWatch = 8,       // -> kNotice frames
+  kWatch = 8,       // -> kReply once watching, then kNotice frames
   kControl = 9,     // argument list -> kReply: ok, text
   // server to client
   kReply = 0x80,
