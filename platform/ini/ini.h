@@ -23,9 +23,12 @@
 
 #include "platform/base/types.h"
 
+#ifndef ERROR_INVALID_DATA
 #define ERROR_INVALID_DATA 13u
-#define ERROR_HANDLE_DISK_FULL 39u
+#endif
+#ifndef ERROR_DISK_FULL
 #define ERROR_DISK_FULL 112u
+#endif
 
 // Copies the value of key `keyName` in section `appName` into `buffer` (at
 // most size-1 characters, always terminated) and returns the number of
