@@ -3,25 +3,11 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "tests/gdi/gdi_test_util.h"
 
 namespace {
 
-// A memory DC with its own bitmap, released at the end of the test.
-struct MemDc {
-  MemDc(int w, int h) : dc(CreateCompatibleDC(nullptr)), bmp(CreateCompatibleBitmap(dc, w, h)) {
-    old = SelectObject(dc, bmp);
-  }
-  ~MemDc() {
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bmp);
-  }
-  std::uint32_t At(int x, int y) const { return vq::SurfaceOfBitmap(bmp)->Row(y)[x]; }
-  void Put(int x, int y, std::uint32_t v) { vq::SurfaceOfBitmap(bmp)->Row(y)[x] = v; }
-  HDC dc;
-  HBITMAP bmp;
-  HGDIOBJ old;
-};
+using vqtest::MemDc;
 
 void Fill(HDC dc, RECT rc, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
