@@ -13,10 +13,8 @@ HRESULT CImage::Load(LPCTSTR path) {
   if (!path) return E_FAIL;
   vq::PngImage png;
   if (!vq::ReadPng(vq::MapPathUtf8(path), png)) return E_FAIL;
-  HBITMAP bm = vq::gdi::NewBitmap(png.width, png.height, png.alpha ? 32 : 24, true);
+  HBITMAP bm = vq::gdi::NewBitmap(png.width, png.height, png.alpha ? 32 : 24, true, std::move(png.pixels));
   if (!bm) return E_FAIL;
-  auto surface = vq::SurfaceOfBitmap(bm);
-  surface->pixels = std::move(png.pixels);
   Take(bm);
   m_bHasAlphaChannel = png.alpha;
   return S_OK;
