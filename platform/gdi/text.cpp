@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <map>
@@ -34,7 +35,11 @@ Library& Lib() {
   static Library* lib = [] {
     auto* l = new Library;
     FT_Init_FreeType(&l->ft);
-    l->fc = FcInitLoadConfigAndFonts();
+    // The default configuration, released with fontconfig's own caches at exit.
+    if (FcInit()) {
+      l->fc = FcConfigGetCurrent();
+      std::atexit([] { FcFini(); });
+    }
     return l;
   }();
   return *lib;
