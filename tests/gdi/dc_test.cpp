@@ -165,3 +165,49 @@ TEST(GdiBlit, StretchAndAlphaBlend) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiBitmaps, DibSectionsAndProgramResources) {
+  for (WORD bpp : {WORD{24}, WORD{32}}) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 3;
+    bi.bmiHeader.biHeight = -2;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = bpp;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(bits, nullptr);
+    static_cast<std::uint32_t*>(bits)[4] = 0xFFABCDEFu;  // (1, 1)
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0xAB, 0xCD, 0xEF));
+    BITMAP bm{};
+    GetObject(dib, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, bpp);
+    EXPECT_EQ(bm.bmBits, bits);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+  BITMAPINFO bad{};
+  bad.bmiHeader.biWidth = 2;
+  bad.bmiHeader.biHeight = 2;
+  bad.bmiHeader.biBitCount = 8;
+  EXPECT_EQ(CreateDIBSection(nullptr, &bad, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+
+  const std::uint32_t px[2] = {0x00112233u, 0x80445566u};
+  vq::RegisterBitmapResource(900, 2, 1, 24, px);
+  HBITMAP a = LoadBitmapW(nullptr, MAKEINTRESOURCEW(900));
+  HBITMAP b = LoadBitmapW(nullptr, MAKEINTRESOURCEW(900));
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, b) << "every load is a bitmap of its own";
+  EXPECT_EQ(vq::SurfaceOfBitmap(a)->pixels[0], 0xFF112233u) << "24-bit resources are opaque";
+  EXPECT_EQ(LoadBitmapW(nullptr, MAKEINTRESOURCEW(901)), nullptr);
+  DeleteObject(a);
+  DeleteObject(b);
+}
+
+}  // namespace
