@@ -72,9 +72,9 @@ BOOL Transfer(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, 
     for (const RECT& c : td.clip) {
       const RECT r = Intersect(useful, c);
       for (LONG py = r.top; py < r.bottom; ++py) {
-        const std::uint32_t* srow = srcPixels + static_cast<size_t>(py - area.top + sy0) * srcWidth + (sx0 - area.left);
+        const std::uint32_t* srow = srcPixels + static_cast<size_t>(py - area.top + sy0) * srcWidth;
         std::uint32_t* drow = td.surface->Row(py);
-        for (LONG px = r.left; px < r.right; ++px) drow[px] = op(drow[px], srow[px]) | force;
+        for (LONG px = r.left; px < r.right; ++px) drow[px] = op(drow[px], srow[px - area.left + sx0]) | force;
       }
     }
     return TRUE;

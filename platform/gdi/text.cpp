@@ -319,10 +319,10 @@ void DrawLine(const Target& t, const vq::gdi::Region& clip, RealFont& f, int x, 
     for (const RECT& c : clip) {
       const RECT r = Intersect(box, c);
       for (LONG py = r.top; py < r.bottom; ++py) {
-        const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(py - box.top) * g.width - box.left;
+        const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(py - box.top) * g.width;
         std::uint32_t* row = t.surface->Row(py);
         for (LONG px = r.left; px < r.right; ++px) {
-          const std::uint32_t a = cov[px];
+          const std::uint32_t a = cov[px - box.left];
           if (!a) continue;
           const std::uint32_t d = row[px];
           const std::uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
