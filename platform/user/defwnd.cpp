@@ -78,6 +78,7 @@ LPARAM ClientPointToScreen(HWND hwnd, LPARAM lp) {
 
 }  // namespace vq::user
 
+using namespace vq;
 using namespace vq::user;
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/base/kernel.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
-
-struct DialogInfo {
-  INT_PTR result = 0;
-  bool ended = false;
-  HWND focusSave = nullptr;
-  WORD defId = IDOK;
-  HFONT font = nullptr;
-};
 
 namespace {
 
@@ -62,6 +55,7 @@ void DestroyDialogInfo(Window* w) {
 
 }  // namespace vq::user
 
+using namespace vq;
 using namespace vq::user;
 
 namespace vq {

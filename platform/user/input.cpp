@@ -454,6 +454,7 @@ bool RunMoveLoop(HWND hwnd) {
 
 }  // namespace vq::user
 
+using namespace vq;
 using namespace vq::user;
 
 HWND SetFocus(HWND hwnd) {

@@ -29,7 +29,13 @@ struct WindowClass {
   bool system = false;
 };
 
-struct DialogInfo;  // dialog.cpp
+struct DialogInfo {
+  INT_PTR result = 0;
+  bool ended = false;
+  HWND focusSave = nullptr;
+  WORD defId = IDOK;
+  HFONT font = nullptr;
+};
 
 struct Window {
   HWND hwnd = nullptr;

@@ -279,6 +279,7 @@ bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
 
 }  // namespace vq::user
 
+using namespace vq;
 using namespace vq::user;
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

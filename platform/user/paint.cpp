@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/display/display.h"
 #include "platform/user/inspect.h"
 #include "platform/user/internal.h"
 
@@ -107,6 +108,7 @@ bool TakePaint(ThreadState& ts, MSG* out, HWND filter) {
 
 }  // namespace vq::user
 
+using namespace vq;
 using namespace vq::user;
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {

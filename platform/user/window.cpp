@@ -298,6 +298,7 @@ void RegisterSystemClassInternal(const WNDCLASSW& wc, ATOM atom) {
 
 }  // namespace vq::user
 
+using namespace vq;
 using namespace vq::user;
 
 ATOM RegisterClassW(const WNDCLASSW* wc) {
