@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/kernel.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/inspect.h"

@@ -119,8 +119,11 @@ TEST_F(Input, MouseActivateBubblesAndFocusAndWheelFollowIt) {
   Pump();
   ASSERT_EQ(Count(accordion, WM_MOUSEWHEEL), 1);
   EXPECT_EQ(Count(top, WM_MOUSEWHEEL), 1) << "unhandled, it bubbles to the parent";
-  for (const Rec& r : Log())
-    if (r.msg == WM_MOUSEWHEEL) EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(r.wp), -WHEEL_DELTA);
+  for (const Rec& r : Log()) {
+    if (r.msg == WM_MOUSEWHEEL) {
+      EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(r.wp), -WHEEL_DELTA);
+    }
+  }
 }
 
 TEST_F(Input, ActivationRules) {

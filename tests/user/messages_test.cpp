@@ -96,7 +96,7 @@ TEST_F(Messages, PeekWithWindowFilterPurgesOneWindowAndDestroyedWindowsLoseTheir
 }
 
 TEST_F(Messages, TranslateMessagePostsCharacters) {
-  HWND h = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   Pump();
   Log().clear();
   struct Case {
@@ -142,9 +142,7 @@ TEST_F(Messages, CrossThreadSendIsAnsweredInsideNestedModalDialogs) {
   std::atomic<LRESULT> answer{0};
   std::atomic<bool> done{false};
   std::thread worker;
-  static HWND s_main;
   static DialogTemplate* s_inner;
-  s_main = main;
   s_inner = &inner;
   auto outerProc = [](HWND dlg, UINT m, WPARAM, LPARAM) -> INT_PTR {
     if (m == WM_INITDIALOG) {
@@ -205,14 +203,12 @@ TEST_F(Messages, KeyboardLowLevelHookRunsFirstAndCanSwallow) {
   SetFocus(h);
   static std::vector<KBDLLHOOKSTRUCT> seen;
   static std::vector<WPARAM> kinds;
-  static size_t logAtHook;
   seen.clear();
   kinds.clear();
   auto proc = [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
     if (code != HC_ACTION) return CallNextHookEx(nullptr, code, wp, lp);
     seen.push_back(*reinterpret_cast<KBDLLHOOKSTRUCT*>(lp));
     kinds.push_back(wp);
-    logAtHook = Log().size();
     return seen.back().vkCode == VK_LWIN ? 1 : 0;  // swallow the Windows key
   };
   HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, proc, nullptr, 0);
