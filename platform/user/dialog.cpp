@@ -161,13 +161,6 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND p
   if (!w->dialog) w->dialog = std::make_unique<DialogInfo>();
   if (proc && w->extra.size() >= DLGWINDOWEXTRA && !GetWindowLongPtrW(dlg, DWLP_DLGPROC))
     SetWindowLongPtrW(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
-  if (style & DS_SETFONT) {
-    int height = -((tmpl->pointSize * 96 + 36) / 72);
-    w->dialog->font = CreateFontW(height, 0, 0, 0, 400, FALSE, FALSE, FALSE, 1, 0, 0, 0, 0,
-                                  tmpl->faceName.empty() ? L"MS Shell Dlg" : tmpl->faceName.c_str());
-    SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(w->dialog->font), FALSE);
-    if (!IsWindow(dlg)) return nullptr;
-  }
   HFONT font = Find(dlg)->dialog ? Find(dlg)->dialog->font : nullptr;
   for (const DialogItemTemplate& item : tmpl->items) {
     HWND c = CreateWindowExW(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
@@ -216,6 +209,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND o
     if (disabled) EnableWindow(top, TRUE);
     return -1;
   }
+  if (disabled) Info(dlg)->disabledOwner = top;
   INT_PTR result = 0;
   for (;;) {
     DialogInfo* info = Info(dlg);
@@ -234,7 +228,10 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND o
       DispatchMessageW(&m);
     }
   }
-  if (DialogInfo* info = Info(dlg)) result = info->result;
+  if (DialogInfo* info = Info(dlg)) {
+    result = info->result;
+    info->disabledOwner = nullptr;
+  }
   if (disabled) EnableWindow(top, TRUE);
   if (top && GetActiveWindow() == dlg) SetActiveWindow(top);
   if (IsWindow(dlg)) DestroyWindow(dlg);
@@ -253,8 +250,17 @@ BOOL EndDialog(HWND dlg, INT_PTR result) {
   if (!info) return FALSE;
   info->result = result;
   info->ended = true;
-  // The dialog disappears at once; the loop that runs it destroys it.
+  Window* w = Find(dlg);
+  if (info->disabledOwner) {
+    EnableWindow(info->disabledOwner, TRUE);
+    info->disabledOwner = nullptr;
+  }
+  // The owner takes the activation back before the dialog disappears; the
+  // loop that runs the dialog destroys it.
+  if (w && !w->parent && GetActiveWindow() == dlg && w->owner && IsWindowVisible(w->owner))
+    Activate(w->owner, WA_ACTIVE);
   SetWindowPos(dlg, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PostMessageW(dlg, WM_NULL, 0, 0);  // wakes a loop that waits for its next message
   return TRUE;
 }
 

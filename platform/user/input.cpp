@@ -211,10 +211,13 @@ WORD GenericVk(WORD vk) {
 }
 
 void ProcessKey(const InputEvent& ev) {
-  bool alt = (g_keyState[VK_MENU] & 0x80) || ev.vk == VK_LMENU || ev.vk == VK_RMENU;
-  if (!ev.down && (ev.vk == VK_LMENU || ev.vk == VK_RMENU)) alt = false;
+  bool isAlt = ev.vk == VK_LMENU || ev.vk == VK_RMENU;
+  bool altBefore = (g_keyState[VK_MENU] & 0x80) != 0;
+  bool alt = altBefore || (ev.down && isAlt);  // held during this event
+  if (!ev.down && isAlt) alt = false;
   bool ctrl = (g_keyState[VK_CONTROL] & 0x80) != 0;
-  bool sys = (alt && !ctrl) || ev.vk == VK_F10;
+  // Keys with Alt held, and the release of Alt itself, are system keys.
+  bool sys = (((alt || (isAlt && altBefore)) && !ctrl) || ev.vk == VK_F10);
   UINT msg = ev.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
 
   KBDLLHOOKSTRUCT k{};

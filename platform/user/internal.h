@@ -35,6 +35,7 @@ struct DialogInfo {
   HWND focusSave = nullptr;
   WORD defId = IDOK;
   HFONT font = nullptr;
+  HWND disabledOwner = nullptr;  // DialogBox disabled it; EndDialog enables it
 };
 
 struct Window {

@@ -50,13 +50,11 @@ TEST_F(Dialogs, ModalDialogDisablesItsOwnerAndEndsByKeysAndClose) {
         HWND dlg = GetActiveWindow();
         EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1003)) << "Tab skips controls without WS_TABSTOP";
         display().Key(VK_RETURN);
-      })
-      .Then([&] {
-        EXPECT_EQ(g_cmds.size(), 1u);
-        EXPECT_EQ(LOWORD(g_cmds.at(0).second), IDOK);
       });
   // The proc ends on IDOK.
   EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, owner, RecordingProc, 0), IDOK);
+  ASSERT_EQ(g_cmds.size(), 1u);
+  EXPECT_EQ(HIWORD(g_cmds[0].second), BN_CLICKED);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(GetActiveWindow(), owner);
 

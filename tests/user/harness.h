@@ -110,6 +110,7 @@ class UserTest : public ::testing::Test {
   void SetUp() override {
     display_ = std::make_shared<vq::HeadlessDisplay>();
     vq::InstallDisplay(display_);
+    RegisterTestClasses();
     Log().clear();
   }
   void TearDown() override {
