@@ -17,7 +17,7 @@ std::size_t Len(const wchar_t* text) { return text ? std::wcslen(text) : 0; }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-wchar_t FoldCase(wchar_t ch) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch))); }
+wchar_t FoldCase(wchar_t ch) { return vq::ToLowerChar(ch); }
 
 bool InSet(wchar_t ch, const wchar_t* set) { return set && ch != 0 && std::wcschr(set, ch) != nullptr; }
 
@@ -493,7 +493,7 @@ int CString::Delete(int index, int count) {
 }
 
 CString& CString::MakeUpper() {
-  for (auto& c : s_) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  for (auto& c : s_) c = vq::ToUpperChar(c);
   return *this;
 }
 
