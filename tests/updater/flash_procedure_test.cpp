@@ -43,14 +43,8 @@ class FlashProcedureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vq::isp::ResetForTesting();
-    resets.clear();
-    flash = std::make_shared<vq::sim::McuFlash>();
-    flash->program = vq::sim::MakeTestProgramData(1, 4);
-    flash->locked = true;
-    bootLoader = std::make_shared<BootLoader>(flash);
-    bootLoader->SetResetHandler([this](BootLoader::ResetTarget target) { resets.push_back(target); });
-    link = std::make_shared<vq::sim::BootLoaderLink>(bootLoader);
-    vq::isp::SetTransport(link);
+    mcu.reset();  // one transport at a time
+    mcu = std::make_unique<vq::sim::DirectBootLoader>(1, 4);
     UpdateDisabled = false;
     ASSERT_NE(PrepareFirmware(FirmwareSlot), L"");
     vq::isp::EnableCallLog(true);
@@ -59,12 +53,7 @@ class FlashProcedureTest : public ::testing::Test {
   void TearDown() override {
     vq::isp::EnableCallLog(false);
     vq::isp::ResetForTesting();
-    vq::isp::SetTransport(nullptr);
-  }
-  void SetFaults(const std::function<void(vq::sim::BootLoaderFaults&)>& change) {
-    auto faults = bootLoader->Faults();
-    change(faults);
-    bootLoader->SetFaults(faults);
+    mcu.reset();
   }
   std::size_t Count(const Strings& log, const std::string& prefix) {
     std::size_t n = 0;
@@ -73,10 +62,7 @@ class FlashProcedureTest : public ::testing::Test {
   }
 
   vq::ScopedVirtualClock clock;
-  std::shared_ptr<vq::sim::McuFlash> flash;
-  std::shared_ptr<BootLoader> bootLoader;
-  std::shared_ptr<vq::sim::BootLoaderLink> link;
-  std::vector<BootLoader::ResetTarget> resets;
+  std::unique_ptr<vq::sim::DirectBootLoader> mcu;
   RecordingView view;
 };
 
@@ -102,8 +88,8 @@ TEST_F(FlashProcedureTest, SuccessfulFlashCallsTheLibraryInOrder) {
   EXPECT_TRUE(view.exitEnabled);
   EXPECT_TRUE(view.timerStarts.empty());
   EXPECT_EQ(GetTickCount64() - start, 50u + 100u + 50u + 50u);
-  EXPECT_EQ(flash->program, vq::sim::MakeTestProgramData(1, 5));
-  EXPECT_EQ(resets, std::vector{BootLoader::ResetTarget::kUserProgram});
+  EXPECT_EQ(mcu->flash->program, vq::sim::MakeTestProgramData(1, 5));
+  EXPECT_EQ(mcu->resets, std::vector{BootLoader::ResetTarget::kUserProgram});
   EXPECT_FALSE(FlashProcedureRunning());
 }
 
@@ -139,7 +125,7 @@ TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    SetFaults(c.fault);
+    mcu->ChangeFaults(c.fault);
     RunFlashProcedure(view);
     const Strings log = vq::isp::TakeCallLog();
     ASSERT_FALSE(view.statuses.empty());
@@ -152,9 +138,9 @@ TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "SwitchToUserProgram()");
     EXPECT_EQ(log.back(), "DisConnectBootloader()");
-    EXPECT_EQ(resets, std::vector{c.target});
+    EXPECT_EQ(mcu->resets, std::vector{c.target});
     if (c.target == BootLoader::ResetTarget::kUserProgram) {
-      EXPECT_EQ(flash->VersionLow(), 4);
+      EXPECT_EQ(mcu->flash->VersionLow(), 4);
     }
     view = RecordingView();
     TearDown();
@@ -162,7 +148,7 @@ TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
 }
 
 TEST_F(FlashProcedureTest, UnreachableBootLoaderIsRetriedSilently) {
-  link->present = false;
+  mcu->link->present = false;
   view.statuses.push_back(L"Active ISP Boot-Loader Finish");
   for (int i = 0; i < 3; ++i) RunFlashProcedure(view);
   EXPECT_EQ(view.timerStarts, (std::vector<UINT>{100, 100, 100}));
@@ -170,8 +156,8 @@ TEST_F(FlashProcedureTest, UnreachableBootLoaderIsRetriedSilently) {
   EXPECT_FALSE(view.exitEnabled);
   EXPECT_EQ(vq::isp::TakeCallLog(), Strings(3, "ConnectToBootloader()"));
   // A refused connect is retried the same way, and the next one flashes.
-  link->present = true;
-  SetFaults([](auto& f) { f.connectFailures = 1; });
+  mcu->link->present = true;
+  mcu->ChangeFaults([](auto& f) { f.connectFailures = 1; });
   RunFlashProcedure(view);
   EXPECT_EQ(view.timerStarts.size(), 4u);
   RunFlashProcedure(view);
