@@ -1,14 +1,15 @@
 #include "device/key_matrix.h"
 
-#include <cstring>
 #include <iterator>
 
-#include "profile/button_kind.h"
+#include "platform/base/clock.h"
 #include "profile/profile_settings.h"
 
 namespace {
 
 constexpr ButtonEntry kEmptyEntry = {0x00, 0x00, 0x00, 0x00};
+
+constexpr int kButtonKindCount = 24;  // kinds above 23 give an empty entry
 
 // clang-format off
 
@@ -56,7 +57,7 @@ constexpr ButtonEntry kAdditionalCommandEntries[] = {
 };
 
 // Matrix position of each assignment button.
-constexpr int kPositionOfButton[12] = {0, 2, 1, 3, 4, 5, 6, 11, 8, 9, 10, 7};
+constexpr int kPositionOfButton[kAssignButtonCount] = {0, 2, 1, 3, 4, 5, 6, 11, 8, 9, 10, 7};
 
 constexpr int kFirstFixedPosition = 14;
 constexpr ButtonEntry kFixedPositionEntries[] = {
@@ -65,9 +66,6 @@ constexpr ButtonEntry kFixedPositionEntries[] = {
 };
 
 // clang-format on
-
-constexpr int kGunSlotCount = 4;
-constexpr int kDpiStageCount = 6;
 
 bool AllDpiStagesOff(const ProfileSettings& p) {
   for (int i = 0; i < kDpiStageCount; ++i) {
@@ -123,11 +121,23 @@ ButtonEntry EntryOfButton(const ProfileSettings& p, int m, int b) {
 int KeyMatrixPositionOfButton(int nButton) { return kPositionOfButton[nButton]; }
 
 void EncodeKeyMatrix(const ProfileSettings& profile, int m, KeyMatrix& matrix) {
-  matrix = KeyMatrix{};
-  for (int b = 0; b < static_cast<int>(std::size(kPositionOfButton)); ++b) {
-    matrix.m_aEntry[kPositionOfButton[b]] = EntryOfButton(profile, m, b);
+  for (ButtonEntry& entry : matrix) entry = kEmptyEntry;
+  for (int b = 0; b < kAssignButtonCount; ++b) {
+    matrix[kPositionOfButton[b]] = EntryOfButton(profile, m, b);
   }
   for (int i = 0; i < static_cast<int>(std::size(kFixedPositionEntries)); ++i) {
-    matrix.m_aEntry[kFirstFixedPosition + i] = kFixedPositionEntries[i];
+    matrix[kFirstFixedPosition + i] = kFixedPositionEntries[i];
   }
+}
+
+void BuildKeyMatrix(int m) {
+  EncodeKeyMatrix(g_Profile, m, g_DeviceState.m_aKeyMatrixStaging);
+  WriteKeyMatrix(m);
+  Sleep(50);
+}
+
+void WriteKeyMatrix(int m) {
+  const CommandBlock block = {CMD_WRITE_KEY_MATRIX, static_cast<BYTE>(m + 1), kKeyMatrixBytes, 0, 0, 0, 0, 0};
+  SendBulkData(block, reinterpret_cast<const BYTE*>(g_DeviceState.m_aKeyMatrixStaging), kKeyMatrixBytes);
+  Sleep(50);
 }

@@ -5,6 +5,7 @@
 // g_Profile and sent during the full profile write.
 #pragma once
 
+#include "device/hid_device.h"
 #include "platform/base/types.h"
 
 struct ProfileSettings;
@@ -20,18 +21,13 @@ enum ButtonEntryType : BYTE {
   ENTRY_REPEAT_CLICK = 0x0A,  // F0 1E 02: the double click
 };
 
-struct ButtonEntry {
-  BYTE e0, e1, e2, e3;
-  friend bool operator==(const ButtonEntry&, const ButtonEntry&) = default;
-};
-
 inline constexpr int kKeyMatrixCount = 4;
 inline constexpr int kKeyMatrixEntries = 16;
 inline constexpr int kKeyMatrixBytes = kKeyMatrixEntries * 4;  // 64
 
-struct KeyMatrix {
-  ButtonEntry m_aEntry[kKeyMatrixEntries];
-};
+// One matrix: the button entry of each position (ButtonEntry e0..e3, with
+// e0 the entry type).  The device state's staging table is one.
+using KeyMatrix = ButtonEntry[kKeyMatrixEntries];
 static_assert(sizeof(KeyMatrix) == kKeyMatrixBytes);
 
 // Matrix position of assignment button b (0..11): buttons 1 and 2 and
@@ -42,3 +38,12 @@ int KeyMatrixPositionOfButton(int nButton);
 // of the profile: one entry per button at its position, positions 12 and
 // 13 empty, 14 and 15 the two fixed positions.
 void EncodeKeyMatrix(const ProfileSettings& profile, int m, KeyMatrix& matrix);
+
+// Builds matrix m (0..3) of g_Profile in the device state's staging table,
+// sends it with WriteKeyMatrix and waits 50 ms.  The full profile write
+// calls it for m = 0, 1, 2, 3.
+void BuildKeyMatrix(int m);
+
+// Sends the staging table as matrix m: CMD_WRITE_KEY_MATRIX with c1 = m + 1
+// and c2 = 64, the 64 bytes as two bulk blocks; then waits 50 ms.
+void WriteKeyMatrix(int m);

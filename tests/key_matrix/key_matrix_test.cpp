@@ -1,77 +1,35 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "device/key_matrix.h"
-#include "profile/button_kind.h"
 #include "profile/profile_settings.h"
+#include "tests/key_matrix/factory_matrices.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes BytesOf(const KeyMatrix& matrix) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(&matrix);
-  return Bytes(p, p + sizeof(matrix));
-}
-
 Bytes Matrix(const ProfileSettings& profile, int m) {
   KeyMatrix matrix;
-  std::memset(&matrix, 0xCC, sizeof(matrix));  // everything must be written
+  std::memset(matrix, 0xCC, sizeof(matrix));  // every byte must be written
   EncodeKeyMatrix(profile, m, matrix);
-  return BytesOf(matrix);
+  const BYTE* p = reinterpret_cast<const BYTE*>(matrix);
+  return Bytes(p, p + sizeof(KeyMatrix));
 }
 
-// The button table and gun slots of the factory profile of index 1.
-ProfileSettings FactoryIndex1() {
-  ProfileSettings p{};
-  const BYTE kinds[12] = {0x00, 0x01, 0x02, 0x17, 0x16, 0x06, 0x06, 0x0A, 0x14, 0x13, 0x13, 0x13};
-  const BYTE dpiFunction[12] = {0x0D, 0x0D, 0x0D, 0x02, 0x01, 0x01, 0x02, 0, 0, 0, 0, 0};
-  std::memcpy(p.m_abyButtonKind, kinds, 12);
-  std::memcpy(p.m_abyDpiFunction, dpiFunction, 12);
-  p.m_abyKeyCode[7] = 0x05;
-  for (int i = 0; i < 6; ++i) p.m_abyDpiStageOn[i] = 1;
-  for (int m = 1; m <= 3; ++m) p.m_abyGunSelector[m] = 0x02;
-  const BYTE gunButton[4] = {0x0B, 0x0A, 0x09, 0xFF};
-  for (int j = 0; j < 4; ++j) {
-    p.m_abyGunEnabled[j] = 1;
-    p.m_abyGunButton[j] = gunButton[j];
-  }
-  return p;
+Bytes Entry(const Bytes& matrix, int position) {
+  return Bytes(matrix.begin() + 4 * position, matrix.begin() + 4 * position + 4);
 }
 
-// Matrix 0 of the factory layout, positions 0..15.
-const Bytes kFactoryMatrix0 = {
-    0x01, 0x00, 0xF0, 0x00, 0x01, 0x00, 0xF2, 0x00, 0x01, 0x00, 0xF1, 0x00, 0x00, 0x00, 0x07, 0x2C,
-    0x00, 0x00, 0x04, 0x2C, 0x07, 0x00, 0x01, 0x00, 0x07, 0x00, 0x02, 0x00, 0x08, 0x00, 0x01, 0x01,
-    0x00, 0x00, 0x2E, 0x00, 0x08, 0x00, 0x01, 0x03, 0x08, 0x00, 0x01, 0x02, 0x00, 0x00, 0x05, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xF7, 0x00, 0x01, 0x00, 0xF8, 0x00,
-};
-
-Bytes WithEntries(Bytes bytes, std::initializer_list<std::pair<int, Bytes>> entries) {
-  for (const auto& [position, entry] : entries) std::copy(entry.begin(), entry.end(), bytes.begin() + 4 * position);
-  return bytes;
+// A copy of the factory record of index 1, to vary.
+std::unique_ptr<ProfileSettings> Factory() {
+  LoadFactoryIndex1();
+  return std::make_unique<ProfileSettings>(g_Profile);
 }
 
 TEST(KeyMatrix, FactoryLayoutOfIndex1InAllFourMatrices) {
-  const ProfileSettings p = FactoryIndex1();
-  EXPECT_EQ(kFactoryMatrix0, Matrix(p, 0));
-  // In gun m's matrix the left button plays gun macro m + 5 with the gun
-  // selector as loop mode; that gun's switch and the lower guns' lead back
-  // to matrix 0, the higher guns' to their own matrix.
-  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{0, {0x09, 0x02, 0x06, 0x00}}, {7, {0x08, 0x00, 0x01, 0x00}}}),
-            Matrix(p, 1));
-  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{0, {0x09, 0x02, 0x07, 0x00}},
-                                          {7, {0x08, 0x00, 0x01, 0x00}},
-                                          {10, {0x08, 0x00, 0x01, 0x00}}}),
-            Matrix(p, 2));
-  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{0, {0x09, 0x02, 0x08, 0x00}},
-                                          {7, {0x08, 0x00, 0x01, 0x00}},
-                                          {9, {0x08, 0x00, 0x01, 0x00}},
-                                          {10, {0x08, 0x00, 0x01, 0x00}}}),
-            Matrix(p, 3));
+  const auto p = Factory();
+  for (int m = 0; m < kKeyMatrixCount; ++m) EXPECT_EQ(FactoryMatrix(m), Matrix(*p, m)) << "matrix " << m;
 }
 
 // Entry of button 0 (position 0) for a kind and its parameters.
@@ -132,42 +90,44 @@ TEST(KeyMatrix, EntryOfEveryKind) {
       {"kind 24", 24, nullptr, {0x00, 0x00, 0x00, 0x00}},
       {"kind 255", 255, nullptr, {0x00, 0x00, 0x00, 0x00}},
   };
+  const auto factory = Factory();
+  auto p = std::make_unique<ProfileSettings>();
   for (const EntryCase& c : cases) {
-    ProfileSettings p = FactoryIndex1();
-    p.m_abyButtonKind[0] = c.kind;
-    if (c.set) c.set(p);
-    const Bytes matrix = Matrix(p, 0);
-    EXPECT_EQ(c.entry, Bytes(matrix.begin(), matrix.begin() + 4)) << c.what;
+    *p = *factory;
+    p->m_abyButtonKind[0] = c.kind;
+    if (c.set) c.set(*p);
+    EXPECT_EQ(c.entry, Entry(Matrix(*p, 0), 0)) << c.what;
   }
 }
 
 TEST(KeyMatrix, AllDpiStagesOffEmptiesTheDpiButtons) {
-  ProfileSettings p = FactoryIndex1();
-  for (int i = 0; i < 6; ++i) p.m_abyDpiStageOn[i] = 0;
-  p.m_abyDpiStageOn[6] = 1;  // the spare elements do not count
-  p.m_abyDpiStageOn[7] = 1;
-  const Bytes expected = WithEntries(kFactoryMatrix0, {{5, {0, 0, 0, 0}}, {6, {0, 0, 0, 0}}});
-  EXPECT_EQ(expected, Matrix(p, 0));
-  p.m_abyDpiStageOn[5] = 1;  // one stage on is enough
-  EXPECT_EQ(kFactoryMatrix0, Matrix(p, 0));
+  const auto p = Factory();
+  for (int i = 0; i < 6; ++i) p->m_abyDpiStageOn[i] = 0;
+  p->m_abyDpiStageOn[6] = 1;  // the spare elements do not count
+  p->m_abyDpiStageOn[7] = 1;
+  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{5, {0, 0, 0, 0}}, {6, {0, 0, 0, 0}}}), Matrix(*p, 0));
+  p->m_abyDpiStageOn[5] = 1;  // one stage on is enough
+  EXPECT_EQ(kFactoryMatrix0, Matrix(*p, 0));
 }
 
 TEST(KeyMatrix, GunSwitchSearchesFromTheMatrixUpwards) {
-  ProfileSettings p = FactoryIndex1();
   // A gun bound to no button: button 9 loses gun 2, so it switches nowhere.
-  p.m_abyGunButton[2] = 0xFF;
-  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{9, {0x08, 0x00, 0x01, 0x00}}}), Matrix(p, 0));
-  // A disabled gun is skipped; a later gun on the same button takes over.
-  p = FactoryIndex1();
-  p.m_abyGunEnabled[0] = 0;
-  p.m_abyGunButton[3] = 0x0B;
-  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{7, {0x08, 0x00, 0x01, 0x04}}}), Matrix(p, 0));
-  const Bytes matrix3 = Matrix(p, 3);
-  EXPECT_EQ(Bytes({0x08, 0x00, 0x01, 0x04}), Bytes(matrix3.begin() + 28, matrix3.begin() + 32));
+  auto p = Factory();
+  p->m_abyGunButton[2] = 0xFF;
+  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{9, {0x08, 0x00, 0x01, 0x00}}}), Matrix(*p, 0));
+
+  // A disabled gun is skipped; a later gun on the same button takes over,
+  // in its own matrix too.
+  p = Factory();
+  p->m_abyGunEnabled[0] = 0;
+  p->m_abyGunButton[3] = 0x0B;
+  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{7, {0x08, 0x00, 0x01, 0x04}}}), Matrix(*p, 0));
+  EXPECT_EQ(Bytes({0x08, 0x00, 0x01, 0x04}), Entry(Matrix(*p, 3), 7));
+
   // Only the value 1 enables a gun.
-  p = FactoryIndex1();
-  p.m_abyGunEnabled[1] = 2;
-  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{10, {0x08, 0x00, 0x01, 0x00}}}), Matrix(p, 0));
+  p = Factory();
+  p->m_abyGunEnabled[1] = 2;
+  EXPECT_EQ(WithEntries(kFactoryMatrix0, {{10, {0x08, 0x00, 0x01, 0x00}}}), Matrix(*p, 0));
 }
 
 TEST(KeyMatrix, ButtonPositions) {

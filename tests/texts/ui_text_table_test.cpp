@@ -8,6 +8,8 @@
 #include "app/texts/command_names.h"
 #include "app/texts/ui_text_data.h"
 #include "app/texts/ui_text_table.h"
+#include "profile/app_state.h"
+#include "profile/profile_settings.h"
 
 namespace {
 
@@ -125,6 +127,16 @@ TEST(CommandNames, DpiFunctionNamesTakeSlots41To43) {
   empty.LoadUiTextTable(L"chs");
   TakeDpiFunctionNamesFromTexts(empty);
   EXPECT_EQ((Names{L"", L"", L""}), DpiNames());
+}
+
+TEST(UiTextTable, FactoryGunNamesAreTheLoadedLanguagesTexts) {
+  g_UiTextTable.LoadUiTextTable(L"CHS");
+  AppState().m_nCurProfile = 1;
+  SetFactoryDefaults();
+  EXPECT_EQ(L"狙三连发", Text(g_strGunName[0]));
+  EXPECT_EQ(L"AKM", Text(g_strGunName[1]));
+  EXPECT_EQ(L"标准压枪", Text(g_strGunName[2]));
+  EXPECT_EQ(L"", Text(g_strGunName[3]));
 }
 
 }  // namespace
