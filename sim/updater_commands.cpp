@@ -74,7 +74,10 @@ bool UpdaterCommands::OnSetFeature(const std::uint8_t* report, std::size_t lengt
   std::memcpy(block, report + 1, 8);
   bool scrambled = false;
   std::uint8_t key[8] = {};
-  std::memcpy(key + 1, flash_->program.data() + kImageKeyOffset, 6);
+  {
+    std::lock_guard flashLock(flash_->mutex);
+    std::memcpy(key + 1, flash_->program.data() + kImageKeyOffset, 6);
+  }
   if (!IsUpdaterBlock(block)) {
     UnscrambleBlock(block, key);
     if (!IsUpdaterBlock(block)) return false;
