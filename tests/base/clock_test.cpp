@@ -48,7 +48,7 @@ TEST(VirtualClock, ConcurrentTimeoutsExpireInDeadlineOrder) {
     atShort = GetTickCount();
   });
   while (clock.clock().PendingDeadlines() < 2) std::this_thread::yield();
-  clock.clock().SetIdleGraceMs(1);
+  clock.clock().SetIdleGraceMs(100);  // ample for each waiter to read the clock after its time-out
   longWait.join();
   shortWait.join();
   EXPECT_EQ(atShort, 1000u);
