@@ -83,8 +83,10 @@ bool WriteStringsFile(const CString& strFile, bool bProfileList, bool bGaming) {
 
   StringsWriter writer;
   writer.m_slots = CaptionSlots(bGaming ? L"Gaming" : L"Standard");
-  if (writer.m_slots.size() != 12) {
-    std::fprintf(stderr, "mkprofiles: [Captions] needs twelve slots per button set\n");
+  bool slotsValid = writer.m_slots.size() == 12;
+  for (int slot : writer.m_slots) slotsValid = slotsValid && slot >= 0 && slot < UiTextTable::kSlotCount;
+  if (!slotsValid) {
+    std::fprintf(stderr, "mkprofiles: [Captions] needs twelve text slots 0..607 per button set\n");
     return false;
   }
   UiTextTable gunTexts;
