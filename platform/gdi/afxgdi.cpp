@@ -75,6 +75,19 @@ void AfxDeleteTempGdiObjects() {
   for (auto& [h, d] : dcs) d->m_hDC = d->m_hAttribDC = nullptr;
 }
 
+void AfxForgetTempDC(HDC dc) {
+  std::unique_ptr<CDC> gone;
+  {
+    HandleMaps& m = Maps();
+    std::lock_guard lock(m.mutex);
+    auto it = m.tempDcs.find(dc);
+    if (it == m.tempDcs.end()) return;
+    gone = std::move(it->second);
+    m.tempDcs.erase(it);
+  }
+  gone->m_hDC = gone->m_hAttribDC = nullptr;  // a wrapper never owns its DC
+}
+
 // ---------------------------------------------------------------------------
 
 CGdiObject::~CGdiObject() { DeleteObject(); }

@@ -321,5 +321,8 @@ class CDC {
 
 // Drops the temporary wrappers that FromHandle made (MFC does it at idle).
 void AfxDeleteTempGdiObjects();
+// Drops the temporary wrapper of one DC that is being released or ended;
+// pointers to it are invalid afterwards.
+void AfxForgetTempDC(HDC dc);
 
 #include "platform/gdi/image.h"

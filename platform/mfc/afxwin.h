@@ -18,64 +18,8 @@ class CDC;
 class CScrollBar;
 class CCmdTarget;
 
-// ---- small value types -------------------------------------------------------
-class CPoint : public POINT {
- public:
-  CPoint() : POINT{0, 0} {}
-  CPoint(int x_, int y_) : POINT{x_, y_} {}
-  CPoint(POINT p) : POINT(p) {}
-  explicit CPoint(LPARAM lp) : POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)} {}
-  bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
-  bool operator!=(const CPoint& o) const { return !(*this == o); }
-  CPoint operator+(POINT o) const { return {x + o.x, y + o.y}; }
-  CPoint operator-(POINT o) const { return {x - o.x, y - o.y}; }
-  void Offset(int dx, int dy) { x += dx, y += dy; }
-};
-
-class CSize : public SIZE {
- public:
-  CSize() : SIZE{0, 0} {}
-  CSize(int cx_, int cy_) : SIZE{cx_, cy_} {}
-  CSize(SIZE s) : SIZE(s) {}
-};
-
-class CRect : public RECT {
- public:
-  CRect() : RECT{0, 0, 0, 0} {}
-  CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-  CRect(const RECT& r) : RECT(r) {}
-  CRect(POINT p, SIZE s) : RECT{p.x, p.y, p.x + s.cx, p.y + s.cy} {}
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  CSize Size() const { return {Width(), Height()}; }
-  CPoint TopLeft() const { return {left, top}; }
-  CPoint BottomRight() const { return {right, bottom}; }
-  CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
-  bool IsRectEmpty() const { return right <= left || bottom <= top; }
-  bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
-  void OffsetRect(int dx, int dy) { left += dx, right += dx, top += dy, bottom += dy; }
-  void InflateRect(int dx, int dy) { left -= dx, right += dx, top -= dy, bottom += dy; }
-  void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
-  bool operator==(const RECT& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-  bool operator!=(const RECT& o) const { return !(*this == o); }
-  operator LPRECT() { return this; }
-  operator LPCRECT() const { return this; }
-};
-
-// ---- device contexts (the minimum the window classes need) ---------------------
-class CDC {
- public:
-  CDC() = default;
-  virtual ~CDC() = default;
-  HDC m_hDC = nullptr;
-  HDC GetSafeHdc() const { return m_hDC; }
-  operator HDC() const { return m_hDC; }
-  // A temporary object for a DC handle; valid until the handle's owner ends it.
-  static CDC* PASCAL FromHandle(HDC dc);
-};
+// CPoint, CSize, CRect, CDC and the GDI object classes.
+#include "platform/gdi/afxgdi.h"
 
 class CPaintDC : public CDC {
  public:
@@ -562,3 +506,6 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 void AfxPostQuitMessage(int nExitCode);
 // The program's entry: InitInstance, then Run, or ExitInstance after a refused start.
 int AfxWinMain();
+
+// The button control class.
+#include "platform/mfc/afxbutton.h"

@@ -16,10 +16,6 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& TemporaryMap() {
   static auto* m = new std::unordered_map<HWND, std::unique_ptr<CWnd>>;
   return *m;
 }
-std::unordered_map<HDC, std::unique_ptr<CDC>>& TemporaryDCs() {
-  static auto* m = new std::unordered_map<HDC, std::unique_ptr<CDC>>;
-  return *m;
-}
 
 struct ThreadState {
   CWnd* pWndInit = nullptr;  // the object whose window is being created
@@ -57,32 +53,23 @@ const wchar_t* const kAfxWndClass = L"AfxWnd";
 
 // ---- CDC ------------------------------------------------------------------------
 
-CDC* PASCAL CDC::FromHandle(HDC dc) {
-  if (!dc) return nullptr;
-  auto& m = TemporaryDCs();
-  if (m.size() > 64) m.clear();  // DCs are short-lived: keep the table small
-  auto& p = m[dc];
-  if (!p) {
-    p = std::make_unique<CDC>();
-    p->m_hDC = dc;
-  }
-  return p.get();
-}
-
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = BeginPaint(m_hWnd, &m_ps); }
 CPaintDC::~CPaintDC() {
-  TemporaryDCs().erase(m_hDC);
+  AfxForgetTempDC(m_hDC);
   EndPaint(m_hWnd, &m_ps);
+  m_hDC = nullptr;  // ended above, not deleted by CDC
 }
 CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { m_hDC = ::GetDC(m_hWnd); }
 CClientDC::~CClientDC() {
-  TemporaryDCs().erase(m_hDC);
+  AfxForgetTempDC(m_hDC);
   ::ReleaseDC(m_hWnd, m_hDC);
+  m_hDC = nullptr;  // released above, not deleted by CDC
 }
 CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { m_hDC = ::GetWindowDC(m_hWnd); }
 CWindowDC::~CWindowDC() {
-  TemporaryDCs().erase(m_hDC);
+  AfxForgetTempDC(m_hDC);
   ::ReleaseDC(m_hWnd, m_hDC);
+  m_hDC = nullptr;  // released above, not deleted by CDC
 }
 
 // ---- CCmdTarget -------------------------------------------------------------------
@@ -504,7 +491,7 @@ CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 int CWnd::ReleaseDC(CDC* pDC) {
   if (!pDC) return 0;
   HDC dc = pDC->m_hDC;
-  TemporaryDCs().erase(dc);
+  AfxForgetTempDC(dc);
   return ::ReleaseDC(m_hWnd, dc);
 }
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
