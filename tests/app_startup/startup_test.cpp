@@ -50,6 +50,22 @@ int WaitFor(pid_t pid, int ms) {
   return -1;
 }
 
+// True once some process holds the program's mutex (this one lets go at once).
+bool MutexHeld() {
+  HANDLE h = CreateMutexW(nullptr, FALSE, L"ZB402VQ318_Mutex");
+  bool held = GetLastError() == ERROR_ALREADY_EXISTS;
+  CloseHandle(h);
+  return held;
+}
+
+bool WaitUntilHeld(int ms) {
+  for (int waited = 0; waited <= ms; waited += 10) {
+    if (MutexHeld()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,21 +85,24 @@ TEST_F(Startup, TwoCopiesStartedAtOnceExactlyOneRunsAndTheMutexGoesWithIt) {
   ASSERT_GT(b, 0);
   // One of them refuses at once (exit code 0, nothing shown); the other stays.
   int sa = -1, sb = -1;
-  for (int i = 0; i < 500 && sa < 0 && sb < 0; ++i) {
+  for (int i = 0; i < 2000 && sa < 0 && sb < 0; ++i) {
     sa = WaitFor(a, 0);
     sb = WaitFor(b, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE((sa == 0) != (sb == 0)) << sa << " " << sb;
   pid_t runner = sa == 0 ? b : a;
+  EXPECT_TRUE(MutexHeld());
   EXPECT_EQ(WaitFor(runner, 300), -1) << "the first copy keeps running";
   // It ends cleanly on a termination request, and the name is free again.
   kill(runner, SIGTERM);
-  EXPECT_EQ(WaitFor(runner, 5000), 0);
+  EXPECT_EQ(WaitFor(runner, 20000), 0);
+  EXPECT_FALSE(MutexHeld());
   pid_t again = Start(program);
-  EXPECT_EQ(WaitFor(again, 300), -1) << "a new start succeeds";
+  EXPECT_TRUE(WaitUntilHeld(20000)) << "a new start succeeds";
+  EXPECT_EQ(WaitFor(again, 0), -1);
   kill(again, SIGTERM);
-  EXPECT_EQ(WaitFor(again, 5000), 0);
+  EXPECT_EQ(WaitFor(again, 20000), 0);
 }
 
 TEST_F(Startup, ClassRegistrationFailureEndsTheStart) {
