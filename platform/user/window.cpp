@@ -371,6 +371,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = height = 0;
 
+  CurrentThreadState();  // a thread with windows has a queue: other threads send and post to it
   auto win = std::make_shared<Window>();
   win->thread = GetCurrentThreadId();
   win->cls = cls;

@@ -114,6 +114,7 @@ class UserTest : public ::testing::Test {
     Log().clear();
   }
   void TearDown() override {
+    Handlers().clear();  // they may hold references to the test's locals
     display_->SetAppActive(true);
     Pump();
     while (HWND h = GetTopWindow(nullptr)) DestroyWindow(h);

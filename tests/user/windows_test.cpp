@@ -193,3 +193,30 @@ TEST_F(Windows, ShowHideAndMinimise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Windows, TreeReadBackShowsStateInZOrder) {
+  HWND main = Make(WS_POPUP | WS_VISIBLE, 10, 20, 300, 200);
+  SetWindowTextW(main, L"main");
+  HWND a = Make(WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, main, nullptr, L"TestWnd", 2025);
+  HWND b = Make(WS_CHILD | WS_DISABLED, 50, 5, 20, 20, main, nullptr, L"TestPlain", 2026);
+  SetFocus(a);
+  SetCapture(a);
+  std::vector<vq::WindowInfo> tree = vq::WindowTree();
+  ASSERT_EQ(tree.size(), 3u);
+  EXPECT_EQ(tree[0].hwnd, main);
+  EXPECT_EQ(tree[0].text, L"main");
+  EXPECT_TRUE(tree[0].active);
+  EXPECT_EQ(tree[1].hwnd, a);
+  EXPECT_EQ(tree[1].depth, 1);
+  EXPECT_EQ(tree[1].id, 2025);
+  EXPECT_TRUE(tree[1].focus && tree[1].capture && tree[1].visible);
+  EXPECT_EQ(tree[1].windowRect.left, 15);
+  EXPECT_EQ(tree[2].className, L"TestPlain");
+  EXPECT_FALSE(tree[2].visible || tree[2].enabled);
+  EXPECT_EQ(vq::FindWindowByClassAndText(L"TestPlain", nullptr), b);
+  ReleaseCapture();
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/MouseConfiguration.h"
+#include "platform/display/headless.h"
+#include "platform/user/inspect.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private runtime directory, so named mutexes of this test meet no one else's.
+std::string FreshRuntimeDir() {
+  std::string tmpl = testing::TempDir() + "/vq318_startup_XXXXXX";
+  char* made = mkdtemp(tmpl.data());
+  return made ? made : "";
+}
+
+std::string ProgramPath() {
+  const char* dist = std::getenv("VQ318_TEST_DIST");
+  return dist ? std::string(dist) + "/VQ318.exe" : "";
+}
+
+pid_t Start(const std::string& program) {
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  return pid;
+}
+
+// Waits up to `ms` for the process to end; its exit status, or -1 while it runs.
+int WaitFor(pid_t pid, int ms) {
+  for (int waited = 0; waited <= ms; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// True once some process holds the program's mutex (this one lets go at once).
+bool MutexHeld() {
+  HANDLE h = CreateMutexW(nullptr, FALSE, L"ZB402VQ318_Mutex");
+  bool held = GetLastError() == ERROR_ALREADY_EXISTS;
+  CloseHandle(h);
+  return held;
+}
+
+bool WaitUntilHeld(int ms) {
+  for (int waited = 0; waited <= ms; waited += 10) {
+    if (MutexHeld()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runtime_ = FreshRuntimeDir();
+    ASSERT_FALSE(runtime_.empty());
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(runtime_); }
+  std::string runtime_;
+};
+
+TEST_F(Startup, TwoCopiesStartedAtOnceExactlyOneRunsAndTheMutexGoesWithIt) {
+  std::string program = ProgramPath();
+  ASSERT_TRUE(fs::exists(program)) << program;
+  pid_t a = Start(program), b = Start(program);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  // One of them refuses at once (exit code 0, nothing shown); the other stays.
+  int sa = -1, sb = -1;
+  for (int i = 0; i < 2000 && sa < 0 && sb < 0; ++i) {
+    sa = WaitFor(a, 0);
+    sb = WaitFor(b, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE((sa == 0) != (sb == 0)) << sa << " " << sb;
+  pid_t runner = sa == 0 ? b : a;
+  EXPECT_TRUE(MutexHeld());
+  EXPECT_EQ(WaitFor(runner, 300), -1) << "the first copy keeps running";
+  // It ends cleanly on a termination request, and the name is free again.
+  kill(runner, SIGTERM);
+  EXPECT_EQ(WaitFor(runner, 20000), 0);
+  EXPECT_FALSE(MutexHeld());
+  pid_t again = Start(program);
+  EXPECT_TRUE(WaitUntilHeld(20000)) << "a new start succeeds";
+  EXPECT_EQ(WaitFor(again, 0), -1);
+  kill(again, SIGTERM);
+  EXPECT_EQ(WaitFor(again, 20000), 0);
+}
+
+TEST_F(Startup, ClassRegistrationFailureEndsTheStart) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"ZK301WClass";
+  ASSERT_NE(RegisterClassW(&wc), 0);  // taken: the start's own registration fails
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(theApp.m_hMutex, nullptr) << "no mutex was made";
+  EXPECT_EQ(GetTopWindow(nullptr), nullptr) << "no window";
+  UnregisterClassW(L"ZK301WClass", nullptr);
+}
+
+TEST_F(Startup, AnotherCopyRunningEndsTheStartSilently) {
+  HANDLE other = CreateMutexW(nullptr, FALSE, L"ZB402VQ318_Mutex");
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(theApp.m_hMutex, nullptr);
+  EXPECT_EQ(GetTopWindow(nullptr), nullptr);
+  WNDCLASSW wc{};
+  EXPECT_TRUE(GetClassInfoW(nullptr, L"ZK301WClass", &wc)) << "the class was registered before the mutex";
+  EXPECT_EQ(wc.lpfnWndProc, DefDlgProcW) << "a copy of the system dialog class";
+  theApp.ExitInstance();
+  UnregisterClassW(L"ZK301WClass", nullptr);
+  CloseHandle(other);
+}
+
+TEST_F(Startup, StartShowsTheMainDialogAndEndsTheProcessInItsDestroyHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    vq::ScopedVirtualClock clock;
+    vq::HeadlessDisplay& display = vq::Headless();
+    display.Then([] {
+      CWnd* main = theApp.m_pMainWnd;
+      HWND h = main ? main->m_hWnd : nullptr;
+      RECT r{};
+      GetWindowRect(h, &r);
+      wchar_t cls[16] = {};
+      GetClassNameW(h, cls, 16);
+      std::wstring folder = g_szProgramFolder;
+      bool ok = h && IsWindowVisible(h) && std::wstring(cls) == L"#32770" && r.right - r.left == 480 &&
+                r.bottom - r.top == 325 && theApp.m_hMutex && !folder.empty() && folder.back() == L'\\' &&
+                vq::MapPathUtf8(folder) == fs::read_symlink("/proc/self/exe").parent_path().string() + "/" &&
+                (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+      // Written unbuffered: the process ends inside the destroy handler.
+      std::string say = ok ? "main dialog shown\n" : "unexpected state, folder " + vq::WideToUtf8(folder) + "\n";
+      [[maybe_unused]] ssize_t n = write(2, say.data(), say.size());
+      PostQuitMessage(0);  // as the start of the updater does
+    });
+    theApp.InitInstance();
+    std::_Exit(3);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "main dialog shown");
+}
+
+}  // namespace
