@@ -2,6 +2,7 @@
 // environment holds VQ318_DEBUG=1, and captured by tests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ class DebugCapture {
   std::wstring Text() const;                // all calls concatenated
   bool Contains(const std::wstring& text) const;
   void Clear();
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace vq

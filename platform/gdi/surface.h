@@ -36,8 +36,13 @@ struct Surface {
 // coordinates).  The window system makes its window, client and paint DCs
 // with it; DeleteDC/ReleaseDC end it.
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const RECT& clip);
+// The same with a clip made of several rectangles (an update region).
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const std::vector<RECT>& clip);
 
 // The surface a DC draws on (window DCs, memory DCs with a selected bitmap).
 std::shared_ptr<Surface> SurfaceOfDC(HDC dc);
+
+// The pixels of a bitmap (memory bitmaps and DIB sections).
+std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bitmap);
 
 }  // namespace vq

@@ -1,0 +1,33 @@
+// Whole-file replacement that a crash or a full disk cannot half-do.
+//
+// The new content goes to a temporary file in the same folder, is flushed to
+// the disk (fsync), and then renamed over the old file; the folder is synced
+// after the rename.  Until the rename the old file is untouched; on any
+// failure the temporary file is removed and the old file stays as it was.
+// An existing file keeps its permission bits; a symbolic link is followed,
+// so the file it points to is replaced and the link stays.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/types.h"
+
+namespace vq {
+
+// Replaces (or creates) the file at `path` (a Linux path, already mapped)
+// with `bytes`.  Returns false with SetLastError on failure.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Tests only: called at each stage of every atomic write with the path of
+// the temporary file.  A non-zero result fails that stage with that errno
+// (ENOSPC imitates a full disk); the hook may also end the process to
+// imitate a crash.  An empty function removes the hook.
+enum class AtomicWriteStage { kWrite, kSync, kRename };
+void SetAtomicWriteHookForTesting(std::function<int(AtomicWriteStage, const std::string&)> hook);
+
+// The Windows error code for an errno value.
+DWORD ErrnoToWin32Error(int err);
+
+}  // namespace vq

@@ -1,0 +1,176 @@
+#include "sim/boot_loader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/isp/isp_protocol.h"
+
+namespace vq::sim {
+
+namespace wire = vq::isp::wire;
+using vq::boot::kFlashPageCount;
+using vq::boot::kFlashPageSize;
+
+BootLoader::BootLoader(std::shared_ptr<McuFlash> flash) : flash_(std::move(flash)) {}
+
+void BootLoader::SetResetHandler(std::function<void(ResetTarget)> handler) {
+  std::lock_guard lock(mutex_);
+  onReset_ = std::move(handler);
+}
+
+void BootLoader::SetFaults(const BootLoaderFaults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+BootLoaderFaults BootLoader::Faults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+bool BootLoader::Connected() const {
+  std::lock_guard lock(mutex_);
+  return connected_;
+}
+
+std::vector<std::string> BootLoader::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void BootLoader::SetFeature(const std::uint8_t* report, std::size_t length) {
+  std::uint8_t request[wire::kReportLength] = {};
+  std::memcpy(request, report, std::min(length, wire::kReportLength));
+  std::lock_guard lock(mutex_);
+  reply_.assign(wire::kReportLength, 0);
+  if (request[0] != 0) return;  // unnumbered reports only
+  Handle(request, reply_.data());
+}
+
+void BootLoader::GetFeature(std::uint8_t* report, std::size_t length) {
+  std::function<void(ResetTarget)> onReset;
+  ResetTarget target = ResetTarget::kBootLoader;
+  {
+    std::lock_guard lock(mutex_);
+    std::memset(report, 0, length);
+    if (!reply_.empty()) std::memcpy(report, reply_.data(), std::min(length, reply_.size()));
+    reply_.clear();
+    if (resetPending_) {
+      resetPending_ = false;
+      connected_ = false;
+      target = flash_->locked && flash_->bootSelect == wire::kRunUserProgram ? ResetTarget::kUserProgram
+                                                                           : ResetTarget::kBootLoader;
+      onReset = onReset_;
+    }
+  }
+  if (onReset) onReset(target);
+}
+
+void BootLoader::Handle(const std::uint8_t* request, std::uint8_t* reply) {
+  const std::uint8_t op = request[1];
+  const std::uint8_t* args = request + 2;
+  reply[0] = 0;
+  reply[1] = op;
+  std::uint8_t& status = reply[2];
+  std::uint8_t* data = reply + 3;
+  char note[48];
+  std::snprintf(note, sizeof note, "op 0x%02X", op);
+
+  if (op != wire::kConnect && !connected_) {
+    status = wire::kStatusNotConnected;
+    requests_.emplace_back(note);
+    return;
+  }
+  switch (op) {
+    case wire::kConnect:
+      std::snprintf(note, sizeof note, "connect");
+      if (faults_.connectFailures > 0) {
+        --faults_.connectFailures;
+        status = wire::kStatusFailed;
+      } else {
+        connected_ = true;
+        status = wire::kStatusOk;
+      }
+      break;
+    case wire::kGetInfo:
+      std::snprintf(note, sizeof note, "info");
+      if (faults_.infoFails) {
+        status = wire::kStatusFailed;
+        break;
+      }
+      wire::Put32(data, faults_.reportedPageSize.value_or(kFlashPageSize));
+      wire::Put32(data + 4, faults_.reportedPageCount.value_or(kFlashPageCount));
+      wire::Put32(data + 8, 0);
+      wire::Put32(data + 12, wire::kChipId);
+      status = wire::kStatusOk;
+      break;
+    case wire::kErase: {
+      const std::uint32_t page = wire::Get16(args), count = wire::Get16(args + 2);
+      std::snprintf(note, sizeof note, "erase %u", page);
+      status = Erase(page, count, args[4]);
+      break;
+    }
+    case wire::kWrite:
+    case wire::kVerify: {
+      const std::uint32_t address = wire::Get32(args), len = args[4];
+      std::snprintf(note, sizeof note, "%s 0x%04X+%u", op == wire::kWrite ? "write" : "verify", address, len);
+      status = len > wire::kChunkSize ? static_cast<std::uint8_t>(wire::kStatusBadRequest)
+                                      : Write(address, len, args + 5, op == wire::kVerify);
+      break;
+    }
+    case wire::kLock:
+      std::snprintf(note, sizeof note, "lock");
+      if (faults_.lockFails) {
+        status = wire::kStatusFailed;
+      } else {
+        flash_->locked = true;
+        status = wire::kStatusOk;
+      }
+      break;
+    case wire::kExecute:
+      std::snprintf(note, sizeof note, "execute %u", args[0]);
+      flash_->bootSelect = args[0];
+      status = wire::kStatusOk;
+      break;
+    case wire::kReset:
+      std::snprintf(note, sizeof note, "reset");
+      resetPending_ = true;
+      status = wire::kStatusOk;
+      break;
+    case wire::kDisconnect:
+      std::snprintf(note, sizeof note, "disconnect");
+      connected_ = false;
+      status = wire::kStatusOk;
+      break;
+    default:
+      status = wire::kStatusBadRequest;
+      break;
+  }
+  requests_.emplace_back(note);
+}
+
+std::uint8_t BootLoader::Erase(std::uint32_t page, std::uint32_t count, std::uint8_t area) {
+  if (area != wire::kProgramArea || count == 0 || page >= kFlashPageCount || count > kFlashPageCount - page)
+    return wire::kStatusBadRequest;
+  for (std::uint32_t p = page; p < page + count; ++p) {
+    if (static_cast<int>(p) == faults_.eraseFailPage) return wire::kStatusFailed;
+    std::fill_n(flash_->program.begin() + p * kFlashPageSize, kFlashPageSize, 0xFF);
+    flash_->locked = false;
+  }
+  return wire::kStatusOk;
+}
+
+std::uint8_t BootLoader::Write(std::uint32_t address, std::uint32_t length, const std::uint8_t* data, bool verify) {
+  auto& program = flash_->program;
+  if (length == 0 || address >= program.size() || length > program.size() - address) return wire::kStatusBadRequest;
+  const int firstPage = static_cast<int>(address / kFlashPageSize);
+  const int lastPage = static_cast<int>((address + length - 1) / kFlashPageSize);
+  const int failPage = verify ? faults_.verifyFailPage : faults_.programFailPage;
+  if (failPage >= firstPage && failPage <= lastPage) return verify ? wire::kStatusDiffers : wire::kStatusFailed;
+  if (verify) return std::equal(data, data + length, program.begin() + address) ? wire::kStatusOk : wire::kStatusDiffers;
+  for (std::uint32_t i = 0; i < length; ++i) program[address + i] &= data[i];
+  return wire::kStatusOk;
+}
+
+}  // namespace vq::sim

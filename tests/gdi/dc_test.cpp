@@ -1,0 +1,181 @@
+// Device contexts, bitmaps, blits, shapes and clipping.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+
+namespace {
+
+// A memory DC with its own bitmap, released at the end of the test.
+struct MemDc {
+  MemDc(int w, int h) : dc(CreateCompatibleDC(nullptr)), bmp(CreateCompatibleBitmap(dc, w, h)) {
+    old = SelectObject(dc, bmp);
+  }
+  ~MemDc() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+  }
+  std::uint32_t At(int x, int y) const { return vq::SurfaceOfBitmap(bmp)->Row(y)[x]; }
+  void Put(int x, int y, std::uint32_t v) { vq::SurfaceOfBitmap(bmp)->Row(y)[x] = v; }
+  HDC dc;
+  HBITMAP bmp;
+  HGDIOBJ old;
+};
+
+void Fill(HDC dc, RECT rc, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &rc, b);
+  DeleteObject(b);
+}
+
+TEST(GdiObjects, MemoryDcSelectsBitmapsAndGuardsDeletion) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 5, 3);
+  ASSERT_NE(bmp, nullptr);
+  auto surface = vq::SurfaceOfBitmap(bmp);
+  for (auto px : surface->pixels) EXPECT_EQ(px, 0u);  // zeroed
+
+  BITMAP bm{};
+  ASSERT_EQ(GetObject(bmp, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 5);
+  EXPECT_EQ(bm.bmHeight, 3);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+
+  HGDIOBJ old = SelectObject(dc, bmp);
+  ASSERT_NE(old, nullptr);  // the DC's 1x1 default bitmap
+  EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+  EXPECT_EQ(vq::SurfaceOfDC(dc), surface);
+  HDC other = CreateCompatibleDC(dc);
+  EXPECT_EQ(SelectObject(other, bmp), nullptr) << "a bitmap lives in one DC at a time";
+  EXPECT_FALSE(DeleteObject(bmp)) << "selected objects cannot be deleted";
+  EXPECT_EQ(SelectObject(dc, old), bmp);
+  EXPECT_TRUE(DeleteObject(bmp));
+  EXPECT_FALSE(DeleteObject(bmp));
+  EXPECT_EQ(GetObjectType(bmp), 0u);
+
+  // Zero-sized bitmaps exist; bad sizes give none.
+  HBITMAP empty = CreateCompatibleBitmap(dc, 0, 0);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_EQ(GetObject(empty, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 0);
+  EXPECT_EQ(CreateCompatibleBitmap(dc, -1, 4), nullptr);
+  EXPECT_EQ(CreateCompatibleBitmap(dc, 1 << 20, 1 << 20), nullptr);
+  DeleteObject(empty);
+  DeleteDC(other);
+  DeleteDC(dc);
+}
+
+TEST(GdiObjects, DcDefaultsAndSavedState) {
+  MemDc m(4, 4);
+  EXPECT_EQ(GetTextColor(m.dc), RGB(0, 0, 0));
+  EXPECT_EQ(GetBkColor(m.dc), RGB(255, 255, 255));
+  EXPECT_EQ(GetBkMode(m.dc), OPAQUE);
+  EXPECT_EQ(GetCurrentObject(m.dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+  EXPECT_EQ(GetCurrentObject(m.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+
+  int level = SaveDC(m.dc);
+  EXPECT_EQ(SetTextColor(m.dc, RGB(1, 2, 3)), RGB(0, 0, 0));
+  EXPECT_EQ(SetBkMode(m.dc, TRANSPARENT), OPAQUE);
+  ExcludeClipRect(m.dc, 0, 0, 2, 2);
+  ASSERT_TRUE(RestoreDC(m.dc, level));
+  EXPECT_EQ(GetTextColor(m.dc), RGB(0, 0, 0));
+  EXPECT_EQ(GetBkMode(m.dc), OPAQUE);
+  RECT box;
+  GetClipBox(m.dc, &box);
+  const RECT all{0, 0, 4, 4};
+  EXPECT_TRUE(EqualRect(&box, &all));
+  EXPECT_FALSE(RestoreDC(m.dc, level));
+}
+
+TEST(GdiDraw, FillsFramesLinesAndClipping) {
+  MemDc m(10, 10);
+  Fill(m.dc, RECT{1, 1, 4, 3}, RGB(10, 20, 30));
+  EXPECT_EQ(m.At(1, 1), 0xFF0A141Eu);
+  EXPECT_EQ(m.At(3, 2), 0xFF0A141Eu);
+  EXPECT_EQ(m.At(4, 2), 0u) << "right edge excluded";
+  EXPECT_EQ(m.At(3, 3), 0u) << "bottom edge excluded";
+
+  // A 1-pixel pen; the end point of a line is not drawn.
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(m.dc, pen);
+  MoveToEx(m.dc, 0, 8, nullptr);
+  LineTo(m.dc, 5, 8);
+  EXPECT_EQ(m.At(0, 8), 0xFFFF0000u);
+  EXPECT_EQ(m.At(4, 8), 0xFFFF0000u);
+  EXPECT_EQ(m.At(5, 8), 0u);
+
+  // Rectangle: pen outline, brush inside; FrameRect: brush outline only.
+  HGDIOBJ oldBrush = SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+  Rectangle(m.dc, 5, 0, 9, 4);
+  EXPECT_EQ(m.At(5, 0), 0xFFFF0000u);
+  EXPECT_EQ(m.At(8, 3), 0xFFFF0000u);
+  EXPECT_EQ(m.At(6, 1), 0xFF000000u);
+  EXPECT_EQ(m.At(9, 0), 0u);
+  SelectObject(m.dc, oldBrush);
+  SelectObject(m.dc, oldPen);
+  DeleteObject(pen);
+
+  // Excluded rectangles stay untouched by later drawing.
+  MemDc c(6, 6);
+  EXPECT_EQ(ExcludeClipRect(c.dc, 2, 2, 4, 4), COMPLEXREGION);
+  Fill(c.dc, RECT{0, 0, 6, 6}, RGB(255, 255, 255));
+  EXPECT_EQ(c.At(1, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(c.At(2, 2), 0u);
+  EXPECT_EQ(c.At(3, 3), 0u);
+  EXPECT_EQ(c.At(4, 3), 0xFFFFFFFFu);
+}
+
+TEST(GdiBlit, BitBltCopiesAllBytesAndKeepsOutOfSourcePixels) {
+  MemDc src(3, 2), dst(5, 4);
+  src.Put(0, 0, 0x11223344u);
+  src.Put(2, 1, 0x80FF0000u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) dst.Put(x, y, 0xFF0000FFu);
+
+  // The source is 3x2; the copy asks for 5x3 of it.
+  ASSERT_TRUE(BitBlt(dst.dc, 1, 1, 5, 3, src.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(dst.At(1, 1), 0x11223344u) << "memory bitmaps copy alpha too";
+  EXPECT_EQ(dst.At(3, 2), 0x80FF0000u);
+  EXPECT_EQ(dst.At(4, 1), 0xFF0000FFu) << "column 3 of the source does not exist";
+  EXPECT_EQ(dst.At(1, 3), 0xFF0000FFu) << "row 2 of the source does not exist";
+  EXPECT_EQ(dst.At(0, 0), 0xFF0000FFu);
+
+  // Into a window surface through a surface DC: its origin and clip count,
+  // and the pixels become opaque.
+  auto win = std::make_shared<vq::Surface>(8, 8, true);
+  HDC wdc = vq::CreateSurfaceDC(win, POINT{2, 3}, RECT{2, 3, 5, 8});
+  ASSERT_TRUE(BitBlt(wdc, 0, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(win->Row(3)[2], 0xFF223344u);
+  EXPECT_EQ(win->Row(4)[4], 0xFFFF0000u);
+  EXPECT_EQ(win->Row(3)[1], 0u);
+  ASSERT_TRUE(BitBlt(wdc, 2, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(win->Row(3)[4], 0xFF223344u);
+  EXPECT_EQ(win->Row(3)[5], 0u) << "outside the DC's clip";
+  EXPECT_EQ(vq::SurfaceOfDC(wdc), win);
+  DeleteDC(wdc);
+}
+
+TEST(GdiBlit, StretchAndAlphaBlend) {
+  MemDc src(2, 1), dst(4, 2);
+  src.Put(0, 0, 0xFF0000FFu);
+  src.Put(1, 0, 0xFFFF0000u);
+  ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(dst.At(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(dst.At(1, 1), 0xFF0000FFu);
+  EXPECT_EQ(dst.At(2, 0), 0xFFFF0000u);
+  EXPECT_EQ(dst.At(3, 1), 0xFFFF0000u);
+
+  // Premultiplied source over: transparent keeps, half red adds to half the destination.
+  MemDc a(2, 1), b(2, 1);
+  a.Put(0, 0, 0x00000000u);
+  a.Put(1, 0, 0x80800000u);
+  b.Put(0, 0, 0xFF204060u);
+  b.Put(1, 0, 0xFF0000FEu);
+  BLENDFUNCTION fn{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(AlphaBlend(b.dc, 0, 0, 2, 1, a.dc, 0, 0, 2, 1, fn));
+  EXPECT_EQ(b.At(0, 0), 0xFF204060u);
+  EXPECT_EQ(b.At(1, 0), 0xFF80007Eu);
+}
+
+}  // namespace

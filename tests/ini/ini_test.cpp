@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/kernel.h"
+#include "platform/ini/atomic_file.h"
+#include "platform/ini/ini.h"
+#include "tests/ini/test_files.h"
+
+namespace {
+
+using vq::testing_files::Exists;
+using vq::testing_files::ReadBytes;
+using vq::testing_files::TempFolder;
+using vq::testing_files::WriteBytes;
+
+std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file, LPCWSTR def = L"") {
+  WCHAR buf[1024];
+  GetPrivateProfileStringW(section, key, def, buf, 1024, file.c_str());
+  return buf;
+}
+
+std::string Utf16Le(std::u16string_view text, bool bom = true) {
+  std::string out = bom ? "\xFF\xFE" : "";
+  for (char16_t u : text) {
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>(u >> 8));
+  }
+  return out;
+}
+
+std::string Utf16Be(std::u16string_view text) {
+  std::string out = "\xFE\xFF";
+  for (char16_t u : text) {
+    out.push_back(static_cast<char>(u >> 8));
+    out.push_back(static_cast<char>(u & 0xFF));
+  }
+  return out;
+}
+
+class IniTest : public ::testing::Test {
+ protected:
+  TempFolder dir;
+  std::wstring file = dir.WFile("test.ini");
+  std::string path = dir.File("test.ini");
+};
+
+// Reading: names without case, trimming, quotes, defaults, first match wins.
+TEST_F(IniTest, ReadsWithWindowsSemantics) {
+  WriteBytes(path,
+             "; comment line\r\n"
+             "[Profile]\r\n"
+             "  ItemCount = 3  \r\n"
+             "Item0=\"Game\"\r\n"
+             "Item1='Office'\r\n"
+             "Item2=\"half\r\n"
+             "Item0=second\r\n"
+             "[]\r\n"
+             "Item1=empty section\r\n"
+             "[ Skins ]\n"
+             "Lan=EN\n"
+             "Bare\n"
+             "[Profile]\r\n"
+             "Late=not seen\r\n");
+  struct Case {
+    LPCWSTR section, key, expected;
+  } cases[] = {
+      {L"PROFILE", L"itemcount", L"3"},   {L"Profile", L"Item0", L"Game"}, {L"Profile", L"Item1", L"Office"},
+      {L"Profile", L"Item2", L"\"half"},  {L"", L"Item1", L"empty section"}, {L"skins", L"LAN", L"EN"},
+      {L"Skins", L"Bare", L""},           {L"Profile", L"Late", L"dflt"},   {L"Nope", L"Lan", L"dflt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Get(c.section, c.key, file, L"dflt  "), c.expected) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(Get(L"Skins", L"Lan", dir.WFile("missing.ini"), L"x"), L"x");
+  EXPECT_EQ(Get(L"Skins", L"Lan", L""), L"");
+}
+
+TEST_F(IniTest, ValuesAreCutToTheBuffer) {
+  std::wstring longValue(1500, L'字');
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"K", longValue.c_str(), file.c_str()));
+  WCHAR buf[1024];
+  EXPECT_EQ(GetPrivateProfileStringW(L"S", L"K", L"", buf, 1024, file.c_str()), 1023u);
+  EXPECT_EQ(std::wstring(buf), longValue.substr(0, 1023));
+  WCHAR small[4];
+  EXPECT_EQ(GetPrivateProfileStringW(L"S", L"K", L"", small, 4, file.c_str()), 3u);
+  EXPECT_EQ(std::wstring(small), L"字字字");
+}
+
+// Writing: a new file is UTF-16LE with BOM and CRLF; a rewrite keeps the
+// order "delete section, then the keys in turn"; replacement in place.
+TEST_F(IniTest, WritesInWindowsOrder) {
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Skins", L"Lan", L"EN", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Profile", L"Old", L"x", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Profile", nullptr, nullptr, file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Profile", L"CurProfileName", L"  Game", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Profile", L"ItemCount", L"1", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Profile", L"Item0", L"Game", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"skins", L"LAN", L"DE", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Skins", L"Path", L"", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"", L"Item1", L"Click", file.c_str()));
+  EXPECT_EQ(ReadBytes(path), Utf16Le(u"[Skins]\r\nLan=DE\r\nPath=\r\n"
+                                     u"[Profile]\r\nCurProfileName=Game\r\nItemCount=1\r\nItem0=Game\r\n"
+                                     u"[]\r\nItem1=Click\r\n"));
+  EXPECT_EQ(Get(L"", L"Item1", file), L"Click");
+
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Skins", L"Lan", nullptr, file.c_str()));
+  EXPECT_EQ(Get(L"Skins", L"Lan", file, L"gone"), L"gone");
+  EXPECT_EQ(Get(L"Skins", L"Path", file, L"kept"), L"");
+}
+
+TEST_F(IniTest, NewKeysGoBeforeTheBlankLinesOfTheirSection) {
+  WriteBytes(path, "[A]\nx=1\n\n[B]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"A", L"z", L"3", file.c_str()));
+  EXPECT_EQ(ReadBytes(path), "[A]\nx=1\nz=3\n\n[B]\ny=2\n");
+}
+
+TEST_F(IniTest, DeletionsNeverCreateAFile) {
+  EXPECT_TRUE(WritePrivateProfileStringW(L"Profile", nullptr, nullptr, file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringW(L"Profile", L"Item0", nullptr, file.c_str()));
+  EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(IniTest, ListsSectionAndKeyNames) {
+  WriteBytes(path, "[A]\nx=1\ny=2\n[B]\n");
+  WCHAR buf[16];
+  DWORD n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf, 16, file.c_str());
+  EXPECT_EQ(std::wstring(buf, n), std::wstring(L"A\0B\0", 4));
+  n = GetPrivateProfileStringW(L"a", nullptr, nullptr, buf, 16, file.c_str());
+  EXPECT_EQ(std::wstring(buf, n), std::wstring(L"x\0y\0", 4));
+  n = GetPrivateProfileStringW(L"A", nullptr, nullptr, buf, 3, file.c_str());
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(std::wstring(buf, 3), std::wstring(L"x\0\0", 3));
+}
+
+// Every encoding: Chinese text survives write and read, and the file keeps
+// its encoding and line ends.
+TEST_F(IniTest, ChineseTextSurvivesEveryEncoding) {
+  const std::u16string old16 = u"[Key0]\nGun0=狙三连发\n";
+  struct Case {
+    const char* name;
+    std::string initial;
+    std::string expected;
+  } cases[] = {
+      {"utf16le", Utf16Le(old16), Utf16Le(u"[Key0]\nGun0=标准压枪\n")},
+      {"utf16be", Utf16Be(old16), Utf16Be(u"[Key0]\nGun0=标准压枪\n")},
+      {"utf8bom", "\xEF\xBB\xBF[Key0]\r\nGun0=狙三连发\r\n", "\xEF\xBB\xBF[Key0]\r\nGun0=标准压枪\r\n"},
+      {"utf8", "[Key0]\nGun0=狙三连发\n", "[Key0]\nGun0=标准压枪\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(path, c.initial);
+    EXPECT_EQ(Get(L"Key0", L"Gun0", file), L"狙三连发");
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"标准压枪", file.c_str()));
+    EXPECT_EQ(ReadBytes(path), c.expected);
+    EXPECT_EQ(Get(L"Key0", L"Gun0", file), L"标准压枪");
+  }
+  // Characters beyond the 16-bit plane too.
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun1", L"𠀀枪", file.c_str()));
+  EXPECT_EQ(Get(L"Key0", L"Gun1", file), L"𠀀枪");
+}
+
+// A file that is not text (here a program file) reads without harm but is
+// never rewritten.
+TEST_F(IniTest, RefusesToRewriteWhatIsNotText) {
+  const std::string binary("\x7F" "ELF\x02\x01\x00\x00[Skins]\nLan=EN\n\xFF\xFE\x00", 23);
+  const std::string oddUtf16 = Utf16Le(u"[S]\r\nK=V\r\n") + "x";
+  for (const std::string& bytes : {binary, std::string("[S]\nK=\xC3(\n"), oddUtf16}) {
+    WriteBytes(path, bytes);
+    (void)Get(L"Skins", L"Lan", file);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", file.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+    EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(ReadBytes(path), bytes);
+  }
+  EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", L""));
+  EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", dir.WFile("no/such/dir.ini").c_str()));
+}
+
+TEST_F(IniTest, PathsAreMappedAndLinksFollowed) {
+  std::filesystem::create_directories(dir.File("Data"));
+  WriteBytes(dir.File("Data/Str.ini"), "[Skins]\nLan=EN\n");
+  std::wstring windowsPath = dir.WFile("") + L"\\data\\\\str.INI";
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Skins", L"Lan", L"CHS", windowsPath.c_str()));
+  EXPECT_EQ(ReadBytes(dir.File("Data/Str.ini")), "[Skins]\nLan=CHS\n");
+
+  std::filesystem::create_symlink("Data/Str.ini", dir.File("link.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Skins", L"Lan", L"CHT", dir.WFile("link.ini").c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ini")));
+  EXPECT_EQ(ReadBytes(dir.File("Data/Str.ini")), "[Skins]\nLan=CHT\n");
+}
+
+// A crash between the temporary file and the rename leaves the old file; a
+// full disk fails the write and leaves the old file and no stray file.
+TEST_F(IniTest, RewritesAreAtomic) {
+  const std::string old = Utf16Le(u"[Key0]\r\nGun0=AKM\r\n");
+  WriteBytes(path, old);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    vq::SetAtomicWriteHookForTesting([](vq::AtomicWriteStage stage, const std::string&) {
+      if (stage == vq::AtomicWriteStage::kRename) _exit(42);
+      return 0;
+    });
+    WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Get(L"Key0", L"Gun0", file), L"AKM");
+
+  for (vq::AtomicWriteStage failing : {vq::AtomicWriteStage::kWrite, vq::AtomicWriteStage::kSync}) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      if (e.path().filename() != "test.ini") std::filesystem::remove(e.path());
+    }
+    vq::SetAtomicWriteHookForTesting(
+        [failing](vq::AtomicWriteStage stage, const std::string&) { return stage == failing ? ENOSPC : 0; });
+    EXPECT_FALSE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    vq::SetAtomicWriteHookForTesting({});
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(dir.EntryCount(), 1u);
+  }
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str()));
+  EXPECT_EQ(Get(L"Key0", L"Gun0", file), L"Snipe");
+}
+
+TEST(WtoiTest, ConvertsLikeTheRuntime) {
+  struct Case {
+    LPCWSTR text;
+    int value;
+  } cases[] = {
+      {L"6", 6},       {L"  \t12abc", 12}, {L"-5", -5},  {L"+7", 7},          {L"abc", 0},
+      {L"", 0},        {L"- 3", 0},        {L"007", 7},  {L"99999999999", INT_MAX}, {L"-99999999999", INT_MIN},
+      {L"2147483647", INT_MAX},            {L"-2147483648", INT_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(_wtoi(c.text), c.value) << c.text;
+}
+
+TEST_F(IniTest, ReadsNumbers) {
+  WriteBytes(path, "[Profile]\nItemCount=7\nBad=x\n");
+  EXPECT_EQ(GetPrivateProfileIntW(L"Profile", L"ItemCount", 1, file.c_str()), 7u);
+  EXPECT_EQ(GetPrivateProfileIntW(L"Profile", L"Bad", 1, file.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileIntW(L"Profile", L"Missing", 5, file.c_str()), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The ISP functions against the simulated boot loader, reached directly.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/isp/isp.h"
+#include "sim/boot_loader.h"
+#include "sim/boot_loader_link.h"
+#include "sim/test_firmware.h"
+
+namespace {
+
+using vq::boot::kFlashPageCount;
+using vq::boot::kFlashPageSize;
+using vq::sim::BootLoader;
+
+class IspTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vq::isp::ResetForTesting();
+    flash = std::make_shared<vq::sim::McuFlash>();
+    flash->program = vq::sim::MakeTestProgramData(1, 4);
+    flash->locked = true;
+    bootLoader = std::make_shared<BootLoader>(flash);
+    bootLoader->SetResetHandler([this](BootLoader::ResetTarget target) { resets.push_back(target); });
+    link = std::make_shared<vq::sim::BootLoaderLink>(bootLoader);
+    vq::isp::SetTransport(link);
+    program = vq::sim::MakeTestProgramData(1, 5);
+  }
+  void TearDown() override {
+    vq::isp::ResetForTesting();
+    vq::isp::SetTransport(nullptr);
+  }
+
+  void Load() {
+    const auto image = vq::isp::BuildImage(program);
+    BYTE* p[3];
+    WORD n[3];
+    ASSERT_EQ(LoadProgdata(image.data(), static_cast<DWORD>(image.size()), &p[0], &n[0], &p[1], &n[1], &p[2], &n[2]), 0);
+  }
+
+  std::shared_ptr<vq::sim::McuFlash> flash;
+  std::shared_ptr<BootLoader> bootLoader;
+  std::shared_ptr<vq::sim::BootLoaderLink> link;
+  std::vector<BootLoader::ResetTarget> resets;
+  std::vector<std::uint8_t> program;
+};
+
+TEST_F(IspTest, LoadProgdataTakesOnlyWellFormedImages) {
+  const std::vector<std::uint8_t> info = {'h', 'i'};
+  const auto good = vq::isp::BuildImage(program, info);
+  BYTE* p[3];
+  WORD n[3];
+  ASSERT_EQ(LoadProgdata(good.data(), static_cast<DWORD>(good.size()), &p[0], &n[0], &p[1], &n[1], &p[2], &n[2]), 0);
+  EXPECT_EQ(n[0], 0x2000);
+  EXPECT_EQ(n[1], 2);
+  EXPECT_EQ(n[2], 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(p[0], p[0] + n[0]), program);
+  EXPECT_EQ(GetChksum(1), vq::isp::Checksum16(program.data(), program.size()));
+  EXPECT_EQ(GetChksum(2), DWORD{'h' + 'i'});
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> image;
+  };
+  auto badMagic = good;
+  badMagic[0] = 'X';
+  auto longer = good;
+  longer.push_back(0);
+  auto shorter = good;
+  shorter.pop_back();
+  const Case cases[] = {{"bad magic", badMagic}, {"trailing byte", longer}, {"truncated", shorter},
+                        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 8)}, {"empty", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(LoadProgdata(c.image.data(), static_cast<DWORD>(c.image.size()), &p[0], &n[0], &p[1], &n[1], &p[2],
+                           &n[2]),
+              0);
+    EXPECT_EQ(p[0], nullptr);
+    EXPECT_EQ(n[0], 0);
+    EXPECT_EQ(GetChksum(1), 0u);
+  }
+}
+
+TEST_F(IspTest, FullFlashWritesTheProgramAndRestartsIntoIt) {
+  Load();
+  ASSERT_EQ(ConnectToBootloader(), 0);
+  McuInfo info{};
+  info.size = sizeof info;
+  ASSERT_EQ(GetMCUInfo(&info), 0);
+  EXPECT_EQ(info.pageSize, kFlashPageSize);
+  EXPECT_EQ(info.pageCount, kFlashPageCount);
+  // The old firmware shares the signature page, not the rest.
+  EXPECT_EQ(VerifyByPage(kFlashPageCount - 1, 1, 0), 0);
+  EXPECT_EQ(VerifyByPage(0, 1, 0), 1);
+  ExecuteProgramFrom(0);
+  for (WORD p = 0; p < kFlashPageCount; ++p) ASSERT_EQ(EraseByPage(p, 1, 0), 0);
+  EXPECT_FALSE(flash->locked);
+  for (WORD p = 0; p < kFlashPageCount; ++p) ASSERT_EQ(PartialProgram(p * kFlashPageSize, kFlashPageSize), 0);
+  for (WORD p = 0; p < kFlashPageCount; ++p) ASSERT_EQ(VerifyByPage(p, 1, 0), 0);
+  ExecuteProgramFrom(2);
+  EXPECT_NE(LockAll(), 0);
+  SwitchToUserProgram();
+  DisConnectBootloader();
+  EXPECT_EQ(flash->program, program);
+  EXPECT_EQ(flash->VersionLow(), 5);
+  EXPECT_EQ(resets, std::vector{BootLoader::ResetTarget::kUserProgram});
+  EXPECT_FALSE(bootLoader->Connected());
+}
+
+TEST_F(IspTest, ProgrammingUnerasedFlashFailsVerification) {
+  Load();
+  ASSERT_EQ(ConnectToBootloader(), 0);
+  ASSERT_EQ(PartialProgram(0, kFlashPageSize), 0);
+  EXPECT_EQ(VerifyByPage(0, 1, 0), 1);
+}
+
+TEST_F(IspTest, OutOfRangeRequestsFailWithoutTouchingFlash) {
+  Load();
+  ASSERT_EQ(ConnectToBootloader(), 0);
+  const auto before = flash->program;
+  EXPECT_EQ(VerifyByPage(kFlashPageCount, 1, 0), 2);
+  EXPECT_EQ(VerifyByPage(0xFFFF, 1, 0), 2);
+  EXPECT_EQ(VerifyByPage(0, 1, 1), 2);
+  EXPECT_NE(EraseByPage(kFlashPageCount, 1, 0), 0);
+  EXPECT_NE(EraseByPage(kFlashPageCount - 1, 2, 0), 0);
+  EXPECT_NE(PartialProgram(0x2000 - 4, 8), 0);
+  EXPECT_NE(PartialProgram(0xFFFFFF00u, 0x200), 0);
+  EXPECT_EQ(flash->program, before);
+}
+
+TEST_F(IspTest, CallsWithoutConnectionFail) {
+  Load();
+  McuInfo info{};
+  info.size = sizeof info;
+  EXPECT_NE(GetMCUInfo(&info), 0);
+  EXPECT_NE(EraseByPage(0, 1, 0), 0);
+  EXPECT_NE(PartialProgram(0, kFlashPageSize), 0);
+  EXPECT_EQ(LockAll(), 0);
+  link->present = false;
+  EXPECT_NE(ConnectToBootloader(), 0);
+  link->present = true;
+  EXPECT_EQ(ConnectToBootloader(), 0);
+  info.size = 12;  // a record of another size is not filled
+  EXPECT_NE(GetMCUInfo(&info), 0);
+}
+
+TEST_F(IspTest, InjectedFaults) {
+  Load();
+  vq::sim::BootLoaderFaults faults;
+  faults.connectFailures = 2;
+  faults.eraseFailPage = 3;
+  faults.programFailPage = 4;
+  faults.verifyFailPage = 5;
+  faults.lockFails = true;
+  bootLoader->SetFaults(faults);
+  EXPECT_NE(ConnectToBootloader(), 0);
+  EXPECT_NE(ConnectToBootloader(), 0);
+  ASSERT_EQ(ConnectToBootloader(), 0);
+  EXPECT_EQ(EraseByPage(2, 1, 0), 0);
+  EXPECT_NE(EraseByPage(3, 1, 0), 0);
+  EXPECT_NE(PartialProgram(4 * kFlashPageSize + 8, 8), 0);
+  EXPECT_EQ(VerifyByPage(5, 1, 0), 1);
+  EXPECT_EQ(LockAll(), 0);
+  ExecuteProgramFrom(0);
+  SwitchToUserProgram();
+  EXPECT_EQ(resets, std::vector{BootLoader::ResetTarget::kBootLoader});
+}
+
+}  // namespace
