@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "device/device_macros.h"
-#include "macro/store/macro_store.h"
+#include "platform/base/cstring.h"
 #include "profile/key_tables.h"
 
 namespace {
@@ -115,7 +115,7 @@ class EventWriter {
 };
 
 int DelayOf(const std::wstring& delayItem, const wchar_t* fallback, int minimum) {
-  const int delay = MacroStoreTextToInt(RemoveAll(Contains(delayItem, L"ms") ? delayItem : fallback, L" ms"));
+  const int delay = _wtoi(RemoveAll(Contains(delayItem, L"ms") ? delayItem : fallback, L" ms").c_str());
   return delay <= minimum ? minimum : delay;
 }
 
@@ -147,7 +147,7 @@ const BYTE* BuiltInGunMacro(int index) {
 
 WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot,
                        const MacroItemReader& readItem, BYTE* block) {
-  int loop = MacroStoreTextToInt(loopText);
+  int loop = _wtoi(loopText.c_str());
   if (loop < 1 || loop > 65535) loop = 1;
   block[0] = HIBYTE(loop);
   block[1] = LOBYTE(loop);
@@ -169,12 +169,12 @@ WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot
       const BYTE usage = KeyNameToUsage(RemoveAll(t, release ? L"   Up" : L"   Dn"));
       fits = PutKey(out, release, usage, DelayOf(itemAt(i + 1), L"10 ms", 10));
     } else if (gunSlot && Contains(t, L"X:")) {
-      const BYTE dx = static_cast<BYTE>(MacroStoreTextToInt(RemoveAll(t, L"X: ")));
+      const BYTE dx = static_cast<BYTE>(_wtoi(RemoveAll(t, L"X: ").c_str()));
       BYTE dy = 0;
       int delayIndex = i + 1;
       const std::wstring u = itemAt(i + 1);
       if (Contains(u, L"Y:")) {
-        dy = static_cast<BYTE>(MacroStoreTextToInt(RemoveAll(u, L"Y: ")));
+        dy = static_cast<BYTE>(_wtoi(RemoveAll(u, L"Y: ").c_str()));
         ++i;  // the Y item is consumed
         delayIndex = i + 1;
       }

@@ -1,8 +1,6 @@
 #include "macro/store/macro_store.h"
 
-#include <climits>
-#include <cwctype>
-
+#include "platform/base/cstring.h"
 #include "platform/base/paths.h"
 #include "platform/ini/ini.h"
 
@@ -24,23 +22,6 @@ void Write(const std::wstring& path, const std::wstring& section, const std::wst
 std::wstring ItemKey(int index) { return L"Item" + MacroStoreIntToText(index); }
 
 }  // namespace
-
-int MacroStoreTextToInt(std::wstring_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-    negative = text[i] == L'-';
-    ++i;
-  }
-  long long value = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    value = value * 10 + (text[i] - L'0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) return value > INT_MAX ? INT_MIN : -static_cast<int>(value);
-  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
 
 std::wstring MacroStoreIntToText(int value) { return std::to_wstring(value); }
 
@@ -71,7 +52,7 @@ std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& lis
 
 std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wstring& listSection) {
   std::vector<std::wstring> names;
-  int count = MacroStoreTextToInt(ReadMacroStoreValue(path, listSection, kMacroCountKey));
+  int count = _wtoi(ReadMacroStoreValue(path, listSection, kMacroCountKey).c_str());
   if (count > kMaxMacroListPositions) count = kMaxMacroListPositions;
   for (int i = 0; i < count; ++i) names.push_back(ReadMacroListName(path, listSection, i));
   return names;
@@ -83,7 +64,7 @@ std::optional<std::wstring> ReadMacroItem(const std::wstring& path, const std::w
 }
 
 int ReadMacroItemCount(const std::wstring& path, const std::wstring& name) {
-  return MacroStoreTextToInt(ReadMacroStoreValue(path, name, kItemCountKey));
+  return _wtoi(ReadMacroStoreValue(path, name, kItemCountKey).c_str());
 }
 
 MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
@@ -159,7 +140,7 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
   if (!MacroStoreExists(path) || recordedArray.empty()) return false;
   MacroSectionImage macro;
   macro.name = recordedArray[0];
-  if (recordedArray.size() > 1) macro.delayTick = MacroStoreTextToInt(recordedArray[1]);
+  if (recordedArray.size() > 1) macro.delayTick = _wtoi(recordedArray[1].c_str());
   if (recordedArray.size() > 2) macro.loopText = recordedArray[2];
   if (recordedArray.size() > 3) macro.items.assign(recordedArray.begin() + 3, recordedArray.end());
   RewriteMacroList(path, listSection, names);

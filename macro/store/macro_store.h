@@ -33,12 +33,9 @@ inline constexpr DWORD kMacroStoreValueChars = 1024;
 // never has more than this many positions, whatever "MacroCount" says.
 inline constexpr int kMaxMacroListPositions = 256;
 
-// The C library's text-to-integer conversion as the store's numbers are read:
+// Numbers are written as "%d" and read with _wtoi (platform/base/cstring.h):
 // leading blanks, an optional sign, the leading decimal digits; no digits
-// gives 0.  Out-of-range values saturate at INT_MIN / INT_MAX.
-int MacroStoreTextToInt(std::wstring_view text);
-
-// "%d" of a number.
+// gives 0.
 std::wstring MacroStoreIntToText(int value);
 
 // ---- Reads ---------------------------------------------------------------

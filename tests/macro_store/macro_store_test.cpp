@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "macro/store/macro_store.h"
+#include "platform/base/cstring.h"
 #include "platform/base/unicode.h"
 
 namespace {
@@ -69,19 +70,6 @@ class MacroStoreTest : public testing::Test {
   std::wstring path_;
 };
 
-TEST(MacroStoreNumbers, ReadLikeTheCLibrary) {
-  struct Case {
-    const wchar_t* text;
-    int value;
-  };
-  const Case cases[] = {{L"", 0},           {L"abc", 0},          {L"7", 7},
-                        {L"007", 7},        {L"  -12abc", -12},   {L"+5", 5},
-                        {L"\t 42 ms", 42},  {L"- 3", 0},          {L"2147483647", INT_MAX},
-                        {L"99999999999999", INT_MAX},             {L"-2147483648", INT_MIN},
-                        {L"-99999999999999", INT_MIN}};
-  for (const Case& c : cases) EXPECT_EQ(MacroStoreTextToInt(c.text), c.value) << vq::WideToUtf8(c.text);
-}
-
 TEST_F(MacroStoreTest, ListRewriteNumbersByPosition) {
   CreateFile("[MacroName]\r\nMacroCount=5\r\n0=old\r\n7=stale\r\n");
   RewriteMacroList(path_, kMacroListSection, {L"Macro_1", L"宏_2", L"Macro_3"});
@@ -102,7 +90,7 @@ TEST_F(MacroStoreTest, SectionRewriteKeepsNoStaleItems) {
                                                                  L"ItemCount=1", L"Item0=A   Dn"}));
   const MacroRecord macro = ReadMacro(path_, L"Macro_1");
   EXPECT_EQ(macro.loopText, L"007");
-  EXPECT_EQ(MacroStoreTextToInt(macro.loopText), 7);
+  EXPECT_EQ(_wtoi(macro.loopText.c_str()), 7);
   EXPECT_EQ(macro.itemCount, 1);
   EXPECT_EQ(macro.items, (Names{L"A   Dn"}));
   EXPECT_EQ(macro.delayTimeSelStatus, L"0");
@@ -198,9 +186,7 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   const std::string longItem(100000, 'x');
   CreateFile("[MacroName]\r\nMacroCount=4\r\n0=A\r\n2=C\r\n"
              "[GunMacroName]\r\nMacroCount=2147483647\r\n0=G\r\n"
-             "[Other]\r\nMacroCount=many\r\n0=X\r\n"
-             "[A]\r\nMacroLoopTimes=1\r\nItemCount=2147483647\r\nItem0=A   Dn\r\nItem1=" + longItem + "\r\n"
-             "[C]\r\nItemCount=5\r\nItem0=\r\nItem1=B   Up\r\nItem3=after a hole\r\n");
+             "[Other]\r\nMacroCount=many\r\n0=X\r\n");
   // Missing name keys give empty names at their positions; a huge count is cut.
   EXPECT_EQ(ReadMacroList(path_, kMacroListSection), (Names{L"A", L"", L"C", L""}));
   const Names guns = ReadMacroList(path_, kGunMacroListSection);
@@ -208,6 +194,8 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   EXPECT_EQ(guns[0], L"G");
   EXPECT_TRUE(ReadMacroList(path_, L"Other").empty());
 
+  CreateFile("[A]\r\nMacroLoopTimes=1\r\nItemCount=2147483647\r\nItem0=A   Dn\r\nItem1=" + longItem + "\r\n"
+             "[C]\r\nItemCount=5\r\nItem0=\r\nItem1=B   Up\r\nItem3=after a hole\r\n");
   const MacroRecord a = ReadMacro(path_, L"A");
   EXPECT_EQ(a.itemCount, INT_MAX);
   ASSERT_EQ(a.items.size(), 2u);
