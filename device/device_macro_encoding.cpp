@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr std::size_t kBlockBytes = kMacroBlockSize;
+
 // ---- Built-in gun macros -------------------------------------------------
 // P(d) / R(d): press / release of the left button (usage 0xF0) with delay
 // byte d, short key form; M(d, dx, dy): short cursor move with delay byte d.
@@ -17,20 +19,22 @@ namespace {
 template <std::size_t N>
 class ImageBuilder {
  public:
-  constexpr ImageBuilder() { Put(0x00), Put(0x01); }  // loop count 1
-  constexpr void P(BYTE d) { Put(d), Put(0xF0); }
-  constexpr void R(BYTE d) { Put(static_cast<BYTE>(0x80 | d)), Put(0xF0); }
+  constexpr ImageBuilder() { Put({0x00, 0x01}); }  // loop count 1
+  constexpr void P(BYTE d) { Put({d, 0xF0}); }
+  constexpr void R(BYTE d) { Put({static_cast<BYTE>(0x80 | d), 0xF0}); }
   constexpr void M(BYTE d, int dx, int dy) {
-    Put(d), Put(kCursorMoveMark), Put(static_cast<BYTE>(dx)), Put(static_cast<BYTE>(dy));
+    Put({d, kCursorMoveMark, static_cast<BYTE>(dx), static_cast<BYTE>(dy)});
   }
   constexpr std::array<BYTE, N> Finish() {
-    Put(0x00), Put(0x00);  // end mark
+    Put({0x00, 0x00});  // end mark
     if (length_ != N) throw "built-in gun macro of the wrong length";
     return bytes_;
   }
 
  private:
-  constexpr void Put(BYTE b) { bytes_[length_++] = b; }
+  constexpr void Put(std::initializer_list<BYTE> bytes) {
+    for (BYTE b : bytes) bytes_[length_++] = b;
+  }
   std::array<BYTE, N> bytes_{};
   std::size_t length_ = 0;
 };
@@ -102,7 +106,7 @@ class EventWriter {
   explicit EventWriter(BYTE* block) : block_(block) {}
 
   bool Put(std::initializer_list<BYTE> event) {
-    if (length_ + event.size() + 2 > kDeviceMacroBlockSize) return false;
+    if (length_ + event.size() + 2 > kBlockBytes) return false;
     for (BYTE b : event) block_[length_++] = b;
     return true;
   }
@@ -185,20 +189,20 @@ WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot
   return out.EncodedLength();
 }
 
-GunStream BuildGunStream(const BYTE* macroData, WORD* slotSizes, bool factoryProfile) {
+GunStream BuildGunStream(ProfileSettings& profile, bool factoryProfile) {
   GunStream stream;
   for (int k = 0; k < kGunStreamSlots; ++k) {
     const int slot = kFirstGunMacroSlot + k;
-    const BYTE* source = macroData + static_cast<std::size_t>(slot) * kDeviceMacroBlockSize;
+    WORD& size = profile.m_awMacroSlotSize[slot];
+    const BYTE* source = profile.m_abyMacroData[slot];
     if (factoryProfile) {
       source = BuiltInGunMacro(k);
-      slotSizes[slot] = kBuiltInGunMacroSize[k];
+      size = kBuiltInGunMacroSize[k];
     }
-    const std::size_t room = kGunStreamSize - stream.total;
-    const std::size_t take = std::min({static_cast<std::size_t>(slotSizes[slot]), kDeviceMacroBlockSize, room});
+    const std::size_t take = std::min({std::size_t{size}, kBlockBytes, kGunStreamSize - stream.total});
     std::memcpy(stream.bytes.data() + stream.total, source, take);
     stream.total += take;
-    slotSizes[slot] = static_cast<WORD>(take);  // what the stream really carries
+    size = static_cast<WORD>(take);  // what the stream really carries
   }
   stream.chunkCount = stream.total / kMacroChunkSize + 1;
   return stream;

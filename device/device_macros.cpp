@@ -4,19 +4,21 @@
 
 #include <cstring>
 
+#include "device/hid_device.h"
 #include "macro/store/macro_store.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "profile/app_state.h"
-#include "profile/profile_settings.h"
+
+BYTE g_byUseFactoryProfile = 0;
 
 void CompileMacrosForDevice() {
-  const std::wstring path = AppState().m_strRecordIni.GetString();
+  const std::wstring path = AppState().m_strRecordIni.str();
   if (!MacroStoreExists(path)) return;
 
   for (int s = 0; s < kCompiledMacroSlots; ++s) {
     BYTE* block = g_Profile.m_abyMacroData[s];
-    std::memset(block, 0, kDeviceMacroBlockSize);
+    std::memset(block, 0, kMacroBlockSize);
     if (g_Profile.m_abyMacroSlotInUse[s] != 1) continue;
 
     const bool gunSlot = g_Profile.m_abyMacroSlotIsGun[s] != 0;
@@ -29,7 +31,6 @@ void CompileMacrosForDevice() {
       size = kBuiltInGunMacroSize[index];
       std::memcpy(block, BuiltInGunMacro(index), size);
     } else {
-      ReadMacroStoreValue(path, name, kDelayTimeSelStatusKey);  // an editor setting only
       const std::wstring loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
       const int itemCount = ReadMacroItemCount(path, name);
       size = EncodeDeviceMacro(loopText, itemCount, gunSlot,
@@ -42,15 +43,14 @@ void CompileMacrosForDevice() {
 
 void WriteMacroData() {
   for (int k = 1; k <= kOrdinaryMacroSlots; ++k) {
-    CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(k), kMacroChunkSize};
+    const CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(k), kMacroChunkSize};
     SendBulkData(block, g_Profile.m_abyMacroData[k - 1], kMacroChunkSize);
     Sleep(50);
   }
 
-  const GunStream stream = BuildGunStream(&g_Profile.m_abyMacroData[0][0], g_Profile.m_awMacroSlotSize,
-                                          g_byUseFactoryProfile != 0);
+  const GunStream stream = BuildGunStream(g_Profile, g_byUseFactoryProfile != 0);
   for (std::size_t i = 0; i < stream.chunkCount; ++i) {
-    CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(kFirstGunMacroSlot + i), kMacroChunkSize};
+    const CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(kFirstGunMacroSlot + i), kMacroChunkSize};
     SendBulkData(block, stream.bytes.data() + i * kMacroChunkSize, kMacroChunkSize);
     Sleep(50);
   }
@@ -59,8 +59,11 @@ void WriteMacroData() {
 void SendGunMacroLengths() {
   for (int s = kFirstGunMacroSlot; s < kFirstGunMacroSlot + kGunSegmentCount; ++s) {
     const WORD h = static_cast<WORD>(g_Profile.m_awMacroSlotSize[s] / 2);
-    CommandBlock block = {CMD_SET_GUN_SEGMENT_LENGTH, LOBYTE(h), HIBYTE(h), 0, 0, static_cast<BYTE>(s - kFirstGunMacroSlot)};
-    SendInlineCommand(block);
+    const CommandBlock block = {CMD_SET_GUN_SEGMENT_LENGTH, LOBYTE(h), HIBYTE(h), 0, 0,
+                                static_cast<BYTE>(s - kFirstGunMacroSlot)};
+    BYTE report[REPORT_BUFFER_SIZE] = {};
+    BuildCommandReport(block, report);
+    HidD_SetFeature(g_hCommandDevice, report, g_nFeatureLength);
     Sleep(10);
   }
 }

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "profile/profile_settings.h"
 
-inline constexpr std::size_t kDeviceMacroBlockSize = 3074;
 inline constexpr std::size_t kGunStreamSize = 1680;
 inline constexpr std::size_t kMacroChunkSize = 128;  // bytes per macro block command
 // The gun stream buffer holds every chunk the stream can need: a stream of
@@ -29,7 +29,6 @@ inline constexpr std::size_t kMacroChunkSize = 128;  // bytes per macro block co
 inline constexpr std::size_t kGunStreamChunkLimit = kGunStreamSize / kMacroChunkSize + 1;
 inline constexpr std::size_t kGunStreamBufferSize = kGunStreamChunkLimit * kMacroChunkSize;
 
-inline constexpr int kMacroSlotCount = 12;
 inline constexpr int kCompiledMacroSlots = 10;    // slots 0..9
 inline constexpr int kOrdinaryMacroSlots = 5;     // slots 0..4, device macros 1..5
 inline constexpr int kFirstGunMacroSlot = 6;      // slots 6..9, gun segments 0..3
@@ -49,8 +48,8 @@ const BYTE* BuiltInGunMacro(int index);
 // "Item%d" for an index, nullopt when the key is missing.
 using MacroItemReader = std::function<std::optional<std::wstring>(int index)>;
 
-// Encodes one macro of the store into block (kDeviceMacroBlockSize bytes,
-// zero on entry): loop count from loopText (outside 1..65535 it counts as
+// Encodes one macro of the store into block (kMacroBlockSize bytes, zero on
+// entry): loop count from loopText (outside 1..65535 it counts as
 // 1), n = itemCount items from readItem ("X:" items only in a gun slot).
 // Returns the encoded length (4 for a macro without events).
 //
@@ -66,14 +65,18 @@ struct GunStream {
   std::size_t chunkCount = 0;                      // total/128 + 1
 };
 
-// Builds the gun stream from the macro blocks (kMacroSlotCount blocks of
-// kDeviceMacroBlockSize bytes) and the slot size words: with factoryProfile
+// Builds the gun stream from the macro blocks and slot size words of a
+// record: with factoryProfile
 // the three built-in gun macros, whose sizes go into slots 6, 7 and 8;
 // otherwise size[6] bytes of block 6, size[7] of block 7, size[8] of block 8.
 //
 // Bounded: a slot gives at most one block and the stream at most 1680
 // bytes; a size word that asks for more is cut to what the stream carries.
-GunStream BuildGunStream(const BYTE* macroData, WORD* slotSizes, bool factoryProfile);
+GunStream BuildGunStream(ProfileSettings& profile, bool factoryProfile);
+
+// Set by the profile files while the factory profile is being loaded: the
+// gun stream then carries the three built-in gun macros.
+extern BYTE g_byUseFactoryProfile;
 
 // Compiles the macros bound to slots 0..9 of g_Profile from the macro store
 // at CMouseConfigurationApp::m_strRecordIni; nothing at all when the file

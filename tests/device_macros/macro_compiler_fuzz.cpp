@@ -26,7 +26,9 @@ void Require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 7) return 0;
   const bool gun = data[0] & 1;
-  WORD sizes[kMacroSlotCount] = {};
+  static ProfileSettings profile;  // 65 KB: kept off the stack
+  std::memset(profile.m_abyMacroData, 0x5A, sizeof profile.m_abyMacroData);
+  WORD* sizes = profile.m_awMacroSlotSize;
   for (int k = 0; k < kGunStreamSlots; ++k)
     sizes[kFirstGunMacroSlot + k] = static_cast<WORD>(data[1 + 2 * k] | (data[2 + 2 * k] << 8));
 
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::wstring> items(lines.begin() + (lines.size() > 2 ? 2 : lines.size()), lines.end());
 
   // The block lives on the heap at its exact size: a write past it is caught.
-  std::vector<BYTE> block(kDeviceMacroBlockSize, 0);
+  std::vector<BYTE> block(kMacroBlockSize, 0);
   int itemCount = 0;
   for (wchar_t c : count) {
     if (c < L'0' || c > L'9') break;
@@ -54,12 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            return std::nullopt;
                                          },
                                          block.data());
-  Require(encoded >= 4 && encoded <= kDeviceMacroBlockSize);
+  Require(encoded >= 4 && encoded <= kMacroBlockSize);
   Require(block[encoded - 2] == 0 && block[encoded - 1] == 0);
-  for (std::size_t i = encoded; i < kDeviceMacroBlockSize; ++i) Require(block[i] == 0);
+  for (std::size_t i = encoded; i < block.size(); ++i) Require(block[i] == 0);
 
-  std::vector<BYTE> area(kMacroSlotCount * kDeviceMacroBlockSize, 0x5A);
-  const GunStream stream = BuildGunStream(area.data(), sizes, false);
+  const GunStream stream = BuildGunStream(profile, false);
   Require(stream.total <= kGunStreamSize);
   Require(stream.chunkCount == stream.total / kMacroChunkSize + 1);
   Require(stream.chunkCount * kMacroChunkSize <= stream.bytes.size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct Encoded {
 // Encodes into a heap block of exactly the block size, so that a write past
 // it is caught by the address sanitizer.
 Encoded Encode(const std::wstring& loop, int itemCount, bool gun, const MacroItemReader& read) {
-  Encoded e{0, Bytes(kDeviceMacroBlockSize, 0)};
+  Encoded e{0, Bytes(kMacroBlockSize, 0)};
   e.size = EncodeDeviceMacro(loop, itemCount, gun, read, e.block.data());
   return e;
 }
@@ -58,7 +59,7 @@ TEST_P(EncodeItems, GiveTheDeviceForm) {
   const Encoded e = Encode(c.loop, c.items, c.gun);
   EXPECT_EQ(e.Head(), c.expected);
   EXPECT_EQ(e.size, c.expected.size());
-  for (std::size_t i = e.size; i < kDeviceMacroBlockSize; ++i) ASSERT_EQ(e.block[i], 0) << "byte " << i;
+  for (std::size_t i = e.size; i < kMacroBlockSize; ++i) ASSERT_EQ(e.block[i], 0) << "byte " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodeItems, ItemCountZeroClearsTheWholeBlock) {
   const Encoded e = Encode(L"5", 0, false, [](int) { return std::wstring(L"A   Dn"); });
   EXPECT_EQ(e.size, 4);
-  EXPECT_EQ(e.block, Bytes(kDeviceMacroBlockSize, 0));
+  EXPECT_EQ(e.block, Bytes(kMacroBlockSize, 0));
 }
 
 // A damaged store: the encoder stays inside its block, ends with the end
@@ -114,8 +115,8 @@ TEST(EncodeItems, StayInsideTheBlock) {
 
   // Short events fill the block to its last byte.
   const Encoded brim = Encode(L"1", INT_MAX, false, [](int) { return std::wstring(L"A   Dn"); });
-  EXPECT_EQ(brim.size, kDeviceMacroBlockSize);
-  EXPECT_EQ(brim.block[kDeviceMacroBlockSize - 3], 0x04);
+  EXPECT_EQ(brim.size, kMacroBlockSize);
+  EXPECT_EQ(brim.block[kMacroBlockSize - 3], 0x04);
 
   // A long event that no longer fits is left out, and so is everything after it.
   const Encoded tail = Encode(L"1", INT_MAX, true, [](int i) {
@@ -193,19 +194,20 @@ TEST(BuiltInGunMacro, ImagesByteForByte) {
                              0x17, 0xFA, 0x02, 0xF1, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF1, 0x00, 0x00}));
 }
 
-// The macro area of a record: twelve blocks, each filled with its own slot number.
+// A record whose twelve macro blocks are each filled with their own slot number.
 struct MacroArea {
-  Bytes data = Bytes(kMacroSlotCount * kDeviceMacroBlockSize);
-  WORD sizes[kMacroSlotCount] = {};
+  std::unique_ptr<ProfileSettings> profile = std::make_unique<ProfileSettings>();
+  WORD* sizes = profile->m_awMacroSlotSize;
   MacroArea() {
     for (int s = 0; s < kMacroSlotCount; ++s)
-      std::fill_n(data.begin() + s * kDeviceMacroBlockSize, kDeviceMacroBlockSize, static_cast<BYTE>(0xA0 + s));
+      std::fill_n(profile->m_abyMacroData[s], kMacroBlockSize, static_cast<BYTE>(0xA0 + s));
   }
+  GunStream Build(bool factory) { return BuildGunStream(*profile, factory); }
 };
 
 TEST(GunStream, FactoryProfileSendsTheBuiltIns) {
   MacroArea area;
-  const GunStream stream = BuildGunStream(area.data.data(), area.sizes, true);
+  const GunStream stream = area.Build(true);
   EXPECT_EQ(stream.total, 860u);
   EXPECT_EQ(stream.chunkCount, 7u);
   EXPECT_EQ(area.sizes[6], 504);
@@ -226,7 +228,7 @@ TEST(GunStream, CopiesTheSizedPartOfEachBlock) {
   area.sizes[7] = 0;
   area.sizes[8] = 156;
   area.sizes[9] = 40;  // not part of the stream
-  const GunStream stream = BuildGunStream(area.data.data(), area.sizes, false);
+  const GunStream stream = area.Build(false);
   EXPECT_EQ(stream.total, 256u);
   EXPECT_EQ(stream.chunkCount, 3u);  // a multiple of 128: one all-zero chunk at the end
   EXPECT_EQ(stream.bytes[0], 0xA6);
@@ -246,7 +248,7 @@ TEST(GunStream, AbsurdSizeWordsAreCut) {
   area.sizes[6] = 0xFFFF;
   area.sizes[7] = 0xFFFF;
   area.sizes[8] = 0xFFFF;
-  GunStream stream = BuildGunStream(area.data.data(), area.sizes, false);
+  GunStream stream = area.Build(false);
   EXPECT_EQ(stream.total, kGunStreamSize);
   EXPECT_EQ(stream.chunkCount, kGunStreamChunkLimit);
   EXPECT_EQ(area.sizes[6], kGunStreamSize);
@@ -256,7 +258,7 @@ TEST(GunStream, AbsurdSizeWordsAreCut) {
   area.sizes[6] = 1000;
   area.sizes[7] = 600;
   area.sizes[8] = 70;
-  stream = BuildGunStream(area.data.data(), area.sizes, false);
+  stream = area.Build(false);
   EXPECT_EQ(stream.total, 1670u);
   EXPECT_EQ(stream.chunkCount, 14u);
   EXPECT_EQ(stream.bytes[1669], 0xA8);
@@ -265,7 +267,7 @@ TEST(GunStream, AbsurdSizeWordsAreCut) {
   area.sizes[6] = 1000;
   area.sizes[7] = 600;
   area.sizes[8] = 200;
-  stream = BuildGunStream(area.data.data(), area.sizes, false);
+  stream = area.Build(false);
   EXPECT_EQ(stream.total, kGunStreamSize);
   EXPECT_EQ(area.sizes[8], 80);
 }
