@@ -43,14 +43,15 @@ void CompileMacrosForDevice() {
 
 void WriteMacroData() {
   for (int k = 1; k <= kOrdinaryMacroSlots; ++k) {
-    const CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(k), kMacroChunkSize};
+    const CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(k), kMacroChunkSize, 0, 0, 0, 0, 0};
     SendBulkData(block, g_Profile.m_abyMacroData[k - 1], kMacroChunkSize);
     Sleep(50);
   }
 
   const GunStream stream = BuildGunStream(g_Profile, g_byUseFactoryProfile != 0);
   for (std::size_t i = 0; i < stream.chunkCount; ++i) {
-    const CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(kFirstGunMacroSlot + i), kMacroChunkSize};
+    const CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(kFirstGunMacroSlot + i), kMacroChunkSize,
+                                0, 0, 0, 0, 0};
     SendBulkData(block, stream.bytes.data() + i * kMacroChunkSize, kMacroChunkSize);
     Sleep(50);
   }
@@ -60,7 +61,7 @@ void SendGunMacroLengths() {
   for (int s = kFirstGunMacroSlot; s < kFirstGunMacroSlot + kGunSegmentCount; ++s) {
     const WORD h = static_cast<WORD>(g_Profile.m_awMacroSlotSize[s] / 2);
     const CommandBlock block = {CMD_SET_GUN_SEGMENT_LENGTH, LOBYTE(h), HIBYTE(h), 0, 0,
-                                static_cast<BYTE>(s - kFirstGunMacroSlot)};
+                                static_cast<BYTE>(s - kFirstGunMacroSlot), 0, 0};
     BYTE report[REPORT_BUFFER_SIZE] = {};
     BuildCommandReport(block, report);
     HidD_SetFeature(g_hCommandDevice, report, g_nFeatureLength);

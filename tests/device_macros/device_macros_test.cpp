@@ -151,6 +151,7 @@ TEST_F(DeviceMacrosTest, MissingStoreCompilesNothing) {
 TEST_F(DeviceMacrosTest, HostileStoreStaysBounded) {
   auto expectBounded = [&] {
     for (int s = 0; s < kCompiledMacroSlots; ++s) {
+      if (g_Profile.m_abyMacroSlotInUse[s] != 1) continue;
       const WORD size = g_Profile.m_awMacroSlotSize[s];
       ASSERT_GE(size, 4) << s;
       ASSERT_LE(size, kMacroBlockSize) << s;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,10 @@ Encoded Encode(const std::wstring& loop, const Items& items, bool gun) {
 
 // Loop count 1, the events, the end mark.
 Bytes Macro(Bytes events, BYTE loopHi = 0x00, BYTE loopLo = 0x01) {
-  Bytes out = {loopHi, loopLo};
-  out.insert(out.end(), events.begin(), events.end());
-  out.push_back(0x00);
-  out.push_back(0x00);
-  return out;
+  events.insert(events.begin(), {loopHi, loopLo});
+  events.push_back(0x00);
+  events.push_back(0x00);
+  return events;
 }
 
 struct EncodeCase {
@@ -51,6 +51,8 @@ struct EncodeCase {
   bool gun;
   Bytes expected;
 };
+
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.what; }
 
 class EncodeItems : public testing::TestWithParam<EncodeCase> {};
 
