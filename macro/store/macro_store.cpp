@@ -14,9 +14,22 @@ std::wstring ReadWithDefault(const std::wstring& path, const std::wstring& secti
   return buffer;
 }
 
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f'; }
+
+// A read trims a value and drops a pair of surrounding quotes.  A step such
+// as "   Dn" (a key without a name) would come back as "Dn", so a value that
+// would lose characters that way is written inside a pair of quotes.
+std::wstring Quoted(const std::wstring& value) {
+  if (value.empty()) return value;
+  const bool blankEdge = IsBlank(value.front()) || IsBlank(value.back());
+  const bool quoteEdge = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+                         value.back() == value.front();
+  return blankEdge || quoteEdge ? L"\"" + value + L"\"" : value;
+}
+
 void Write(const std::wstring& path, const std::wstring& section, const std::wstring& key,
            const std::wstring& value) {
-  WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str());
+  WritePrivateProfileStringW(section.c_str(), key.c_str(), Quoted(value).c_str(), path.c_str());
 }
 
 std::wstring ItemKey(int index) { return L"Item" + MacroStoreIntToText(index); }

@@ -96,6 +96,17 @@ TEST_F(MacroStoreTest, SectionRewriteKeepsNoStaleItems) {
   EXPECT_EQ(macro.delayTimeSelStatus, L"0");
 }
 
+// Every text comes back as it was written: a step of a key without a name,
+// blanks at either end, quotes, Chinese names.
+TEST_F(MacroStoreTest, TextsSurviveAWriteAndARead) {
+  CreateFile();
+  const std::vector<std::wstring> steps = {L"   Dn", L"   Up", L" padded ", L"\"quoted\"", L"'single'", L"\"", L"狙三连发   Dn"};
+  RewriteMacroSection(path_, {L"标准压枪", 0, L"1", steps});
+  EXPECT_EQ(ReadMacro(path_, L"标准压枪").items, steps);
+  RewriteMacroList(path_, kGunMacroListSection, {L" 宏 ", L"\"x\""});
+  EXPECT_EQ(ReadMacroList(path_, kGunMacroListSection), (Names{L" 宏 ", L"\"x\""}));
+}
+
 // Without the file the guarded writes do nothing (and create nothing); the
 // unguarded ones create it.
 TEST_F(MacroStoreTest, GuardsOfTheWrites) {
