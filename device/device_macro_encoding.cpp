@@ -1,6 +1,7 @@
 // The byte form of device macros: the built-in gun macro images, the
 // encoder of one macro from its store items, and the gun stream.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -161,10 +162,15 @@ WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot
     std::memset(block, 0, kMacroChunkSize);  // the loop count too
     return out.EncodedLength();
   }
-  auto itemAt = [&](int index) { return readItem(index).value_or(std::wstring()); };
+  // The items after item i, which may lie past the count (they read as the
+  // empty text when their key is missing).
+  auto itemAt = [&](long long index) {
+    if (index > INT_MAX) return std::wstring();
+    return readItem(static_cast<int>(index)).value_or(std::wstring());
+  };
 
-  for (int i = 0; i < itemCount; ++i) {
-    const std::optional<std::wstring> item = readItem(i);
+  for (long long i = 0; i < itemCount; ++i) {
+    const std::optional<std::wstring> item = readItem(static_cast<int>(i));
     if (!item) break;  // no key: the rest of a damaged list is missing too
     const std::wstring& t = *item;
     bool fits = true;
@@ -175,7 +181,7 @@ WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot
     } else if (gunSlot && Contains(t, L"X:")) {
       const BYTE dx = static_cast<BYTE>(_wtoi(RemoveAll(t, L"X: ").c_str()));
       BYTE dy = 0;
-      int delayIndex = i + 1;
+      long long delayIndex = i + 1;
       const std::wstring u = itemAt(i + 1);
       if (Contains(u, L"Y:")) {
         dy = static_cast<BYTE>(_wtoi(RemoveAll(u, L"Y: ").c_str()));
