@@ -4,11 +4,14 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/isp/isp.h"
 #include "platform/isp/isp_protocol.h"
 #include "sim/boot_loader.h"
+#include "sim/test_firmware.h"
 
 namespace vq::sim {
 
@@ -34,6 +37,34 @@ class BootLoaderLink : public vq::isp::Transport {
 
  private:
   std::shared_ptr<BootLoader> bootLoader_;
+};
+
+// A microcontroller in its boot loader, its flash holding our firmware of
+// the given version (sealed), installed as the ISP layer's transport for
+// its lifetime.  Resets are recorded, not carried out.
+struct DirectBootLoader {
+  DirectBootLoader(std::uint8_t versionHigh, std::uint8_t versionLow)
+      : flash(std::make_shared<McuFlash>()), bootLoader(std::make_shared<BootLoader>(flash)),
+        link(std::make_shared<BootLoaderLink>(bootLoader)) {
+    flash->program = MakeTestProgramData(versionHigh, versionLow);
+    flash->locked = true;
+    bootLoader->SetResetHandler([this](BootLoader::ResetTarget target) { resets.push_back(target); });
+    vq::isp::SetTransport(link);
+  }
+  ~DirectBootLoader() { vq::isp::SetTransport(nullptr); }
+  DirectBootLoader(const DirectBootLoader&) = delete;
+  DirectBootLoader& operator=(const DirectBootLoader&) = delete;
+
+  void ChangeFaults(const std::function<void(BootLoaderFaults&)>& change) {
+    auto faults = bootLoader->Faults();
+    change(faults);
+    bootLoader->SetFaults(faults);
+  }
+
+  std::shared_ptr<McuFlash> flash;
+  std::shared_ptr<BootLoader> bootLoader;
+  std::shared_ptr<BootLoaderLink> link;
+  std::vector<BootLoader::ResetTarget> resets;
 };
 
 }  // namespace vq::sim

@@ -8,3 +8,4 @@
 #include "platform/base/paths.h"
 #include "platform/base/types.h"
 #include "platform/base/unicode.h"
+#include "platform/base/wstdio.h"

@@ -4,8 +4,22 @@
 //
 // Every time-dependent piece of the layer (Sleep, GetTickCount, timed waits,
 // timers, hover, double-click, caret blink) reads the installed clock.
+//
+// The virtual clock's rule:
+//  - Sleep(n) adds n to the virtual time at once, wakes every waiter and
+//    yields; it never blocks in real time.  Sleeps of several threads add up.
+//  - A timed wait (kernel.h) has a virtual deadline, registered with the
+//    clock while it waits.  It times out as soon as the virtual time reaches
+//    the deadline.  Until then it blocks in real time; each time an idle
+//    grace (IdleGraceMs of real time: 20 ms, 100 ms in sanitizer builds)
+//    passes with no activity at all (no object signalled, no time moving, no
+//    thread starting, no change of the grace), the waiter moves the clock
+//    to the earliest registered deadline, so concurrent timed waits expire
+//    in deadline order, each at its own virtual time.
+//  - A wait with INFINITE blocks in real time until it is satisfied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -24,38 +38,60 @@ class Clock {
   virtual bool IsVirtual() const = 0;
 };
 
-// A clock whose time moves only when someone sleeps or when a test
-// advances it.  SleepMs advances the shared time by ms and returns.
+// A clock whose time moves only when someone sleeps, when a test advances
+// it, or when an idle timed wait moves it to its deadline.
 class VirtualClock : public Clock {
  public:
   explicit VirtualClock(std::uint64_t startMs = 0);
+  ~VirtualClock() override;
   std::uint64_t NowMs() override;
   void SleepMs(std::uint64_t ms) override;
   bool IsVirtual() const override { return true; }
   void Advance(std::uint64_t ms);
+
+  // Real milliseconds a timed wait stays idle before it moves the clock.
+  // Setting it wakes the waiters, which then idle with the new grace.
+  void SetIdleGraceMs(unsigned ms);
+  unsigned IdleGraceMs() const;
+  // How many timed waits are waiting on this clock now (for tests).
+  std::size_t PendingDeadlines();
+
+  // Used by the timed waits of the layer (kernel.cpp, the message loop).
+  void AddDeadline(std::uint64_t atMs);
+  void RemoveDeadline(std::uint64_t atMs);
+  // Moves the time to the earliest registered deadline, if it lies ahead.
+  void AdvanceToNextDeadline();
 
  private:
   struct State;
   std::shared_ptr<State> state_;
 };
 
-// The process clock.  InstallClock(nullptr) restores the real clock.
+// The process clock.  InstallClock(nullptr) restores the real clock.  A
+// clock once installed lives until the process ends, so a reference from
+// CurrentClock stays valid even when another clock is installed meanwhile.
 Clock& CurrentClock();
 void InstallClock(std::shared_ptr<Clock> clock);
+// The installed clock when it is virtual, else nullptr.
+VirtualClock* CurrentVirtualClock();
 
-// Installs a fresh VirtualClock for the lifetime of the object (tests).
+// Installs a fresh VirtualClock for the lifetime of the object (tests) and
+// puts the previous clock back afterwards.
 class ScopedVirtualClock {
  public:
   explicit ScopedVirtualClock(std::uint64_t startMs = 0);
   ~ScopedVirtualClock();
+  ScopedVirtualClock(const ScopedVirtualClock&) = delete;
+  ScopedVirtualClock& operator=(const ScopedVirtualClock&) = delete;
   VirtualClock& clock() { return *clock_; }
 
  private:
   std::shared_ptr<VirtualClock> clock_;
+  std::shared_ptr<Clock> previous_;
 };
 
 }  // namespace vq
 
 void Sleep(DWORD ms);
-DWORD GetTickCount();
+DWORD GetTickCount();  // wraps after 49.7 days, as on Windows
 ULONGLONG GetTickCount64();

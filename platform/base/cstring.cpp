@@ -17,7 +17,7 @@ std::size_t Len(const wchar_t* text) { return text ? std::wcslen(text) : 0; }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-wchar_t FoldCase(wchar_t ch) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch))); }
+wchar_t FoldCase(wchar_t ch) { return vq::ToLowerChar(ch); }
 
 bool InSet(wchar_t ch, const wchar_t* set) { return set && ch != 0 && std::wcschr(set, ch) != nullptr; }
 
@@ -29,6 +29,9 @@ bool IsSpace(wchar_t ch) { return std::iswspace(static_cast<wint_t>(ch)) != 0; }
 
 namespace vq {
 namespace {
+
+// Widths and precisions beyond this are taken as this (no text needs more).
+constexpr int kMaxWidth = 100000;
 
 enum class Size { kDefault, kChar, kShort, kLong32, kLong64, kPtr, kWide, kNarrow };
 
@@ -125,22 +128,22 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
         spec.left = true;
         w = w == INT_MIN ? INT_MAX : -w;
       }
-      spec.width = w;
+      spec.width = std::min(w, kMaxWidth);
       ++p;
     } else {
       while (*p >= L'0' && *p <= L'9') {
         spec.width = std::max(spec.width, 0);
-        spec.width = std::min(spec.width * 10 + (*p++ - L'0'), 100000);
+        spec.width = std::min(spec.width * 10 + (*p++ - L'0'), kMaxWidth);
       }
     }
     if (*p == L'.') {
       ++p;
       spec.precision = 0;
       if (*p == L'*') {
-        spec.precision = va_arg(ap, int);
+        spec.precision = std::min(va_arg(ap, int), kMaxWidth);
         ++p;
       } else {
-        while (*p >= L'0' && *p <= L'9') spec.precision = std::min(spec.precision * 10 + (*p++ - L'0'), 100000);
+        while (*p >= L'0' && *p <= L'9') spec.precision = std::min(spec.precision * 10 + (*p++ - L'0'), kMaxWidth);
       }
     }
     if (spec.left) spec.zero = false;
@@ -493,7 +496,7 @@ int CString::Delete(int index, int count) {
 }
 
 CString& CString::MakeUpper() {
-  for (auto& c : s_) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  for (auto& c : s_) c = vq::ToUpperChar(c);
   return *this;
 }
 

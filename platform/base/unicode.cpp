@@ -1,5 +1,8 @@
 #include "platform/base/unicode.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace vq {
 namespace {
 
@@ -119,6 +122,30 @@ std::wstring Utf16ToWide(std::u16string_view text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// The C.UTF-8 locale's character tables; the plain C locale's (ASCII only)
+// if it is not installed.
+locale_t CaseLocale() {
+  static const locale_t loc = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return l ? l : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+  }();
+  return loc;
+}
+
+}  // namespace
+
+wchar_t ToLowerChar(wchar_t ch) {
+  if (ch < 0x80) return (ch >= L'A' && ch <= L'Z') ? static_cast<wchar_t>(ch + 32) : ch;
+  return static_cast<wchar_t>(towlower_l(static_cast<wint_t>(ch), CaseLocale()));
+}
+
+wchar_t ToUpperChar(wchar_t ch) {
+  if (ch < 0x80) return (ch >= L'a' && ch <= L'z') ? static_cast<wchar_t>(ch - 32) : ch;
+  return static_cast<wchar_t>(towupper_l(static_cast<wint_t>(ch), CaseLocale()));
 }
 
 }  // namespace vq

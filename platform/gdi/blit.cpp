@@ -51,9 +51,6 @@ BOOL Transfer(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, 
     cy1 = -cy1;
   }
   if (cx == 0 || cy == 0 || cx1 == 0 || cy1 == 0) return TRUE;
-  const std::vector<int> xs = SampleMap(cx, x1 + ts.offset.x, cx1, ts.surface->width);
-  const std::vector<int> ys = SampleMap(cy, y1 + ts.offset.y, cy1, ts.surface->height);
-
   // A copy within one surface reads what was there before the copy.
   std::vector<std::uint32_t> snapshot;
   const std::uint32_t* srcPixels = ts.surface->pixels.data();
@@ -64,6 +61,27 @@ BOOL Transfer(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, 
   const int srcWidth = ts.surface->width;
   const RECT area{x + td.offset.x, y + td.offset.y, x + td.offset.x + cx, y + td.offset.y + cy};
   const std::uint32_t force = td.window ? 0xFF000000u : 0;
+
+  if (cx == cx1 && cy == cy1) {
+    // Same size: the source rectangle, limited to the source bitmap, moved
+    // onto the destination.
+    const int sx0 = x1 + ts.offset.x, sy0 = y1 + ts.offset.y;
+    const RECT inSource{area.left - sx0, area.top - sy0, area.left - sx0 + ts.surface->width,
+                        area.top - sy0 + ts.surface->height};
+    const RECT useful = Intersect(area, inSource);
+    for (const RECT& c : td.clip) {
+      const RECT r = Intersect(useful, c);
+      for (LONG py = r.top; py < r.bottom; ++py) {
+        const std::uint32_t* srow = srcPixels + static_cast<size_t>(py - area.top + sy0) * srcWidth;
+        std::uint32_t* drow = td.surface->Row(py);
+        for (LONG px = r.left; px < r.right; ++px) drow[px] = op(drow[px], srow[px - area.left + sx0]) | force;
+      }
+    }
+    return TRUE;
+  }
+
+  const std::vector<int> xs = SampleMap(cx, x1 + ts.offset.x, cx1, ts.surface->width);
+  const std::vector<int> ys = SampleMap(cy, y1 + ts.offset.y, cy1, ts.surface->height);
   for (const RECT& c : td.clip) {
     const RECT r = Intersect(area, c);
     for (LONG py = r.top; py < r.bottom; ++py) {
@@ -153,6 +171,11 @@ BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   if (fn.AlphaFormat & AC_SRC_ALPHA) {
     // Premultiplied source over: dst = src*k + dst*(255 - a*k).
     return Transfer(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, [k](std::uint32_t d, std::uint32_t s) {
+      if (k == 255) {
+        const std::uint32_t a = s >> 24;
+        if (a == 0) return d;
+        if (a == 255) return s;
+      }
       std::uint32_t out = 0;
       const std::uint32_t a = k == 255 ? (s >> 24) : (s >> 24) * k / 255;
       for (int shift = 0; shift < 32; shift += 8) {

@@ -152,6 +152,18 @@ HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib) {
   return static_cast<HBITMAP>(AddObject(b));
 }
 
+HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib, std::vector<std::uint32_t>&& pixels) {
+  if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * height) return nullptr;
+  auto b = std::make_shared<BitmapObject>();
+  b->surface = std::make_shared<Surface>();
+  b->surface->width = width;
+  b->surface->height = height;
+  b->surface->pixels = std::move(pixels);
+  b->bitsPerPixel = bitsPerPixel;
+  b->dib = dib;
+  return static_cast<HBITMAP>(AddObject(b));
+}
+
 // ---------------------------------------------------------------------------
 // Stock objects
 

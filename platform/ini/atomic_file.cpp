@@ -7,12 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <mutex>
 #include <random>
 
 #include "platform/base/kernel.h"
-#include "platform/ini/ini.h"
+#include "platform/base/wstdio.h"
 
 namespace vq {
 namespace {
@@ -79,27 +78,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 bool Fail(int err) {
-  SetLastError(ErrnoToWin32Error(err));
+  SetLastError(Win32ErrorFromErrno(err));
   return false;
 }
 
 }  // namespace
-
-DWORD ErrnoToWin32Error(int err) {
-  switch (err) {
-    case ENOENT: return ERROR_PATH_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    default: return ERROR_GEN_FAILURE;
-  }
-}
 
 void SetAtomicWriteHookForTesting(std::function<int(AtomicWriteStage, const std::string&)> hook) {
   std::lock_guard<std::mutex> lock(g_hookMutex);

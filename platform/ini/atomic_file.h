@@ -27,7 +27,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 enum class AtomicWriteStage { kWrite, kSync, kRename };
 void SetAtomicWriteHookForTesting(std::function<int(AtomicWriteStage, const std::string&)> hook);
 
-// The Windows error code for an errno value.
-DWORD ErrnoToWin32Error(int err);
-
 }  // namespace vq

@@ -23,9 +23,12 @@
 
 #include "platform/base/types.h"
 
+#ifndef ERROR_INVALID_DATA
 #define ERROR_INVALID_DATA 13u
-#define ERROR_HANDLE_DISK_FULL 39u
+#endif
+#ifndef ERROR_DISK_FULL
 #define ERROR_DISK_FULL 112u
+#endif
 
 // Copies the value of key `keyName` in section `appName` into `buffer` (at
 // most size-1 characters, always terminated) and returns the number of
@@ -41,11 +44,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR default
 // written; the old file is then unchanged.
 BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value, LPCWSTR fileName);
 
-// The value of the key as a number, read like _wtoi; `defaultValue` when the
+// The value of the key as a number, read like _wtoi (platform/base/cstring.h); `defaultValue` when the
 // key is missing.
 UINT GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT defaultValue, LPCWSTR fileName);
 
-// The C runtime's conversion of a text to a number: leading blanks, an
-// optional sign, then decimal digits up to the first other character; no
-// digits give 0.  Out-of-range values saturate at INT_MIN / INT_MAX.
-int _wtoi(const wchar_t* text);

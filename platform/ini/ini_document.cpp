@@ -1,13 +1,12 @@
 #include "platform/ini/ini_document.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wctype.h>
 
 #include <cerrno>
 
+#include "platform/base/cstring.h"
 #include "platform/base/unicode.h"
 
 namespace vq::ini {
@@ -69,17 +68,6 @@ std::wstring Decode(std::string_view body, Encoding enc, bool& valid) {
   }
   if (text.find(L'\0') != std::wstring::npos) valid = false;
   return text;
-}
-
-locale_t CaseLocale() {
-  static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  return loc;
-}
-
-wchar_t Fold(wchar_t c) {
-  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
-  locale_t loc = CaseLocale();
-  return loc ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), loc)) : c;
 }
 
 }  // namespace
@@ -191,11 +179,7 @@ std::optional<Document> Load(const std::string& path) {
 }
 
 bool NamesEqual(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && (a.empty() || _wcsnicmp(a.data(), b.data(), a.size()) == 0);
 }
 
 LineInfo Classify(std::wstring_view line) {

@@ -1,10 +1,10 @@
 // GetPrivateProfileStringW, WritePrivateProfileStringW, GetPrivateProfileIntW.
 
-#include <climits>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/base/cstring.h"
 #include "platform/base/kernel.h"
 #include "platform/base/paths.h"
 #include "platform/ini/atomic_file.h"
@@ -140,17 +140,3 @@ UINT GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT defaultValue, L
   return static_cast<UINT>(found ? _wtoi(found->c_str()) : defaultValue);
 }
 
-int _wtoi(const wchar_t* text) {
-  if (text == nullptr) return 0;
-  const wchar_t* p = text;
-  while (*p == L' ' || (*p >= L'\t' && *p <= L'\r')) ++p;
-  bool negative = false;
-  if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
-  long long v = 0;
-  for (; *p >= L'0' && *p <= L'9'; ++p) {
-    v = v * 10 + (*p - L'0');
-    if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) return static_cast<int>(-v);
-  return v > INT_MAX ? INT_MAX : static_cast<int>(v);
-}

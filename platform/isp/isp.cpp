@@ -86,6 +86,17 @@ std::uint8_t PageCall(Library& lib, std::uint8_t opcode, WORD page, int count, i
   return Call(lib, args, sizeof args);
 }
 
+bool QueryInfo(Library& lib) {
+  std::uint8_t data[16] = {};
+  const std::uint8_t getInfo[1] = {wire::kGetInfo};
+  if (Call(lib, getInfo, 1, data, sizeof data) != wire::kStatusOk) {
+    lib.info = {};
+    return false;
+  }
+  lib.info = {sizeof(McuInfo), wire::Get32(data), wire::Get32(data + 4), wire::Get32(data + 8), wire::Get32(data + 12)};
+  return true;
+}
+
 }  // namespace
 
 std::uint16_t Checksum16(const std::uint8_t* data, std::size_t length) {
@@ -197,16 +208,13 @@ int ConnectToBootloader() {
     lib.link = std::move(transport);
   }
   const std::uint8_t connect[1] = {wire::kConnect};
-  std::uint8_t info[16] = {};
-  const std::uint8_t getInfo[1] = {wire::kGetInfo};
-  if (vq::isp::Call(lib, connect, 1) != wire::kStatusOk ||
-      vq::isp::Call(lib, getInfo, 1, info, sizeof info) != wire::kStatusOk) {
+  if (vq::isp::Call(lib, connect, 1) != wire::kStatusOk) {
     lib.link->Close();
     lib.link.reset();
     return 1;
   }
-  lib.info = {sizeof(McuInfo), wire::Get32(info), wire::Get32(info + 4), wire::Get32(info + 8),
-              wire::Get32(info + 12)};
+  // The page geometry the page calls work in; GetMCUInfo asks again.
+  vq::isp::QueryInfo(lib);
   return 0;
 }
 
@@ -215,11 +223,7 @@ int GetMCUInfo(McuInfo* info) {
   std::lock_guard lock(lib.mutex);
   vq::isp::Log(lib, "GetMCUInfo()");
   if (!info || info->size != sizeof(McuInfo)) return 1;
-  std::uint8_t data[16] = {};
-  const std::uint8_t getInfo[1] = {wire::kGetInfo};
-  if (vq::isp::Call(lib, getInfo, 1, data, sizeof data) != wire::kStatusOk) return 1;
-  lib.info = {sizeof(McuInfo), wire::Get32(data), wire::Get32(data + 4), wire::Get32(data + 8),
-              wire::Get32(data + 12)};
+  if (!vq::isp::QueryInfo(lib)) return 1;
   *info = lib.info;
   return 0;
 }

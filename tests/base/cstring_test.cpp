@@ -106,6 +106,9 @@ TEST(CString, Modify) {
   EXPECT_EQ(s, L"aZ");
   EXPECT_EQ(CString(L"MiXeD").MakeUpper(), L"MIXED");
   EXPECT_EQ(CString(L"MiXeD").MakeLower(), L"mixed");
+  EXPECT_EQ(CString(L"\x00C9\x0434").MakeLower(), L"\x00E9\x0434");
+  EXPECT_EQ(CString(L"\x00E9").MakeUpper(), L"\x00C9");
+  EXPECT_EQ(CString(L"\x00C9").CompareNoCase(L"\x00E9"), 0);
   EXPECT_EQ(CString(L" \t x y \r\n").Trim(), L"x y");
   EXPECT_EQ(CString(L"  x ").TrimLeft(), L"x ");
   EXPECT_EQ(CString(L"  x ").TrimRight(), L"  x");

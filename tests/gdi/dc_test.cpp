@@ -3,25 +3,11 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "tests/gdi/gdi_test_util.h"
 
 namespace {
 
-// A memory DC with its own bitmap, released at the end of the test.
-struct MemDc {
-  MemDc(int w, int h) : dc(CreateCompatibleDC(nullptr)), bmp(CreateCompatibleBitmap(dc, w, h)) {
-    old = SelectObject(dc, bmp);
-  }
-  ~MemDc() {
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bmp);
-  }
-  std::uint32_t At(int x, int y) const { return vq::SurfaceOfBitmap(bmp)->Row(y)[x]; }
-  void Put(int x, int y, std::uint32_t v) { vq::SurfaceOfBitmap(bmp)->Row(y)[x] = v; }
-  HDC dc;
-  HBITMAP bmp;
-  HGDIOBJ old;
-};
+using vqtest::MemDc;
 
 void Fill(HDC dc, RECT rc, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
@@ -176,6 +162,52 @@ TEST(GdiBlit, StretchAndAlphaBlend) {
   ASSERT_TRUE(AlphaBlend(b.dc, 0, 0, 2, 1, a.dc, 0, 0, 2, 1, fn));
   EXPECT_EQ(b.At(0, 0), 0xFF204060u);
   EXPECT_EQ(b.At(1, 0), 0xFF80007Eu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiBitmaps, DibSectionsAndProgramResources) {
+  for (WORD bpp : {WORD{24}, WORD{32}}) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 3;
+    bi.bmiHeader.biHeight = -2;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = bpp;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(bits, nullptr);
+    static_cast<std::uint32_t*>(bits)[4] = 0xFFABCDEFu;  // (1, 1)
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0xAB, 0xCD, 0xEF));
+    BITMAP bm{};
+    GetObject(dib, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, bpp);
+    EXPECT_EQ(bm.bmBits, bits);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+  BITMAPINFO bad{};
+  bad.bmiHeader.biWidth = 2;
+  bad.bmiHeader.biHeight = 2;
+  bad.bmiHeader.biBitCount = 8;
+  EXPECT_EQ(CreateDIBSection(nullptr, &bad, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+
+  const std::uint32_t px[2] = {0x00112233u, 0x80445566u};
+  vq::RegisterBitmapResource(900, 2, 1, 24, px);
+  HBITMAP a = LoadBitmapW(nullptr, MAKEINTRESOURCEW(900));
+  HBITMAP b = LoadBitmapW(nullptr, MAKEINTRESOURCEW(900));
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, b) << "every load is a bitmap of its own";
+  EXPECT_EQ(vq::SurfaceOfBitmap(a)->pixels[0], 0xFF112233u) << "24-bit resources are opaque";
+  EXPECT_EQ(LoadBitmapW(nullptr, MAKEINTRESOURCEW(901)), nullptr);
+  DeleteObject(a);
+  DeleteObject(b);
 }
 
 }  // namespace

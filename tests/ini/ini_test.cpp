@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -233,18 +232,6 @@ TEST_F(IniTest, RewritesAreAtomic) {
   }
   ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str()));
   EXPECT_EQ(Get(L"Key0", L"Gun0", file), L"Snipe");
-}
-
-TEST(WtoiTest, ConvertsLikeTheRuntime) {
-  struct Case {
-    LPCWSTR text;
-    int value;
-  } cases[] = {
-      {L"6", 6},       {L"  \t12abc", 12}, {L"-5", -5},  {L"+7", 7},          {L"abc", 0},
-      {L"", 0},        {L"- 3", 0},        {L"007", 7},  {L"99999999999", INT_MAX}, {L"-99999999999", INT_MIN},
-      {L"2147483647", INT_MAX},            {L"-2147483648", INT_MIN},
-  };
-  for (const Case& c : cases) EXPECT_EQ(_wtoi(c.text), c.value) << c.text;
 }
 
 TEST_F(IniTest, ReadsNumbers) {

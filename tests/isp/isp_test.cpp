@@ -19,18 +19,12 @@ class IspTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vq::isp::ResetForTesting();
-    flash = std::make_shared<vq::sim::McuFlash>();
-    flash->program = vq::sim::MakeTestProgramData(1, 4);
-    flash->locked = true;
-    bootLoader = std::make_shared<BootLoader>(flash);
-    bootLoader->SetResetHandler([this](BootLoader::ResetTarget target) { resets.push_back(target); });
-    link = std::make_shared<vq::sim::BootLoaderLink>(bootLoader);
-    vq::isp::SetTransport(link);
+    mcu = std::make_unique<vq::sim::DirectBootLoader>(1, 4);
     program = vq::sim::MakeTestProgramData(1, 5);
   }
   void TearDown() override {
     vq::isp::ResetForTesting();
-    vq::isp::SetTransport(nullptr);
+    mcu.reset();
   }
 
   void Load() {
@@ -40,10 +34,7 @@ class IspTest : public ::testing::Test {
     ASSERT_EQ(LoadProgdata(image.data(), static_cast<DWORD>(image.size()), &p[0], &n[0], &p[1], &n[1], &p[2], &n[2]), 0);
   }
 
-  std::shared_ptr<vq::sim::McuFlash> flash;
-  std::shared_ptr<BootLoader> bootLoader;
-  std::shared_ptr<vq::sim::BootLoaderLink> link;
-  std::vector<BootLoader::ResetTarget> resets;
+  std::unique_ptr<vq::sim::DirectBootLoader> mcu;
   std::vector<std::uint8_t> program;
 };
 
@@ -96,17 +87,17 @@ TEST_F(IspTest, FullFlashWritesTheProgramAndRestartsIntoIt) {
   EXPECT_EQ(VerifyByPage(0, 1, 0), 1);
   ExecuteProgramFrom(0);
   for (WORD p = 0; p < kFlashPageCount; ++p) ASSERT_EQ(EraseByPage(p, 1, 0), 0);
-  EXPECT_FALSE(flash->locked);
+  EXPECT_FALSE(mcu->flash->locked);
   for (WORD p = 0; p < kFlashPageCount; ++p) ASSERT_EQ(PartialProgram(p * kFlashPageSize, kFlashPageSize), 0);
   for (WORD p = 0; p < kFlashPageCount; ++p) ASSERT_EQ(VerifyByPage(p, 1, 0), 0);
   ExecuteProgramFrom(2);
   EXPECT_NE(LockAll(), 0);
   SwitchToUserProgram();
   DisConnectBootloader();
-  EXPECT_EQ(flash->program, program);
-  EXPECT_EQ(flash->VersionLow(), 5);
-  EXPECT_EQ(resets, std::vector{BootLoader::ResetTarget::kUserProgram});
-  EXPECT_FALSE(bootLoader->Connected());
+  EXPECT_EQ(mcu->flash->program, program);
+  EXPECT_EQ(mcu->flash->VersionLow(), 5);
+  EXPECT_EQ(mcu->resets, std::vector{BootLoader::ResetTarget::kUserProgram});
+  EXPECT_FALSE(mcu->bootLoader->Connected());
 }
 
 TEST_F(IspTest, ProgrammingUnerasedFlashFailsVerification) {
@@ -119,7 +110,7 @@ TEST_F(IspTest, ProgrammingUnerasedFlashFailsVerification) {
 TEST_F(IspTest, OutOfRangeRequestsFailWithoutTouchingFlash) {
   Load();
   ASSERT_EQ(ConnectToBootloader(), 0);
-  const auto before = flash->program;
+  const auto before = mcu->flash->program;
   EXPECT_EQ(VerifyByPage(kFlashPageCount, 1, 0), 2);
   EXPECT_EQ(VerifyByPage(0xFFFF, 1, 0), 2);
   EXPECT_EQ(VerifyByPage(0, 1, 1), 2);
@@ -127,7 +118,7 @@ TEST_F(IspTest, OutOfRangeRequestsFailWithoutTouchingFlash) {
   EXPECT_NE(EraseByPage(kFlashPageCount - 1, 2, 0), 0);
   EXPECT_NE(PartialProgram(0x2000 - 4, 8), 0);
   EXPECT_NE(PartialProgram(0xFFFFFF00u, 0x200), 0);
-  EXPECT_EQ(flash->program, before);
+  EXPECT_EQ(mcu->flash->program, before);
 }
 
 TEST_F(IspTest, CallsWithoutConnectionFail) {
@@ -138,9 +129,9 @@ TEST_F(IspTest, CallsWithoutConnectionFail) {
   EXPECT_NE(EraseByPage(0, 1, 0), 0);
   EXPECT_NE(PartialProgram(0, kFlashPageSize), 0);
   EXPECT_EQ(LockAll(), 0);
-  link->present = false;
+  mcu->link->present = false;
   EXPECT_NE(ConnectToBootloader(), 0);
-  link->present = true;
+  mcu->link->present = true;
   EXPECT_EQ(ConnectToBootloader(), 0);
   info.size = 12;  // a record of another size is not filled
   EXPECT_NE(GetMCUInfo(&info), 0);
@@ -154,7 +145,7 @@ TEST_F(IspTest, InjectedFaults) {
   faults.programFailPage = 4;
   faults.verifyFailPage = 5;
   faults.lockFails = true;
-  bootLoader->SetFaults(faults);
+  mcu->bootLoader->SetFaults(faults);
   EXPECT_NE(ConnectToBootloader(), 0);
   EXPECT_NE(ConnectToBootloader(), 0);
   ASSERT_EQ(ConnectToBootloader(), 0);
@@ -165,7 +156,7 @@ TEST_F(IspTest, InjectedFaults) {
   EXPECT_EQ(LockAll(), 0);
   ExecuteProgramFrom(0);
   SwitchToUserProgram();
-  EXPECT_EQ(resets, std::vector{BootLoader::ResetTarget::kBootLoader});
+  EXPECT_EQ(mcu->resets, std::vector{BootLoader::ResetTarget::kBootLoader});
 }
 
 }  // namespace

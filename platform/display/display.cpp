@@ -1,0 +1,82 @@
+#include "platform/display/display.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/base/paths.h"
+#include "platform/display/headless.h"
+#include "platform/gdi/surface.h"
+
+namespace vq {
+
+namespace {
+std::mutex g_mutex;
+std::shared_ptr<DisplayBackend> g_backend;
+std::function<void()> g_listener;
+}  // namespace
+
+std::shared_ptr<DisplayBackend> CurrentDisplayPtr() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_backend) {
+    g_backend = std::make_shared<HeadlessDisplay>();
+    if (g_listener) g_backend->SetInputListener(g_listener);
+  }
+  return g_backend;
+}
+
+DisplayBackend& CurrentDisplay() { return *CurrentDisplayPtr(); }
+
+void InstallDisplay(std::shared_ptr<DisplayBackend> backend) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  // The previous backend stays alive until nobody uses it any more.
+  g_backend = std::move(backend);
+  if (g_backend && g_listener) g_backend->SetInputListener(g_listener);
+}
+
+void SetDisplayInputListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_listener = listener;
+  if (g_backend) g_backend->SetInputListener(listener);
+}
+
+std::shared_ptr<DisplayBackend> CreateDefaultDisplay() {
+  // No X11 backend is built yet: every run is headless, with or without
+  // DISPLAY in the environment.
+  return std::make_shared<HeadlessDisplay>();
+}
+
+bool WriteSurfacePng(const Surface& surface, const std::wstring& path) {
+  if (surface.width <= 0 || surface.height <= 0) return false;
+  FILE* file = std::fopen(MapPathUtf8(path).c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width), static_cast<png_uint_32>(surface.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<size_t>(surface.width) * 4);
+    for (int y = 0; y < surface.height; ++y) {
+      const std::uint32_t* src = surface.Row(y);
+      for (int x = 0; x < surface.width; ++x) {
+        std::uint32_t p = src[x];
+        row[x * 4 + 0] = static_cast<png_byte>(p >> 16);
+        row[x * 4 + 1] = static_cast<png_byte>(p >> 8);
+        row[x * 4 + 2] = static_cast<png_byte>(p);
+        row[x * 4 + 3] = static_cast<png_byte>(p >> 24);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace vq

@@ -1,0 +1,137 @@
+#include <algorithm>
+
+#include "platform/base/paths.h"
+#include "platform/base/unicode.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/image.h"
+#include "platform/gdi/png.h"
+
+CImage::~CImage() { Destroy(); }
+
+HRESULT CImage::Load(LPCTSTR path) {
+  Destroy();
+  if (!path) return E_FAIL;
+  vq::PngImage png;
+  if (!vq::ReadPng(vq::MapPathUtf8(path), png)) return E_FAIL;
+  HBITMAP bm = vq::gdi::NewBitmap(png.width, png.height, png.alpha ? 32 : 24, true, std::move(png.pixels));
+  if (!bm) return E_FAIL;
+  Take(bm);
+  m_bHasAlphaChannel = png.alpha;
+  return S_OK;
+}
+
+HRESULT CImage::Save(LPCTSTR path) const {
+  auto surface = vq::SurfaceOfBitmap(m_hBitmap);
+  if (!surface || !path) return E_FAIL;
+  return vq::WritePng(vq::MapPathUtf8(path), *surface, m_bHasAlphaChannel) ? S_OK : E_FAIL;
+}
+
+BOOL CImage::Create(int width, int height, int bpp, DWORD flags) {
+  Destroy();
+  if (bpp != 24 && bpp != 32) return FALSE;
+  HBITMAP bm = vq::gdi::NewBitmap(width, height, bpp, true);
+  if (!bm) return FALSE;
+  Take(bm);
+  m_bHasAlphaChannel = bpp == 32 && (flags & createAlphaChannel);
+  return TRUE;
+}
+
+void CImage::Take(HBITMAP bitmap) {
+  m_hBitmap = bitmap;
+  BITMAP bm{};
+  ::GetObjectW(bitmap, sizeof bm, &bm);
+  m_nWidth = bm.bmWidth;
+  m_nHeight = bm.bmHeight;
+  m_nBPP = bm.bmBitsPixel;
+  m_bHasAlphaChannel = false;
+}
+
+void CImage::Destroy() {
+  HBITMAP bm = Detach();
+  if (bm) ::DeleteObject(bm);
+}
+
+void CImage::Attach(HBITMAP bitmap, DIBOrientation) {
+  Destroy();
+  if (vq::SurfaceOfBitmap(bitmap)) {
+    Take(bitmap);
+    m_bHasAlphaChannel = m_nBPP == 32;
+  }
+}
+
+HBITMAP CImage::Detach() {
+  while (m_nDCRefCount > 0) ReleaseDC();
+  HBITMAP bm = m_hBitmap;
+  m_hBitmap = nullptr;
+  m_nWidth = m_nHeight = m_nBPP = 0;
+  m_bHasAlphaChannel = false;
+  return bm;
+}
+
+void* CImage::GetBits() {
+  auto s = vq::SurfaceOfBitmap(m_hBitmap);
+  return s && !s->pixels.empty() ? s->pixels.data() : nullptr;
+}
+const void* CImage::GetBits() const { return const_cast<CImage*>(this)->GetBits(); }
+
+void* CImage::GetPixelAddress(int x, int y) {
+  auto s = vq::SurfaceOfBitmap(m_hBitmap);
+  if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return nullptr;
+  return s->Row(y) + x;
+}
+const void* CImage::GetPixelAddress(int x, int y) const { return const_cast<CImage*>(this)->GetPixelAddress(x, y); }
+
+HDC CImage::GetDC() const {
+  if (!m_hBitmap) return nullptr;
+  if (m_nDCRefCount++ == 0) {
+    m_hDC = ::CreateCompatibleDC(nullptr);
+    m_hOldBitmap = ::SelectObject(m_hDC, m_hBitmap);
+  }
+  return m_hDC;
+}
+
+void CImage::ReleaseDC() const {
+  if (m_nDCRefCount == 0 || --m_nDCRefCount > 0) return;
+  ::SelectObject(m_hDC, m_hOldBitmap);
+  ::DeleteDC(m_hDC);
+  m_hDC = nullptr;
+  m_hOldBitmap = nullptr;
+}
+
+BOOL CImage::Draw(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, int sh) const {
+  HDC src = GetDC();
+  if (!src || !dc) {
+    if (src) ReleaseDC();
+    return FALSE;
+  }
+  BOOL ok;
+  if (m_bHasAlphaChannel)
+    ok = ::AlphaBlend(dc, x, y, w, h, src, sx, sy, sw, sh, BLENDFUNCTION{AC_SRC_OVER, 0, 0xFF, AC_SRC_ALPHA});
+  else
+    ok = ::StretchBlt(dc, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY);
+  ReleaseDC();
+  return ok;
+}
+BOOL CImage::Draw(HDC dc, int x, int y) const { return Draw(dc, x, y, m_nWidth, m_nHeight, 0, 0, m_nWidth, m_nHeight); }
+BOOL CImage::Draw(HDC dc, int x, int y, int w, int h) const { return Draw(dc, x, y, w, h, 0, 0, m_nWidth, m_nHeight); }
+BOOL CImage::Draw(HDC dc, const RECT& d) const { return Draw(dc, d.left, d.top, d.right - d.left, d.bottom - d.top); }
+BOOL CImage::Draw(HDC dc, const RECT& d, const RECT& s) const {
+  return Draw(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left, s.bottom - s.top);
+}
+
+BOOL CImage::BitBlt(HDC dc, int x, int y, DWORD rop) const {
+  HDC src = GetDC();
+  if (!src) return FALSE;
+  BOOL ok = ::BitBlt(dc, x, y, m_nWidth, m_nHeight, src, 0, 0, rop);
+  ReleaseDC();
+  return ok;
+}
+
+BOOL CImage::AlphaBlend(HDC dc, int x, int y, BYTE constantAlpha, BYTE op) const {
+  HDC src = GetDC();
+  if (!src) return FALSE;
+  BLENDFUNCTION fn{op, 0, constantAlpha, static_cast<BYTE>(m_bHasAlphaChannel ? AC_SRC_ALPHA : 0)};
+  BOOL ok = ::AlphaBlend(dc, x, y, m_nWidth, m_nHeight, src, 0, 0, m_nWidth, m_nHeight, fn);
+  ReleaseDC();
+  return ok;
+}

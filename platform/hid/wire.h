@@ -1,0 +1,81 @@
+// The bus daemon's wire format, shared by the client backend here and the
+// server in sim/.  A frame is a 32-bit little-endian length and that many
+// bytes; its first byte is the operation.  Connections are of three kinds,
+// told by their first request: one-shot (enumerate, control), an open
+// device (open, then reports; the server pushes input completions), and a
+// watch (the server pushes change notices).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/hid/backend.h"
+
+namespace vq::hid::wire {
+
+enum Op : BYTE {
+  // client to server
+  kEnumerate = 1,   // -> kReply: enumeration
+  kOpen = 2,        // path, access -> kReply: error, info
+  kSetFeature = 3,  // bytes -> kReply: error
+  kGetFeature = 4,  // length, bytes -> kReply: error, bytes
+  kWrite = 5,       // bytes -> kReply: error
+  kRead = 6,        // sequence -> later kInput
+  kCancelRead = 7,  // (no reply; the read's kInput follows)
+  kWatch = 8,       // -> kReply once watching, then kNotice frames
+  kControl = 9,     // argument list -> kReply: ok, text
+  // server to client
+  kReply = 0x80,
+  kInput = 0x81,   // sequence, error, bytes
+  kNotice = 0x82,  // change, name
+};
+
+constexpr std::size_t kMaxFrame = 16u << 20;
+
+class Writer {
+ public:
+  explicit Writer(Op op) { U8(op); }
+  Writer& U8(std::uint8_t v);
+  Writer& U16(std::uint16_t v);
+  Writer& U32(std::uint32_t v);
+  Writer& U64(std::uint64_t v);
+  Writer& Bytes(const BYTE* data, std::size_t n);
+  Writer& Str(const std::string& s);
+  Writer& WStr(const std::wstring& s);
+  Writer& Info(const InterfaceInfo& info);
+  const std::vector<BYTE>& data() const { return b_; }
+
+ private:
+  std::vector<BYTE> b_;
+};
+
+// Reads fields in order; any read past the end makes ok() false and gives zeros.
+class Reader {
+ public:
+  explicit Reader(const std::vector<BYTE>& frame) : p_(frame.data()), n_(frame.size()) {}
+  std::uint8_t U8();
+  std::uint16_t U16();
+  std::uint32_t U32();
+  std::uint64_t U64();
+  std::vector<BYTE> Bytes();
+  std::string Str();
+  std::wstring WStr();
+  InterfaceInfo Info();
+  bool ok() const { return ok_; }
+
+ private:
+  bool Take(std::size_t n);
+  const BYTE* p_;
+  std::size_t n_;
+  std::size_t i_ = 0;
+  bool ok_ = true;
+};
+
+bool SendFrame(int fd, const std::vector<BYTE>& frame);
+bool ReceiveFrame(int fd, std::vector<BYTE>* frame);
+// A connected stream socket, or -1.
+int ConnectUnix(const std::string& path);
+
+}  // namespace vq::hid::wire

@@ -1,0 +1,44 @@
+// Read-back of the window system for tests and diagnostics: the window
+// tree with its state, and composed pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/user/winuser.h"
+
+namespace vq {
+
+struct WindowInfo {
+  HWND hwnd = nullptr;
+  HWND parent = nullptr;  // the parent of a child window
+  HWND owner = nullptr;   // the owner of a top-level window
+  int depth = 0;          // 0 for top-level windows
+  std::wstring className;
+  std::wstring text;      // the text the default procedure keeps
+  RECT windowRect{};      // screen coordinates
+  RECT clientRect{};      // screen coordinates
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int id = 0;
+  bool visible = false;   // IsWindowVisible
+  bool enabled = false;
+  bool focus = false;
+  bool capture = false;
+  bool active = false;
+};
+
+// Every window in z-order: each top-level window (top first) followed by
+// its descendants, depth first, each level top first.
+std::vector<WindowInfo> WindowTree();
+// The first window whose class and text match (NULL ones match any).
+HWND FindWindowByClassAndText(const wchar_t* className, const wchar_t* text);
+
+// The whole screen as shown: the desktop in black under every visible
+// top-level window, each with its children composed over it.
+Surface ComposeScreen();
+// One window with its children, as if it were shown alone.
+Surface ComposeWindow(HWND hwnd);
+
+}  // namespace vq

@@ -1,0 +1,3 @@
+#include "profile/connection_state.h"
+
+std::atomic<BOOL> g_bConnected{FALSE};

@@ -1,0 +1,69 @@
+// The common file dialog as a service, so that the profile import and export
+// can ask for a path without knowing which window answers.
+//
+// The program installs the service that shows the real dialog window; until
+// one is installed, and in tests, a headless service answers: it hands out
+// the answers a test has queued, in order, and cancels when none is left.
+// Every request is recorded, so a test can check what was asked.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/base/cstring.h"
+#include "platform/base/types.h"
+
+// Flags of the common file dialogs (commdlg.h values).
+#ifndef OFN_OVERWRITEPROMPT
+#define OFN_OVERWRITEPROMPT 0x00000002u
+#endif
+#ifndef OFN_HIDEREADONLY
+#define OFN_HIDEREADONLY 0x00000004u
+#endif
+#ifndef OFN_FILEMUSTEXIST
+#define OFN_FILEMUSTEXIST 0x00001000u
+#endif
+
+// What CFileDialog is constructed with.
+struct FileDialogRequest {
+  BOOL bOpenFileDialog = TRUE;  // TRUE: open dialog, FALSE: save dialog
+  CString strFileName;          // default file name (may be a full path)
+  DWORD dwFlags = 0;            // OFN_*
+  CString strFilter;            // MFC form: "Text(*.txt)|*.txt||"
+};
+
+class FileDialogService {
+ public:
+  virtual ~FileDialogService() = default;
+  // Shows the dialog modally.  Returns TRUE (IDOK) with the chosen full path
+  // in `pathName`, or FALSE when the user cancelled.
+  virtual BOOL DoModal(const FileDialogRequest& request, CString& pathName) = 0;
+};
+
+// The installed service; the headless one when none is installed.
+FileDialogService& GetFileDialogService();
+// Installs a service (not owned); nullptr goes back to the headless one.
+void SetFileDialogService(FileDialogService* service);
+
+// The headless service: scripted answers, then cancel.
+class HeadlessFileDialogService : public FileDialogService {
+ public:
+  BOOL DoModal(const FileDialogRequest& request, CString& pathName) override;
+
+  void QueueAnswer(const CString& pathName);  // the next dialog chooses this path
+  void QueueCancel();                          // the next dialog is cancelled
+  void Reset();                                // forgets answers and requests
+
+  const std::vector<FileDialogRequest>& Requests() const { return m_requests; }
+
+ private:
+  struct Answer {
+    BOOL bOk;
+    CString strPath;
+  };
+  std::deque<Answer> m_answers;
+  std::vector<FileDialogRequest> m_requests;
+};
+
+// The headless service that GetFileDialogService falls back to.
+HeadlessFileDialogService& HeadlessFileDialogs();

@@ -1,0 +1,269 @@
+#include "profile/profile_files.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/texts/ui_text_table.h"
+#include "platform/base/debug.h"
+#include "platform/base/kernel.h"
+#include "platform/base/paths.h"
+#include "platform/base/wstdio.h"
+#include "platform/ini/atomic_file.h"
+#include "platform/ini/ini.h"
+#include "profile/app_state.h"
+#include "profile/connection_state.h"
+#include "profile/file_dialog_service.h"
+#include "profile/profile_settings.h"
+
+CString g_strCurStrIni;
+BYTE g_byUseFactoryProfile = 0;
+BYTE g_byFirstRunFlag = 0;
+
+namespace {
+
+constexpr DWORD kModulePathChars = 1024;
+constexpr DWORD kValueChars = 1024;
+constexpr int kFactoryMacroBytes = 1536;  // the start of the macro data that a factory reset keeps
+constexpr LPCWSTR kProfileFilter = L"Gaming Mouse Profile(*.bin)|*.bin||";
+
+BYTE* RecordBytes(ProfileSettings& record) { return reinterpret_cast<BYTE*>(&record); }
+
+// Index just past the last path separator (0 when there is none).
+int FileNameStart(const CString& strPath) {
+  int back = strPath.ReverseFind(L'\\');
+  int slash = strPath.ReverseFind(L'/');
+  return (back > slash ? back : slash) + 1;
+}
+
+CString ProgramFolder(const CString& strModulePath) { return strModulePath.Left(FileNameStart(strModulePath)); }
+
+CString FileNameOf(const CString& strPath) { return strPath.Mid(FileNameStart(strPath)); }
+
+CString Numbered(LPCWSTR format, int n) {
+  CString s;
+  s.Format(format, n);
+  return s;
+}
+
+void DebugText(const CString& text) { OutputDebugStringW(text); }
+
+CString ReadValue(LPCWSTR section, LPCWSTR key, const CString& strFile) {
+  WCHAR buf[kValueChars];
+  GetPrivateProfileStringW(section, key, L"", buf, kValueChars, strFile);
+  return CString(buf);
+}
+
+// Reads a profile file into g_byFirstRunFlag and g_Profile.  A short file
+// fills only the beginning of the record; further bytes are ignored.
+void ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText) {
+  if (!PathFileExistsW(strPath)) {
+    if (missingText) DebugText(missingText);
+    return;
+  }
+  FILE* file = _wfopen(strPath, L"rb");
+  if (!file) return;
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {  // a folder of that name cannot be read
+    std::fclose(file);
+    return;
+  }
+  size_t flagRead = std::fread(&g_byFirstRunFlag, 1, 1, file);
+  size_t recordRead = flagRead ? std::fread(RecordBytes(g_Profile), 1, kProfileSettingsSize, file) : 0;
+  std::fclose(file);
+  if (bWithText) {
+    CString text;
+    text.Format(L"Program First Run Flag:%d\nRead Size is: %d", g_byFirstRunFlag, static_cast<int>(recordRead));
+    DebugText(text);
+  }
+}
+
+bool FileSizeIs(const CString& strPath, DWORD size) {
+  struct stat st;
+  return stat(vq::MapPathUtf8(std::wstring(strPath)).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         static_cast<unsigned long long>(st.st_size) == size;
+}
+
+}  // namespace
+
+namespace vq {
+
+bool WriteProfileConfigFile(const CString& strPath) {
+  std::string bytes(kProfileConfigFileSize, '\0');
+  bytes[0] = 1;
+  std::memcpy(bytes.data() + 1, RecordBytes(g_Profile), kProfileSettingsSize);
+  CString text;
+  if (!WriteFileAtomically(MapPathUtf8(std::wstring(strPath)), bytes)) {
+    text.Format(L"Error Code is: %d \n", static_cast<int>(GetLastError()));
+    DebugText(text);
+    return false;
+  }
+  text.Format(L"Data num:%d BYTE -%d BYTE\n Struct size:%d BYTE", 1, static_cast<int>(kProfileSettingsSize),
+              static_cast<int>(kProfileSettingsSize));
+  DebugText(text);
+  return true;
+}
+
+bool HasProfileExtension(const CString& strPath) {
+  CString name = FileNameOf(strPath);
+  int dot = name.ReverseFind(L'.');
+  return dot >= 0 && name.Mid(dot) == CString(L".bin");
+}
+
+CString CompanionStringsPath(const CString& strProfilePath) {
+  if (HasProfileExtension(strProfilePath)) return strProfilePath.Left(strProfilePath.GetLength() - 4) + L".ini";
+  return strProfilePath + L".ini";
+}
+
+}  // namespace vq
+
+void MouseConfigurationDlgProfileFiles::ReadProgramPath() {
+  WCHAR buf[kModulePathChars] = {};
+  GetModuleFileNameW(nullptr, buf, kModulePathChars);
+  m_strModulePath = buf;
+}
+
+void MouseConfigurationDlgProfileFiles::SetProfilePaths(int nProfile) {
+  CString folder = ProgramFolder(m_strModulePath);
+  m_strConfigPath = folder + Numbered(L"config%d.bin", nProfile);
+  g_strCurStrIni = folder + Numbered(L"str%d.ini", nProfile);
+}
+
+void MouseConfigurationDlgProfileFiles::LoadCurrentProfile() {
+  ReadProgramPath();
+  CString folder = ProgramFolder(m_strModulePath);
+  MouseConfigurationAppState& app = AppState();
+  app.m_strRecordIni = folder + L"record.ini";
+  app.m_strStrIni = folder + L"str.ini";
+  m_strConfigPath = m_strModulePath;
+  // No strings file is current until a profile is chosen: reads give empty
+  // values and writes go nowhere (never to the program file itself).
+  g_strCurStrIni = CString();
+
+  if (!g_byUseFactoryProfile) {
+    CString curName = ReadValue(L"Profile", L"CurProfileName", app.m_strStrIni);
+    int itemCount = _wtoi(ReadValue(L"Profile", L"ItemCount", app.m_strStrIni));
+    if (itemCount == 0 || itemCount > 6) return;
+    for (int i = 0; i < itemCount; ++i) {
+      if (ReadValue(L"Profile", Numbered(L"Item%d", i), app.m_strStrIni) == curName) app.m_nCurProfile = i;
+    }
+    SetProfilePaths(app.m_nCurProfile);
+  } else {
+    m_strConfigPath = folder + L"config.bin";
+    g_strCurStrIni = folder + (app.m_nCurProfile == 1 ? L"strGaming.ini" : L"str.ini");
+  }
+  ReadProfileFile(m_strConfigPath, L"Config file is not exist.\n", true);
+}
+
+void MouseConfigurationDlgProfileFiles::LoadProfile(int nProfile) {
+  ReadProgramPath();
+  CString folder = ProgramFolder(m_strModulePath);
+  AppState().m_strRecordIni = folder + L"record.ini";
+  AppState().m_strStrIni = folder + L"str.ini";
+  SetProfilePaths(nProfile);
+  ReadProfileFile(m_strConfigPath, L"Config file is not exist.", true);
+}
+
+void MouseConfigurationDlgProfileFiles::SaveProfileConfig() {
+  ReadProgramPath();
+  SetProfilePaths(AppState().m_nCurProfile);
+  vq::WriteProfileConfigFile(m_strConfigPath);
+}
+
+void MouseConfigurationDlgProfileFiles::LoadStrIni() { ReadStrings(g_strCurStrIni); }
+
+void MouseConfigurationDlgProfileFiles::LoadStrIniFrom(const CString& strFile) { ReadStrings(strFile); }
+
+void MouseConfigurationDlgProfileFiles::SaveStrIni() { WriteStrings(g_strCurStrIni); }
+
+void MouseConfigurationDlgProfileFiles::SaveStrIniTo(const CString& strFile) { WriteStrings(strFile); }
+
+void MouseConfigurationDlgProfileFiles::ReadStrings(const CString& strFile) {
+  const CString captions = g_UiTextTable[0];
+  for (int i = 0; i < 14; ++i) m_strItem[i] = ReadValue(captions, Numbered(L"Item%d", i + 1), strFile);
+  m_strEditColor[0] = ReadValue(L"Skins", L"RColor", strFile);
+  m_strEditColor[1] = ReadValue(L"Skins", L"GColor", strFile);
+  m_strEditColor[2] = ReadValue(L"Skins", L"BColor", strFile);
+  m_strSkinsPath = ReadValue(L"Skins", L"Path", strFile);
+  m_astrPoint[0] = ReadValue(L"Point", L"SensitivityX_Y", strFile);
+  m_astrPoint[1] = ReadValue(L"Point", L"SensitivityY_Y", strFile);
+  m_astrPoint[2] = ReadValue(L"Point", L"Sensitivity_Y", strFile);
+  m_astrPoint[3] = ReadValue(L"Point", L"MouseSpeed_Y", strFile);
+  // Every "Key%d" section holds the gun names; the last one decides.
+  for (int k = 0; k < 12; ++k) {
+    CString section = Numbered(L"Key%d", k);
+    for (int g = 0; g < 4; ++g) g_strGunName[g] = ReadValue(section, Numbered(L"Gun%d", g), strFile);
+  }
+}
+
+void MouseConfigurationDlgProfileFiles::WriteStrings(const CString& strFile) {
+  const CString captions = g_UiTextTable[0];
+  for (int k = 0; k < 12; ++k) {
+    WritePrivateProfileStringW(captions, Numbered(L"Item%d", k + 1), AssignButtonCaption(k), strFile);
+  }
+  for (int k = 0; k < 12; ++k) {
+    CString section = Numbered(L"Key%d", k);
+    for (int g = 0; g < 4; ++g) WritePrivateProfileStringW(section, Numbered(L"Gun%d", g), g_strGunName[g], strFile);
+  }
+}
+
+void MouseConfigurationDlgProfileFiles::ImportProfile() {
+  FileDialogRequest request;
+  request.bOpenFileDialog = TRUE;
+  request.strFileName = m_strConfigPath;
+  request.dwFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  request.strFilter = kProfileFilter;
+  CString strPath;
+  if (!GetFileDialogService().DoModal(request, strPath)) return;
+  if (!vq::HasProfileExtension(strPath)) return;
+  if (!PathFileExistsW(strPath)) {
+    DebugText(L"Config file is not exist.\n");
+    return;
+  }
+  // Only a file of exactly the profile file's size is taken; the strings
+  // are read in either case.
+  if (FileSizeIs(strPath, kProfileConfigFileSize)) ReadProfileFile(strPath, nullptr, false);
+  LoadStrIniFrom(vq::CompanionStringsPath(strPath));
+  ReadProgramPath();
+  m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
+}
+
+void MouseConfigurationDlgProfileFiles::ExportProfile() {
+  FileDialogRequest request;
+  request.bOpenFileDialog = FALSE;
+  request.strFileName = m_strConfigPath;
+  // A save dialog must accept a file that does not exist yet.
+  request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  request.strFilter = kProfileFilter;
+  CString strPath;
+  if (!GetFileDialogService().DoModal(request, strPath)) return;
+  if (!vq::HasProfileExtension(strPath)) strPath += L".bin";
+  SaveStrIniTo(vq::CompanionStringsPath(strPath));
+  vq::WriteProfileConfigFile(strPath);
+  ReadProgramPath();
+  m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
+}
+
+void MouseConfigurationDlgProfileFiles::ResetProfileToDefaults() {
+  const BYTE byProfileNo = g_Profile.m_byProfileNo;
+  BYTE abyMacroData[kFactoryMacroBytes];
+  std::memcpy(abyMacroData, g_Profile.m_abyMacroData, kFactoryMacroBytes);
+
+  g_byUseFactoryProfile = 1;
+  LoadCurrentProfile();
+  SetFactoryDefaults();
+  LoadStrIni();
+
+  g_Profile.m_byProfileNo = byProfileNo;
+  std::memcpy(g_Profile.m_abyMacroData, abyMacroData, kFactoryMacroBytes);
+
+  if (g_bConnected) {
+    WriteProfileToDevice();
+    SaveProfileConfig();
+    SaveStrIni();
+    g_ProfileBackup = g_Profile;
+    ApplySystemMouseSettings();
+  }
+}

@@ -1,0 +1,49 @@
+// Helpers of the GDI and control tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+
+namespace vqtest {
+
+// A memory DC with its own 32-bit bitmap, released at the end of the test.
+struct MemDc {
+  MemDc(int w, int h) : dc(CreateCompatibleDC(nullptr)), bmp(CreateCompatibleBitmap(dc, w, h)) {
+    old = SelectObject(dc, bmp);
+  }
+  ~MemDc() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+  }
+  MemDc(const MemDc&) = delete;
+  MemDc& operator=(const MemDc&) = delete;
+  std::uint32_t At(int x, int y) const { return vq::SurfaceOfBitmap(bmp)->Row(y)[x]; }
+  void Put(int x, int y, std::uint32_t v) { vq::SurfaceOfBitmap(bmp)->Row(y)[x] = v; }
+  void FillAll(std::uint32_t v) {
+    auto s = vq::SurfaceOfBitmap(bmp);
+    std::fill(s->pixels.begin(), s->pixels.end(), v);
+  }
+  HDC dc;
+  HBITMAP bmp;
+  HGDIOBJ old;
+};
+
+// A fresh folder of its own below the test temporary directory.
+inline std::string FreshDir(const std::string& name) {
+  static std::atomic<int> counter{0};
+  std::string dir = testing::TempDir() + "vq_" + name + "_" + std::to_string(::getpid()) + "_" +
+                    std::to_string(counter++);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace vqtest

@@ -1,0 +1,75 @@
+// PNG reading and writing, CImage.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/base/unicode.h"
+#include "platform/gdi/afxgdi.h"
+#include "platform/gdi/png.h"
+#include "tests/gdi/gdi_test_util.h"
+
+namespace {
+
+std::wstring Wide(const std::string& s) { return vq::Utf8ToWide(s); }
+
+TEST(GdiImage, LoadsAlphaImagesAs32BppStraightAndOthersAs24Bpp) {
+  const std::string dir = vqtest::FreshDir("image");
+  const std::uint32_t px[4] = {0x80FF0000u, 0x00000000u, 0xFF00FF00u, 0x4020A0C0u};
+  ASSERT_TRUE(vq::WritePng(dir + "/alpha.png", 2, 2, px, true));
+  ASSERT_TRUE(vq::WritePng(dir + "/Sub/plain.png", 2, 2, px, false));
+
+  CImage a;
+  ASSERT_EQ(a.Load(Wide(dir + "/alpha.png").c_str()), S_OK);
+  EXPECT_EQ(a.GetBPP(), 32);
+  EXPECT_TRUE(a.HasAlphaChannel());
+  EXPECT_EQ(a.GetWidth(), 2);
+  EXPECT_EQ(a.GetHeight(), 2);
+  EXPECT_EQ(a.GetPitch(), 8);
+  EXPECT_EQ(*static_cast<std::uint32_t*>(a.GetPixelAddress(0, 0)), 0x80FF0000u) << "straight alpha";
+  EXPECT_EQ(*static_cast<std::uint32_t*>(a.GetPixelAddress(1, 1)), 0x4020A0C0u);
+  EXPECT_EQ(a.GetPixelAddress(2, 0), nullptr);
+
+  CImage b;
+  ASSERT_EQ(b.Load(Wide(dir + "/Sub/plain.png").c_str()), S_OK);
+  EXPECT_EQ(b.GetBPP(), 24);
+  EXPECT_FALSE(b.HasAlphaChannel());
+  EXPECT_EQ(*static_cast<std::uint32_t*>(b.GetPixelAddress(1, 0)), 0xFF000000u);
+  EXPECT_EQ(*static_cast<std::uint32_t*>(b.GetPixelAddress(0, 0)), 0xFFFF0000u);
+
+  // Detach hands the bitmap over; the image is empty afterwards.
+  HBITMAP h = b.Detach();
+  EXPECT_TRUE(b.IsNull());
+  BITMAP bm{};
+  ASSERT_TRUE(GetObject(h, sizeof bm, &bm));
+  EXPECT_EQ(bm.bmBitsPixel, 24);
+  EXPECT_TRUE(DeleteObject(h));
+}
+
+TEST(GdiImage, MissingOrDamagedFilesGiveNoImage) {
+  const std::string dir = vqtest::FreshDir("image_bad");
+  std::ofstream(dir + "/junk.png") << "\x89PNG\r\n\x1a\nnot really";
+  const std::uint32_t px[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(vq::WritePng(dir + "/cut.png", 2, 2, px, true));
+  std::filesystem::resize_file(dir + "/cut.png", 40);
+  for (const char* name : {"/missing.png", "/junk.png", "/cut.png"}) {
+    CImage img;
+    EXPECT_EQ(img.Load(Wide(dir + name).c_str()), E_FAIL) << name;
+    EXPECT_TRUE(img.IsNull());
+    EXPECT_EQ(img.GetBits(), nullptr);
+  }
+}
+
+TEST(GdiImage, SaveWritesWhatLoadReads) {
+  const std::string dir = vqtest::FreshDir("image_save");
+  CImage img;
+  ASSERT_TRUE(img.Create(3, 2, 32, CImage::createAlphaChannel));
+  *static_cast<std::uint32_t*>(img.GetPixelAddress(2, 1)) = 0x7F102030u;
+  ASSERT_EQ(img.Save(Wide(dir + "/out.png").c_str()), S_OK);
+  vq::PngImage png;
+  ASSERT_TRUE(vq::ReadPng(dir + "/out.png", png));
+  EXPECT_TRUE(png.alpha);
+  EXPECT_EQ(png.pixels[5], 0x7F102030u);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.png.tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Test windows that log what they receive and let each test add behaviour.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/base/kernel.h"
+#include "platform/display/headless.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/inspect.h"
+#include "platform/user/winuser.h"
+
+namespace test {
+
+struct Rec {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+};
+
+// Per-window behaviour: return true when handled, with the result in *r.
+using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT* r)>;
+
+inline std::vector<Rec>& Log() {
+  static std::vector<Rec> log;
+  return log;
+}
+inline std::map<HWND, Handler>& Handlers() {
+  static std::map<HWND, Handler> h;
+  return h;
+}
+inline Handler& PendingHandler() {  // for the window being created
+  static Handler h;
+  return h;
+}
+
+inline LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE && PendingHandler()) Handlers()[hwnd] = std::exchange(PendingHandler(), nullptr);
+  Log().push_back({hwnd, msg, wp, lp});
+  auto it = Handlers().find(hwnd);
+  if (it != Handlers().end() && it->second) {
+    Handler h = it->second;  // the handler may replace itself
+    LRESULT r = 0;
+    if (h(hwnd, msg, wp, lp, &r)) return r;
+  }
+  if (msg == WM_NCDESTROY) Handlers().erase(hwnd);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// "TestWnd" (with double clicks) and "TestPlain" (without).
+inline void RegisterTestClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  WNDCLASSW wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = TestProc;
+  wc.lpszClassName = L"TestWnd";
+  RegisterClassW(&wc);
+  wc.style = 0;
+  wc.lpszClassName = L"TestPlain";
+  RegisterClassW(&wc);
+}
+
+inline HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, Handler handler = nullptr,
+                 const wchar_t* cls = L"TestWnd", int id = 0, DWORD exStyle = 0) {
+  RegisterTestClasses();
+  PendingHandler() = std::move(handler);
+  HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, x, y, w, h, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  PendingHandler() = nullptr;
+  return hwnd;
+}
+
+// Messages of one window (or all) with the given codes, in order.
+inline std::vector<UINT> Seen(HWND hwnd, std::initializer_list<UINT> which = {}) {
+  std::vector<UINT> out;
+  for (const Rec& r : Log()) {
+    if (hwnd && r.hwnd != hwnd) continue;
+    if (which.size() && std::find(which.begin(), which.end(), r.msg) == which.end()) continue;
+    out.push_back(r.msg);
+  }
+  return out;
+}
+
+inline int Count(HWND hwnd, UINT msg) {
+  int n = 0;
+  for (const Rec& r : Log())
+    if (r.hwnd == hwnd && r.msg == msg) ++n;
+  return n;
+}
+
+// Runs the queue until it is empty (timers that are not yet due stay).
+inline void Pump() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+class UserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = std::make_shared<vq::HeadlessDisplay>();
+    vq::InstallDisplay(display_);
+    RegisterTestClasses();
+    Log().clear();
+  }
+  void TearDown() override {
+    display_->SetAppActive(true);
+    Pump();
+    while (HWND h = GetTopWindow(nullptr)) DestroyWindow(h);
+    Pump();
+    Log().clear();
+    Handlers().clear();
+  }
+  vq::HeadlessDisplay& display() { return *display_; }
+
+  vq::ScopedVirtualClock clock_;
+  std::shared_ptr<vq::HeadlessDisplay> display_;
+};
+
+}  // namespace test
