@@ -9,8 +9,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "profile/app_state.h"
-
-BYTE g_byUseFactoryProfile = 0;
+#include "profile/profile_files.h"
 
 void CompileMacrosForDevice() {
   const std::wstring path = AppState().m_strRecordIni.str();

@@ -74,10 +74,6 @@ struct GunStream {
 // bytes; a size word that asks for more is cut to what the stream carries.
 GunStream BuildGunStream(ProfileSettings& profile, bool factoryProfile);
 
-// Set by the profile files while the factory profile is being loaded: the
-// gun stream then carries the three built-in gun macros.
-extern BYTE g_byUseFactoryProfile;
-
 // Compiles the macros bound to slots 0..9 of g_Profile from the macro store
 // at CMouseConfigurationApp::m_strRecordIni; nothing at all when the file
 // does not exist.

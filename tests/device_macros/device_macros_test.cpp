@@ -17,6 +17,7 @@
 #include "platform/base/debug.h"
 #include "platform/base/unicode.h"
 #include "profile/app_state.h"
+#include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
