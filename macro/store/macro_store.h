@@ -1,0 +1,140 @@
+// The macro store record.ini: two name lists ("MacroName", "GunMacroName")
+// and one section per macro with its options and its steps (MacroItem
+// texts).  Nothing is kept in memory between uses: every operation reads or
+// writes the file at once through the private-profile functions.
+//
+// The two macro managers call the operations at the bottom of this header;
+// the device link (the macro compiler) and the assignment menu call the
+// reads.  No window code lives here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types.h"
+
+// List sections and their keys.
+inline constexpr const wchar_t* kMacroListSection = L"MacroName";
+inline constexpr const wchar_t* kGunMacroListSection = L"GunMacroName";
+inline constexpr const wchar_t* kMacroCountKey = L"MacroCount";
+
+// Keys of a macro section, in the order a section rewrite writes them.
+inline constexpr const wchar_t* kDelayTimeSelStatusKey = L"DelayTimeSelStatus";
+inline constexpr const wchar_t* kMacroLoopTimesKey = L"MacroLoopTimes";
+inline constexpr const wchar_t* kItemCountKey = L"ItemCount";
+
+// Every read uses a buffer of this many characters, so a value keeps at most
+// its first 1023 characters.
+inline constexpr DWORD kMacroStoreValueChars = 1024;
+
+// Positions of a list: a binding stores a position in one byte, so a list
+// never has more than this many positions, whatever "MacroCount" says.
+inline constexpr int kMaxMacroListPositions = 256;
+
+// Numbers are written as "%d" and read with _wtoi (platform/base/cstring.h):
+// leading blanks, an optional sign, the leading decimal digits; no digits
+// gives 0.
+std::wstring MacroStoreIntToText(int value);
+
+// ---- Reads ---------------------------------------------------------------
+
+bool MacroStoreExists(const std::wstring& path);
+
+// One value; a missing file, section or key reads as the empty text.
+std::wstring ReadMacroStoreValue(const std::wstring& path, const std::wstring& section,
+                                 const std::wstring& key);
+
+// The same, but tells a missing key (nullopt) from an empty value.
+std::optional<std::wstring> ReadMacroStoreValueIfPresent(const std::wstring& path,
+                                                         const std::wstring& section,
+                                                         const std::wstring& key);
+
+// The name at a position of a list section (key "%d" of the position).
+std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& listSection,
+                               int position);
+
+// Reading a list: n = "MacroCount", then the names "0".."n-1"; a missing key
+// gives an empty name at its position; n <= 0 gives an empty list.  The list
+// is cut at kMaxMacroListPositions.  No guard: callers test that the file
+// exists where they must.
+std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wstring& listSection);
+
+// "Item%d" of a macro section; nullopt when the key is missing.
+std::optional<std::wstring> ReadMacroItem(const std::wstring& path, const std::wstring& name,
+                                          int index);
+
+// "ItemCount" of a macro section as a number (missing gives 0).
+int ReadMacroItemCount(const std::wstring& path, const std::wstring& name);
+
+// A macro as the editors load it.
+struct MacroRecord {
+  std::wstring loopText;                // "MacroLoopTimes" as read
+  int itemCount = 0;                    // "ItemCount" as a number
+  std::vector<std::wstring> items;      // the steps as read
+  std::wstring delayTimeSelStatus;      // "DelayTimeSelStatus" as read
+};
+
+// Reading a macro: the loop text, k = "ItemCount", the steps "Item0"..
+// "Item{k-1}".  The steps end at the first missing item key: every section
+// rewrite writes all of its keys, so only a damaged file has a hole, and an
+// absurd "ItemCount" cannot make the list run on forever.
+MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name);
+
+// ---- Writes --------------------------------------------------------------
+
+// List rewrite: delete the list section, then write "MacroCount" and the
+// names "0".."n-1" in position order; an empty list is stored as
+// "MacroCount" = "0" and key "0" with the empty text.
+void RewriteMacroList(const std::wstring& path, const std::wstring& listSection,
+                      const std::vector<std::wstring>& names);
+
+// One macro section's content for a section rewrite.
+struct MacroSectionImage {
+  std::wstring name;                // the section name
+  int delayTick = 0;                // written as "%d"
+  std::wstring loopText;            // written as it is
+  std::vector<std::wstring> items;  // "ItemCount" and "Item%d"
+};
+
+// Section rewrite: delete the section, then write "DelayTimeSelStatus",
+// "MacroLoopTimes", "ItemCount" and "Item0".. in step order.
+void RewriteMacroSection(const std::wstring& path, const MacroSectionImage& macro);
+
+void DeleteMacroSection(const std::wstring& path, const std::wstring& name);
+
+// "MacroLoopTimes" of one macro; the file is not tested (the write creates it).
+void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name,
+                         const std::wstring& loopText);
+
+// ---- The managers' operations --------------------------------------------
+// Each returns whether it wrote anything.
+
+// Full write from the two lists: only when the file exists and the name
+// list is not empty.  List rewrite; then, when a macro is selected: a
+// section rewrite when it has steps, only the deletion of its section when
+// its step list is empty.
+bool MacroStoreFullWrite(const std::wstring& path, const std::wstring& listSection,
+                         const std::vector<std::wstring>& names, const MacroSectionImage* selected);
+
+// After an in-place edit: only when the file exists and the name list is
+// not empty.  List rewrite, then the section rewrite of the current macro
+// ("ItemCount" "0" when it has no steps).
+bool MacroStoreEditedWrite(const std::wstring& path, const std::wstring& listSection,
+                           const std::vector<std::wstring>& names, const MacroSectionImage& current);
+
+// A recording ended by a change of selection: only when the file exists and
+// the recorded array holds at least the name.  The array is [0] the name,
+// [1] "%d" of the record-delay tick, [2] the loop text, [3..] the steps, as
+// at the start of the recording.  List rewrite, then the section rewrite.
+bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listSection,
+                             const std::vector<std::wstring>& names,
+                             const std::vector<std::wstring>& recordedArray);
+
+// Delete of a macro: list rewrite from the list without it (the empty form
+// when it was the last), then the deletion of its section; the file is not
+// tested.
+void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSection,
+                           const std::vector<std::wstring>& remainingNames,
+                           const std::wstring& deletedName);
