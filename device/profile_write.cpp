@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/key_matrix.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/shell/spi.h"
 
-#if __has_include("device/key_matrix.h")
-#include "device/key_matrix.h"
-#define VQ_HAVE_KEY_MATRIX 1
-#endif
 #if __has_include("device/device_macros.h")
 #include "device/device_macros.h"
 #define VQ_HAVE_DEVICE_MACROS 1
@@ -133,9 +130,7 @@ void WriteProfileToDevice(MouseConfigurationDlgProfileFiles& dlg) {
   SendColorTable(colours);
 
   // 6. The four key matrices.
-#ifdef VQ_HAVE_KEY_MATRIX
-  for (int m = 0; m < 4; ++m) BuildKeyMatrix(m);
-#endif
+  for (int m = 0; m < kKeyMatrixCount; ++m) BuildKeyMatrix(m);
 
   // 7. The mouse prepares for the macros.
   SendCommandReport({CMD_PRE_MACRO, 0, 0, 0, 0, 0, 0, 0});

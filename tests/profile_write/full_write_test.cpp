@@ -9,11 +9,6 @@
 #include "platform/ini/ini.h"
 #include "tests/profile_write/write_fixture.h"
 
-#if __has_include("device/key_matrix.h")
-constexpr bool kKeyMatrices = true;
-#else
-constexpr bool kKeyMatrices = false;
-#endif
 #if __has_include("device/device_macros.h")
 constexpr bool kDeviceMacros = true;
 #else
@@ -74,15 +69,13 @@ ExpectedWrite FactoryWrite(int profileIndex) {
   w.Command({0x0E, 0x64, 0x64}, 60);  // sensitivity 5, 5
   w.Bulk({0x11, 6, 8}, {"04 09 13 1D 27 5D 00 00 " + Zeros(24)}, 50);
   w.Bulk({0x10, 1, 24}, {"FF 00 00 00 00 FF 00 FF 00 FF FF 00 00 FF FF FF 00 FF FF 00 FF 00 00 00 " + Zeros(8)}, 50);
-  if (kKeyMatrices) {
-    for (int m = 0; m < 4; ++m) {
-      std::vector<std::string> blocks = {"", ""};
-      if (profileIndex == 1 && m == 0) {
-        blocks = {"01 00 F0 00 01 00 F2 00 01 00 F1 00 00 00 07 2C 00 00 04 2C 07 00 01 00 07 00 02 00 08 00 01 01",
-                  "00 00 2E 00 08 00 01 03 08 00 01 02 00 00 05 00 00 00 00 00 00 00 00 00 01 00 F7 00 01 00 F8 00"};
-      }
-      w.Bulk({0x12, static_cast<BYTE>(m + 1), 64}, blocks, 100);
+  for (int m = 0; m < 4; ++m) {
+    std::vector<std::string> blocks = {"", ""};
+    if (profileIndex == 1 && m == 0) {
+      blocks = {"01 00 F0 00 01 00 F2 00 01 00 F1 00 00 00 07 2C 00 00 04 2C 07 00 01 00 07 00 02 00 08 00 01 01",
+                "00 00 2E 00 08 00 01 03 08 00 01 02 00 00 05 00 00 00 00 00 00 00 00 00 01 00 F7 00 01 00 F8 00"};
     }
+    w.Bulk({0x12, static_cast<BYTE>(m + 1), 64}, blocks, 100);
   }
   w.Command({0x02}, 10);
   if (kDeviceMacros) {
@@ -146,7 +139,7 @@ TEST_F(FullWriteTest, FactoryProfileReachesTheMouseExactly) {
       (got.kind == ReportKind::SetFeature ? features : outputs)++;
     }
     EXPECT_EQ(Now() - t0, expected.t);
-    if (kKeyMatrices && kDeviceMacros) {
+    if (kDeviceMacros) {
       EXPECT_EQ(features, 26);
       EXPECT_EQ(outputs, 58);
       EXPECT_EQ(Now() - t0, 7080u);  // 3930 + 450 N, N = 7
