@@ -390,6 +390,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   win->client = {0, 0, win->rect.right - win->rect.left, win->rect.bottom - win->rect.top};
   win->surface = std::make_shared<Surface>(std::max(0, width), std::max(0, height), true);
   if (style & WS_DISABLED) win->style |= WS_DISABLED;
+  // A thread with a window has a message queue from then on, so that other
+  // threads can send and post to it before it first asks for a message.
+  CurrentThreadState();
   {
     Lock lock(g_lock);
     win->hwnd = reinterpret_cast<HWND>(g_nextHandle);
