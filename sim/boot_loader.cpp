@@ -43,6 +43,7 @@ void BootLoader::SetFeature(const std::uint8_t* report, std::size_t length) {
   std::uint8_t request[wire::kReportLength] = {};
   std::memcpy(request, report, std::min(length, wire::kReportLength));
   std::lock_guard lock(mutex_);
+  std::lock_guard flashLock(flash_->mutex);
   reply_.assign(wire::kReportLength, 0);
   if (request[0] != 0) return;  // unnumbered reports only
   Handle(request, reply_.data());
@@ -57,6 +58,7 @@ void BootLoader::GetFeature(std::uint8_t* report, std::size_t length) {
     if (!reply_.empty()) std::memcpy(report, reply_.data(), std::min(length, reply_.size()));
     reply_.clear();
     if (resetPending_) {
+      std::lock_guard flashLock(flash_->mutex);
       resetPending_ = false;
       connected_ = false;
       target = flash_->locked && flash_->bootSelect == wire::kRunUserProgram ? ResetTarget::kUserProgram

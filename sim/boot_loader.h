@@ -27,8 +27,11 @@
 namespace vq::sim {
 
 // What survives a restart of the microcontroller: shared by the mouse's
-// firmware model and the boot loader.
+// firmware model and the boot loader.  Who shares it across threads holds
+// `mutex` while touching the fields (the boot loader and the updater's
+// commands do); single-threaded tests may use the fields directly.
 struct McuFlash {
+  mutable std::mutex mutex;
   std::vector<std::uint8_t> program = std::vector<std::uint8_t>(vq::boot::kProgramDataSize, 0xFF);
   bool locked = false;          // the program is sealed and may run
   std::uint8_t bootSelect = 2;  // what the next reset starts: 0 boot loader, 2 user program

@@ -17,6 +17,7 @@
 #include "sim/bus.h"
 #include "sim/bus_server.h"
 #include "sim/control.h"
+#include "sim/mcu.h"
 #include "sim/mouse.h"
 
 namespace {
@@ -51,6 +52,9 @@ int Serve(const std::string& socket, const std::vector<std::string>& options) {
   auto mouse = std::make_shared<vq::sim::Mouse>(mouseOptions);
   if (plugged) bus.Plug(mouse);
   vq::sim::SimControl control(bus, mouse);
+  // The mouse's microcontroller: Update's commands, the boot loader, the flash.
+  vq::sim::Microcontroller mcu(bus, mouse);
+  mcu.RegisterControl(control);
   vq::sim::BusServer server(bus.MakeBackend(), [&control](const std::vector<std::string>& args, std::string* reply) {
     return control.Run(args, reply);
   });

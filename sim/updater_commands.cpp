@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vq::sim {
 
@@ -34,6 +35,13 @@ namespace {
 bool IsUpdaterBlock(const std::uint8_t* b) {
   return BlockChecksum(b) == b[7] &&
          (b[0] == CMD_PROBE || b[0] == CMD_ENTER_BOOTLOADER || b[0] == CMD_GET_BOOTLOADER_ENTRY);
+}
+
+// One of the configuration program's commands, sent plain.
+bool IsMouseCommand(const std::uint8_t* b) {
+  static constexpr std::uint8_t kCommands[] = {0x01, 0x02, 0x04, 0x0B, 0x0D, 0x0E, 0x10,
+                                               0x11, 0x12, 0x13, 0x80, 0x82, 0x83};
+  return BlockChecksum(b) == b[7] && std::find(std::begin(kCommands), std::end(kCommands), b[0]) != std::end(kCommands);
 }
 
 }  // namespace
@@ -74,8 +82,12 @@ bool UpdaterCommands::OnSetFeature(const std::uint8_t* report, std::size_t lengt
   std::memcpy(block, report + 1, 8);
   bool scrambled = false;
   std::uint8_t key[8] = {};
-  std::memcpy(key + 1, flash_->program.data() + kImageKeyOffset, 6);
+  {
+    std::lock_guard flashLock(flash_->mutex);
+    std::memcpy(key + 1, flash_->program.data() + kImageKeyOffset, 6);
+  }
   if (!IsUpdaterBlock(block)) {
+    if (IsMouseCommand(block)) return false;
     UnscrambleBlock(block, key);
     if (!IsUpdaterBlock(block)) return false;
     scrambled = true;

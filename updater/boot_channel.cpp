@@ -1,5 +1,6 @@
 #include "updater/boot_channel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/clock.h"
@@ -15,6 +16,11 @@ namespace {
 BYTE BootFeatureReport[16];
 
 void ZeroReport() { std::memset(BootFeatureReport, 0, sizeof BootFeatureReport); }
+
+// The device's feature report length, but never more than the buffer holds.
+USHORT ReportLength(TJvHidDevice& device) {
+  return std::min<USHORT>(device.FeatureReportByteLength(), sizeof BootFeatureReport);
+}
 
 }  // namespace
 
@@ -35,7 +41,7 @@ void SendBlock(TJvHidDevice& device, BYTE block[8]) {
   std::memcpy(BootFeatureReport + 1, block, 8);
   BootFeatureReport[8] = vq::boot::BlockChecksum(BootFeatureReport + 1);
   if (ScrambleMode) ScrambleBlock(BootFeatureReport + 1, ImageKey);
-  const USHORT length = device.FeatureReportByteLength();
+  const USHORT length = ReportLength(device);
   device.SetFeature(BootFeatureReport, length);
   if (!query) return;
   ZeroReport();
@@ -52,7 +58,7 @@ void ProbeDevice(TJvHidDevice& device) {
     std::memcpy(block + 1, vq::boot::ProbePattern, 4);
     block[7] = vq::boot::BlockChecksum(block);
     if (attempt == 1) ScrambleBlock(block, ImageKey);
-    const USHORT length = device.FeatureReportByteLength();
+    const USHORT length = ReportLength(device);
     device.SetFeature(BootFeatureReport, length);
     Sleep(5);
     ZeroReport();

@@ -8,6 +8,14 @@
 
 #include "platform/base/cstring.h"
 
+// The four interface languages, in the column order of every text table
+// (the slot texts and the command name tables).
+enum UiLanguage { UI_LANG_EN = 0, UI_LANG_CHS, UI_LANG_CHT, UI_LANG_DE, UI_LANG_COUNT };
+
+// The language of a code: "EN", "CHS", "CHT" or "DE", compared as a whole
+// string, case included; -1 for any other code (the empty one too).
+int UiLanguageOfCode(const CString& strLanguage);
+
 class UiTextTable {
  public:
   static constexpr int kSlotCount = 608;  // slots 0..607
@@ -16,6 +24,11 @@ class UiTextTable {
 
   CString& operator[](int slot) { return m_astrText[slot]; }
   const CString& operator[](int slot) const { return m_astrText[slot]; }
+
+  // Writes the texts of the language named by the code into their slots.
+  // The code is compared with "CHS", "CHT", "EN" and "DE" exactly; for any
+  // other code nothing is written.  Runs once per run, at start-up.
+  void LoadUiTextTable(CString strLanguage);
 
   CString m_astrText[kSlotCount];
 };

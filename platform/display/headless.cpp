@@ -52,11 +52,19 @@ void HeadlessDisplay::SetInputListener(std::function<void()> listener) {
 }
 
 bool HeadlessDisplay::OnIdle() {
+  std::function<bool()> ready;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (steps_.empty()) return false;
+    ready = steps_.front().ready;
+  }
+  // The condition runs unlocked: it may look at anything, this display included.
+  if (ready && !ready()) return false;
   std::function<void()> step;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (steps_.empty()) return false;
-    step = std::move(steps_.front());
+    step = std::move(steps_.front().run);
     steps_.pop_front();
   }
   step();
@@ -157,10 +165,12 @@ void HeadlessDisplay::SetAppActive(bool active) {
   Push(e);
 }
 
-HeadlessDisplay& HeadlessDisplay::Then(std::function<void()> step) {
+HeadlessDisplay& HeadlessDisplay::Then(std::function<void()> step) { return ThenWhen(nullptr, std::move(step)); }
+
+HeadlessDisplay& HeadlessDisplay::ThenWhen(std::function<bool()> ready, std::function<void()> step) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    steps_.push_back(std::move(step));
+    steps_.push_back(Step{std::move(ready), std::move(step)});
   }
   std::function<void()> listener;
   {

@@ -12,7 +12,8 @@
 //
 //   vq::HeadlessDisplay& d = vq::Headless();
 //   d.Then([&] { d.Click({100, 100}); })     // opens a nested dialog
-//    .Then([&] { EXPECT_TRUE(...); d.Key(VK_ESCAPE); });
+//    .Then([&] { EXPECT_TRUE(...); d.Key(VK_ESCAPE); })
+//    .ThenWhen([&] { return splashClosed; }, [&] { ... });
 #pragma once
 
 #include <deque>
@@ -53,6 +54,9 @@ class HeadlessDisplay : public DisplayBackend {
 
   // ---- scripted steps (run on the UI thread when it would block) ----
   HeadlessDisplay& Then(std::function<void()> step);
+  // A step that waits for `ready` (checked at each idle; time moves on
+  // meanwhile, so timers of the program fire) before it runs.
+  HeadlessDisplay& ThenWhen(std::function<bool()> ready, std::function<void()> step);
   size_t PendingSteps() const;
   void ClearSteps();
 
@@ -61,7 +65,11 @@ class HeadlessDisplay : public DisplayBackend {
 
   mutable std::mutex mutex_;
   std::deque<InputEvent> input_;
-  std::deque<std::function<void()>> steps_;
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> run;
+  };
+  std::deque<Step> steps_;
   std::function<void()> listener_;
   POINT pointer_{0, 0};
   DWORD buttons_ = 0;

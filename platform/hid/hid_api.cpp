@@ -348,10 +348,14 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
   slot->starting = false;
   if (slot->done && slot->token == token) {
     // Completed inside StartRead.  A success signals the event as Windows
-    // does; a failure is reported by the call alone.
+    // does; so does a read ended by CloseHandle or CancelIo from another
+    // thread meanwhile (its waiter must wake); any other failure is
+    // reported by the call alone.
+    if (f->closed()) slot->error = ERROR_OPERATION_ABORTED;
+    const bool signal = slot->error == ERROR_SUCCESS || slot->error == ERROR_OPERATION_ABORTED;
     if (ov) {
       PublishResult(ov, slot->error, slot->bytes);
-      if (slot->error == ERROR_SUCCESS && ov->hEvent) SetEvent(ov->hEvent);
+      if (signal && ov->hEvent) SetEvent(ov->hEvent);
     }
     if (bytesRead) *bytesRead = slot->bytes;
     if (slot->error != ERROR_SUCCESS) return Fail(slot->error);

@@ -381,32 +381,17 @@ class UeventWatcher {
         return;
       }
       if (fds[1].revents) return;
-      const ssize_t n = ::recv(sock_, buf.data(), buf.size() - 1, 0);
+      const ssize_t n = ::recv(sock_, buf.data(), buf.size(), 0);
       if (n <= 0) continue;
-      buf[n] = 0;
       Handle(buf.data(), static_cast<std::size_t>(n));
     }
   }
 
   void Handle(const char* msg, std::size_t n) {
-    std::size_t start = 0;
-    if (n >= 40 && std::memcmp(msg, "libudev", 8) == 0) {
-      std::uint32_t offset;
-      std::memcpy(&offset, msg + 16, 4);  // properties_off
-      start = offset;
-    }
-    std::map<std::string, std::string> props;
-    for (std::size_t i = start; i < n;) {
-      const std::string kv(msg + i);
-      i += kv.size() + 1;
-      const std::size_t eq = kv.find('=');
-      if (eq != std::string::npos) props[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    if (props["SUBSYSTEM"] != "hidraw") return;
-    std::string node = props["DEVNAME"];
-    if (const std::size_t slash = node.rfind('/'); slash != std::string::npos) node = node.substr(slash + 1);
-    if (NodeNumber(node) < 0) return;
-    const std::string& action = props["ACTION"];
+    const auto event = ParseUevent(msg, n);
+    if (!event || event->subsystem != "hidraw" || NodeNumber(event->devname) < 0) return;
+    const std::string& node = event->devname;
+    const std::string& action = event->action;
     if (action == "add") {
       auto info = ReadHidrawNode(sys_, node);
       if (!info) return;
@@ -421,7 +406,7 @@ class UeventWatcher {
       if (paths.empty()) {
         // Not seen before: build the name from DEVPATH ".../0003:04D9:A165.000B/hidraw/hidrawN".
         unsigned bus, vid, pid;
-        const std::string& devpath = props["DEVPATH"];
+        const std::string& devpath = event->devpath;
         const std::size_t hid = devpath.rfind("/hidraw/");
         const std::size_t prev = hid == std::string::npos ? std::string::npos : devpath.rfind('/', hid - 1);
         if (prev == std::string::npos ||
@@ -495,6 +480,34 @@ class HidrawBackend : public Backend {
 };
 
 }  // namespace
+
+std::optional<Uevent> ParseUevent(const char* message, std::size_t length) {
+  std::size_t start = 0;
+  if (length >= 24 && std::memcmp(message, "libudev", 8) == 0) {
+    std::uint32_t offset;
+    std::memcpy(&offset, message + 16, 4);  // properties_off of udev's header
+    if (offset >= length) return std::nullopt;
+    start = offset;
+  } else if (!std::memchr(message, '@', std::min<std::size_t>(length, 64))) {
+    return std::nullopt;
+  }
+  Uevent e;
+  for (std::size_t i = start; i < length;) {
+    const void* nul = std::memchr(message + i, 0, length - i);
+    const std::size_t end = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - message) : length;
+    const std::string kv(message + i, end - i);
+    i = end + 1;
+    const std::size_t eq = kv.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+    if (key == "ACTION") e.action = value;
+    else if (key == "SUBSYSTEM") e.subsystem = value;
+    else if (key == "DEVNAME") e.devname = value.substr(value.rfind('/') == std::string::npos ? 0 : value.rfind('/') + 1);
+    else if (key == "DEVPATH") e.devpath = value;
+  }
+  if (e.action.empty()) return std::nullopt;
+  return e;
+}
 
 std::shared_ptr<Backend> MakeHidrawBackend(std::string sysClassDir, std::string devDir) {
   return std::make_shared<HidrawBackend>(std::move(sysClassDir), std::move(devDir));

@@ -44,6 +44,17 @@ std::vector<InterfaceInfo> HidrawInterfaces(const HidrawNode& node);
 // Every node of sysClassDir, in node-number order.
 std::vector<InterfaceInfo> ListHidrawInterfaces(const std::string& sysClassDir);
 
+// One uevent of the netlink socket, in the kernel's form
+// ("add@/devices/...\0ACTION=add\0...") or udev's (a "libudev" header, then
+// the same properties).  nullopt for anything else.
+struct Uevent {
+  std::string action;     // "add", "remove", ...
+  std::string subsystem;  // "hidraw"
+  std::string devname;    // "hidraw3" (any leading "/dev/" taken off)
+  std::string devpath;    // "/devices/.../0003:04D9:A165.000B/hidraw/hidraw3"
+};
+std::optional<Uevent> ParseUevent(const char* message, std::size_t length);
+
 std::shared_ptr<Backend> MakeHidrawBackend(std::string sysClassDir = "/sys/class/hidraw", std::string devDir = "/dev");
 
 }  // namespace vq::hid

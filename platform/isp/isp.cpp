@@ -56,7 +56,7 @@ std::uint8_t Call(Library& lib, const std::uint8_t* args, std::size_t argLength,
   return reply[2];
 }
 
-bool ProgramRange(const Library& lib, std::uint32_t address, std::uint32_t length) {
+bool ProgramRange(const Library& lib, std::uint64_t address, std::uint64_t length) {
   return lib.loaded && address <= lib.areas[0].size() && length <= lib.areas[0].size() - address;
 }
 
@@ -235,8 +235,7 @@ int VerifyByPage(WORD page, int count, int area) {
   const std::uint64_t address = static_cast<std::uint64_t>(page) * lib.info.pageSize;
   const std::uint64_t length = static_cast<std::uint64_t>(count) * lib.info.pageSize;
   if (!lib.link || area != wire::kProgramArea || count < 1 || lib.info.pageSize == 0 ||
-      !vq::isp::ProgramRange(lib, static_cast<std::uint32_t>(std::min<std::uint64_t>(address, UINT32_MAX)),
-                             static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX))))
+      !vq::isp::ProgramRange(lib, address, length))
     return 2;
   switch (vq::isp::SendProgramData(lib, wire::kVerify, static_cast<std::uint32_t>(address),
                                    static_cast<std::uint32_t>(length))) {

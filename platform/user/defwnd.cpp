@@ -4,6 +4,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/internal.h"
+#include "platform/user/button.h"
 
 namespace vq::user {
 
@@ -228,6 +229,7 @@ void RegisterSystemClasses() {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
     wc.lpszClassName = L"#32770";
     RegisterSystemClassInternal(wc, 0x8002);
+    RegisterButtonClass();
   });
 }
 

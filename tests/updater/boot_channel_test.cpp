@@ -25,8 +25,12 @@ class FakeMouse : public TJvHidDevice {
   FakeMouse() : flash(std::make_shared<vq::sim::McuFlash>()), commands(flash) {
     flash->program = vq::sim::MakeTestProgramData(1, 4);
     commands.SetEntryHandler([this] { ++entries; });
+    attributes = {sizeof(HIDD_ATTRIBUTES), 0x04D9, 0xA165, 0x0100};
+    caps.UsagePage = 0xFF00;
+    caps.FeatureReportByteLength = 9;
   }
-  USHORT FeatureReportByteLength() override { return 9; }
+  const HIDD_ATTRIBUTES& Attributes() const override { return attributes; }
+  const HIDP_CAPS& Caps() const override { return caps; }
   bool SetFeature(void* report, ULONG length) override {
     const auto* bytes = static_cast<const std::uint8_t*>(report);
     sent.emplace_back(bytes, bytes + length);
@@ -39,6 +43,8 @@ class FakeMouse : public TJvHidDevice {
     return true;
   }
 
+  HIDD_ATTRIBUTES attributes{};
+  HIDP_CAPS caps{};
   std::shared_ptr<vq::sim::McuFlash> flash;
   vq::sim::UpdaterCommands commands;
   std::vector<Report> sent;
@@ -192,6 +198,17 @@ TEST(BootChannel, ImageKeyNeedsTheKeyBytes) {
   EXPECT_EQ(ImageKey[0], 0);
   EXPECT_EQ(ImageKey[7], 0);
   EXPECT_EQ(std::memcmp(ImageKey + 1, program.data() + vq::boot::kImageKeyOffset, 6), 0);
+}
+
+TEST(BootChannel, LongerFeatureReportsStayWithinTheReportBuffer) {
+  vq::ScopedVirtualClock clock;
+  FakeMouse device;
+  device.caps.FeatureReportByteLength = 65;
+  ScrambleMode = false;
+  BYTE query[8] = {0x8F};
+  SendBlock(device, query);
+  ProbeDevice(device);
+  for (const auto& report : device.sent) EXPECT_EQ(report.size(), 16u);
 }
 
 }  // namespace

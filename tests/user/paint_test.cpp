@@ -162,6 +162,7 @@ TEST_F(Paint, LockWindowUpdateSuppressesDrawingUntilUnlocked) {
   LockWindowUpdate(nullptr);
   Pump();
   EXPECT_EQ(Pixel(vq::ComposeWindow(top), 5, 5), Bgr(255, 255, 0));
+  DestroyWindow(top);  // its procedure reads `color`, a local of this test
 }
 
 TEST_F(Paint, ScrollWindowMovesChildrenAndInvalidatesTheStrip) {

@@ -1,0 +1,131 @@
+// Update in a second process: the bus daemon serves the mouse and its boot
+// loader, this process reaches both through its HID layer (VQ318_SIMBUS).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/base/clock.h"
+#include "platform/hid/socket_backend.h"
+#include "platform/isp/hid_listing.h"
+#include "platform/isp/isp.h"
+#include "updater/boot_channel.h"
+#include "updater/firmware_slot.h"
+#include "updater/flash_procedure.h"
+#include "updater/jv_hid.h"
+
+extern char** environ;
+
+namespace {
+
+class SimBusDaemon {
+ public:
+  SimBusDaemon() {
+    const char* dist = std::getenv("VQ318_TEST_DIST");
+    const std::string binary = std::string(dist ? dist : VQ_TEST_DIST_DIR) + "/vq318-simbus";
+    std::string pattern = testing::TempDir() + "/bootbus.XXXXXX";
+    dir_ = mkdtemp(pattern.data());
+    socket_ = dir_ + "/bus.sock";
+    std::vector<std::string> args = {binary, "serve", socket_};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    for (int i = 0; i < 500 && pid_ > 0 && !std::filesystem::exists(socket_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~SimBusDaemon() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status;
+      waitpid(pid_, &status, 0);
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  bool running() const { return pid_ > 0 && std::filesystem::exists(socket_); }
+  const std::string& socket() const { return socket_; }
+  std::string Ctl(const std::vector<std::string>& args) {
+    std::string reply;
+    EXPECT_TRUE(vq::hid::RunBusControl(socket_, args, &reply)) << reply;
+    return reply;
+  }
+
+ private:
+  std::string dir_, socket_;
+  pid_t pid_ = -1;
+};
+
+// Waits (in real time: the switch happens in the daemon) until the only
+// listed device of the mouse's microcontroller has this product ID.
+bool WaitForListed(USHORT productId) {
+  for (int i = 0; i < 500; ++i) {
+    int found = 0, other = 0;
+    for (const auto& item : vq::isp::ListHidInterfaces()) {
+      if (item.attributes.VendorID != 0x04D9) continue;
+      (item.attributes.ProductID == productId ? found : other)++;
+    }
+    if (found && !other) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class NullView : public FlashView {
+ public:
+  void SetStatus(const wchar_t* text) override { status = text; }
+  void SetProgressPosition(int) override {}
+  void SetProgressMax(int) override {}
+  int ProgressPosition() override { return 0; }
+  void ProcessMessages() override {}
+  void StopTimer() override {}
+  void StartTimer(UINT) override {}
+  void EnableExit() override {}
+  std::wstring status;
+};
+
+TEST(BootLoaderThroughDaemon, ScrambledEntryFlashAndReturn) {
+  SimBusDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << "vq318-simbus did not start";
+  setenv("VQ318_SIMBUS", daemon.socket().c_str(), 1);
+  vq::hid::InstallBackend(nullptr);
+  vq::isp::ResetForTesting();
+  vq::ScopedVirtualClock clock;
+  daemon.Ctl({"probe-mode", "scrambled"});
+  daemon.Ctl({"mcu-firmware", "01", "04"});
+
+  UpdateDisabled = false;
+  ASSERT_NE(PrepareFirmware(FirmwareSlot), L"");
+  ASSERT_TRUE(BuildImageKey(ProgramData, ProgramDataLength));
+  ASSERT_TRUE(WaitForListed(0xA165));
+  TJvHidDeviceController controller;
+  controller.DeviceChange();
+  int mouseIndex = -1;
+  controller.OnEnumerate = [&](TJvHidDevice& device, int index) {
+    if (device.Attributes().ProductID == 0xA165 && device.Caps().FeatureReportByteLength == 9) mouseIndex = index;
+    return true;
+  };
+  controller.Enumerate();
+  TJvHidDevice* device = nullptr;
+  ASSERT_TRUE(controller.CheckOutByIndex(device, mouseIndex));
+  EXPECT_EQ(RequestBootLoader(*device, [](const wchar_t*) {}), BootEntryResult::kAcknowledged);
+  EXPECT_TRUE(ScrambleMode);
+  controller.CheckIn(device);
+
+  ASSERT_TRUE(WaitForListed(0x8022));
+  NullView view;
+  RunFlashProcedure(view);
+  EXPECT_EQ(view.status, L"F/W Update Finish,Plug-Out Device.");
+  ASSERT_TRUE(WaitForListed(0xA165));
+  EXPECT_NE(daemon.Ctl({"mcu"}).find("\"firmware\":\"01 05\""), std::string::npos);
+
+  unsetenv("VQ318_SIMBUS");
+  vq::hid::InstallBackend(nullptr);
+}
+
+}  // namespace

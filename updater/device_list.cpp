@@ -1,0 +1,38 @@
+#include "updater/device_list.h"
+
+#include "updater/boot_protocol.h"
+#include "updater/firmware_slot.h"
+#include "updater/flash_procedure.h"
+
+std::vector<std::unique_ptr<DeviceEntry>> DeviceList;
+bool EntryAcknowledged = false;
+
+bool IsUpdaterMouse(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
+  return attributes.VendorID == HeaderValues.vendorId && attributes.ProductID == HeaderValues.productId &&
+         caps.UsagePage == vq::boot::kVendorUsagePage && caps.FeatureReportByteLength == 9;
+}
+
+bool IsBootLoader(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
+  return attributes.VendorID == vq::boot::kBootLoaderVendorId &&
+         attributes.ProductID == vq::boot::kBootLoaderProductId && caps.UsagePage == vq::boot::kVendorUsagePage &&
+         caps.FeatureReportByteLength != 0;
+}
+
+ListingAction ListDevice(TJvHidDevice& device, int index) {
+  ListingAction action;
+  const bool mouse = IsUpdaterMouse(device.Attributes(), device.Caps());
+  if (!mouse && !IsBootLoader(device.Attributes(), device.Caps())) return action;
+  auto entry = std::make_unique<DeviceEntry>();
+  entry->attributes = device.Attributes();
+  entry->index = static_cast<DWORD>(index);
+  DeviceList.push_back(std::move(entry));
+  if (mouse) {
+    action.enableUpdate = !UpdateDisabled;
+    EntryAcknowledged = false;
+  } else if (EntryAcknowledged) {
+    action.startTimer = !FlashProcedureRunning();
+  } else {
+    action.enableUpdate = !UpdateDisabled;
+  }
+  return action;
+}
