@@ -15,7 +15,6 @@ HANDLE g_hCommandDevice = INVALID_HANDLE_VALUE;
 std::atomic<HANDLE> g_hEventDevice{INVALID_HANDLE_VALUE};
 USHORT g_nFeatureLength = 0;
 std::atomic<USHORT> g_nEventInputLength{0};
-std::atomic<BOOL> g_bConnected{FALSE};
 CString g_strDevicePath;
 OVERLAPPED g_ovRead = {};
 

@@ -8,6 +8,7 @@
 // three are atomic.
 #pragma once
 
+#include "profile/connection_state.h"
 #include <atomic>
 
 #include "platform/base/cstring.h"
@@ -94,7 +95,8 @@ extern HANDLE g_hCommandDevice;                   // the open command collection
 extern std::atomic<HANDLE> g_hEventDevice;        // the open event collection (overlapped reads), or invalid
 extern USHORT g_nFeatureLength;                   // FeatureReportByteLength of the command collection (9)
 extern std::atomic<USHORT> g_nEventInputLength;   // InputReportByteLength of the event collection
-extern std::atomic<BOOL> g_bConnected;            // the command collection is open
+// g_bConnected (the command collection is open) lives with the profile
+// store, which reads it too: profile/connection_state.h.
 extern CString g_strDevicePath;                   // the interface the search is examining
 
 // The event reader's OVERLAPPED; its event (made by the start-up, manual

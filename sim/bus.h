@@ -12,6 +12,16 @@
 //   mouse->Transcript();             // every report, with its time
 //   mouse->State();                  // what the mouse now holds
 //
+// Events and faults:
+//   mouse->InjectEvent(2, 3);            // input report 06 07 02 03 00.. on "event"
+//   mouse->InjectInput({0x05, 0x07});    // any bytes (padded by ReadFile to the report length)
+//   vq::sim::Faults f; f.unplugAtReport = 5; mouse->SetFaults(f);   // also probeOpenFails,
+//                                        // openFails, preparsedDataFails, capsInvalid
+//   bus.FailEnumerationAt(1);  bus.FailDeviceList(true);
+//   mouse->SetEventCollectionFirst(false);  // command collection listed first
+//   mouse->ProtocolErrors();             // what the model found wrong (empty when all was right)
+// A foreign device: std::make_shared<GenericDevice>(vid, pid, collections).
+//
 // Plug and Unplug send one arrival or removal notice per collection.
 // Handles open on a device that leaves the bus fail from then on
 // (ERROR_DEVICE_NOT_CONNECTED); a pending read ends with that error.

@@ -199,16 +199,25 @@ bool BusServer::Listen(const std::string& socketPath, std::string* error) {
     if (error) *error = "socket path too long or empty";
     return false;
   }
-  std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  // Bound under a temporary name and renamed once listening: whoever sees
+  // the socket file can connect at once.
+  const std::string temporary = socketPath + ".new";
+  if (temporary.size() >= sizeof addr.sun_path) {
+    if (error) *error = "socket path too long";
+    return false;
+  }
+  std::memcpy(addr.sun_path, temporary.c_str(), temporary.size() + 1);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     if (error) *error = std::strerror(errno);
     return false;
   }
-  ::unlink(socketPath.c_str());
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, 16) < 0) {
+  ::unlink(temporary.c_str());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, 16) < 0 ||
+      ::rename(temporary.c_str(), socketPath.c_str()) < 0) {
     if (error) *error = std::strerror(errno);
     ::close(fd);
+    ::unlink(temporary.c_str());
     return false;
   }
   std::lock_guard lock(impl_->m);

@@ -19,3 +19,18 @@ run_suite build
 echo "== build and test with ASan + UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DVQ_SANITIZE=ON -DVQ_BENCHMARKS=OFF
+
+# The threaded parts once more under ThreadSanitizer: only their test programs.
+tsan_tests=(base_tests hid_api_tests sim_tests device_channel_tests boot_loader_test user_tests)
+echo "== threaded tests with TSan"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TSAN=ON -DVQ_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
+tsan_failed=0
+for t in "${tsan_tests[@]}"; do
+  exe=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
+  if ! TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$exe" --gtest_brief=1 >"build-tsan/$t.log" 2>&1; then
+    echo "TSan: $t failed"; tail -n 40 "build-tsan/$t.log"; tsan_failed=1
+  fi
+done
+[ "$tsan_failed" -eq 0 ] && echo "TSan: all threaded tests passed"
+exit "$tsan_failed"

@@ -167,6 +167,28 @@ TEST_F(BusRoundTrip, FailedFlashLeavesTheBootLoaderListed) {
   EXPECT_EQ(List().at(0).productId, 0x8022);
 }
 
+TEST_F(BusRoundTrip, ControllerLendsEachDeviceOnce) {
+  const auto listed = List();
+  ASSERT_EQ(listed.size(), 1u);
+  TJvHidDevice* first = nullptr;
+  TJvHidDevice* second = nullptr;
+  ASSERT_TRUE(controller.CheckOutByIndex(first, listed[0].index));
+  EXPECT_FALSE(controller.CheckOutByIndex(second, listed[0].index));
+  EXPECT_EQ(second, nullptr);
+  EXPECT_FALSE(controller.CheckOutByIndex(second, 1000));
+  // A device lent when it leaves the bus stays the borrower's to check in.
+  bus.Unplug(mouse);
+  EXPECT_TRUE(List().empty());
+  BYTE report[9] = {};
+  EXPECT_FALSE(first->GetFeature(report, sizeof report));
+  controller.CheckIn(first);
+  EXPECT_EQ(first, nullptr);
+  bus.Plug(mouse);
+  ASSERT_EQ(List().size(), 1u);
+  EXPECT_TRUE(controller.CheckOutByIndex(second, List()[0].index));
+  controller.CheckIn(second);
+}
+
 TEST_F(BusRoundTrip, NoBootLoaderMeansConnectRetries) {
   QuietView view;
   RunFlashProcedure(view);

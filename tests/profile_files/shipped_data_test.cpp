@@ -1,0 +1,125 @@
+// The profile and strings files of the program folder, read the way the
+// program reads them, from a fresh copy of the folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/texts/ui_text_table.h"
+#include "platform/base/paths.h"
+#include "platform/base/unicode.h"
+#include "platform/ini/ini.h"
+#include "profile/app_state.h"
+#include "profile/profile_files.h"
+#include "profile/profile_settings.h"
+#include "tests/ini/test_files.h"
+
+namespace {
+
+using vq::testing_files::ReadBytes;
+using vq::testing_files::TempFolder;
+
+class Reader : public MouseConfigurationDlgProfileFiles {
+ public:
+  CString AssignButtonCaption(int) const override { return CString(); }
+  void WriteProfileToDevice() override {}
+  void ApplySystemMouseSettings() override {}
+};
+
+std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file) {
+  WCHAR buf[1024];
+  GetPrivateProfileStringW(section, key, L"", buf, 1024, file.c_str());
+  return buf;
+}
+
+class ShippedDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dist = std::getenv("VQ318_TEST_DIST");
+    ASSERT_NE(dist, nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(dist)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("config") || name.starts_with("str")) {
+        std::filesystem::copy_file(entry.path(), dir.File(name));
+      }
+    }
+    vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
+    std::memset(&g_Profile, 0, sizeof g_Profile);
+    g_byUseFactoryProfile = 0;
+    AppState().m_nCurProfile = 0;
+  }
+  void TearDown() override {
+    vq::SetModuleFileNameForTesting(L"");
+    g_UiTextTable = UiTextTable();
+  }
+  TempFolder dir;
+};
+
+TEST_F(ShippedDataTest, ProfileFilesHoldTheFactoryRecords) {
+  for (int n = 0; n < 6; ++n) {
+    SCOPED_TRACE(n);
+    const std::string bytes = ReadBytes(dir.File("config" + std::to_string(n) + ".bin"));
+    ASSERT_EQ(bytes.size(), kProfileConfigFileSize);
+    EXPECT_EQ(bytes[0], 1);
+    ProfileSettings record;
+    std::memcpy(&record, bytes.data() + 1, kProfileSettingsSize);
+    EXPECT_EQ(record.m_byProfileNo, n);
+    EXPECT_EQ(record.m_byReportRate, 2);
+    EXPECT_EQ(record.m_abyButtonKind[9], n == 1 ? 0x13 : 0x03);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("config.bin")), ReadBytes(dir.File("config0.bin")));
+}
+
+// The program's start: the current profile of the list, its strings in the
+// language of "Lan", and the captions in all four languages.
+TEST_F(ShippedDataTest, StartLoadsTheFirstProfileAndItsStrings) {
+  Reader reader;
+  reader.LoadCurrentProfile();
+  EXPECT_EQ(AppState().m_nCurProfile, 0);
+  EXPECT_EQ(g_Profile.m_abyButtonKind[3], 0x10);
+
+  const CString lan = [] {
+    WCHAR buf[1024];
+    GetPrivateProfileStringW(L"Skins", L"Lan", L"", buf, 1024, g_strCurStrIni);
+    return CString(buf);
+  }();
+  g_UiTextTable.LoadUiTextTable(lan);
+  reader.LoadStrIni();
+  EXPECT_EQ(reader.m_strItem[0], g_UiTextTable[499]);
+  EXPECT_EQ(reader.m_strItem[5], g_UiTextTable[41]);
+  EXPECT_EQ(g_strGunName[0], g_UiTextTable[596]);
+  EXPECT_FALSE(reader.m_astrPoint[3].IsEmpty());
+
+  for (const wchar_t* file : {L"str.ini", L"strGaming.ini", L"str0.ini", L"str1.ini", L"str5.ini"}) {
+    for (const wchar_t* language : {L"EN", L"CHS", L"CHT", L"DE"}) {
+      UiTextTable texts;
+      texts.LoadUiTextTable(language);
+      const bool gaming = std::wstring(file) == L"strGaming.ini" || std::wstring(file) == L"str1.ini";
+      const std::wstring path = dir.WFile(vq::WideToUtf8(file));
+      EXPECT_EQ(CString(Get(texts[0], L"Item1", path).c_str()), texts[499]) << file << language;
+      EXPECT_EQ(CString(Get(texts[0], L"Item8", path).c_str()), texts[gaming ? 607 : 518]) << file << language;
+    }
+  }
+}
+
+// The factory reset from the shipped folder gives the same record as the
+// shipped file of the profile.
+TEST_F(ShippedDataTest, FactoryResetMatchesTheShippedProfile) {
+  Reader reader;
+  g_UiTextTable.LoadUiTextTable(L"EN");
+  for (int n : {0, 1}) {
+    SCOPED_TRACE(n);
+    AppState().m_nCurProfile = n;
+    g_byUseFactoryProfile = 0;
+    reader.LoadProfile(n);
+    const std::string shipped(reinterpret_cast<const char*>(&g_Profile), kProfileSettingsSize);
+    reader.ResetProfileToDefaults();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&g_Profile), kProfileSettingsSize), shipped);
+    EXPECT_EQ(g_strGunName[1], CString(L"AKM"));
+  }
+  g_byUseFactoryProfile = 0;
+}
+
+}  // namespace
