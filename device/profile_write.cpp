@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/device_macros.h"
 #include "device/key_matrix.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/shell/spi.h"
 
-#if __has_include("device/device_macros.h")
-#include "device/device_macros.h"
-#define VQ_HAVE_DEVICE_MACROS 1
-#endif
 
 namespace {
 
@@ -139,11 +136,9 @@ void WriteProfileToDevice(MouseConfigurationDlgProfileFiles& dlg) {
   // 8..10. The device macros, compiled afresh from the macro store, and the
   // lengths of the gun segments.
   std::memset(g_Profile.m_abyMacroData, 0, kMacroBytesClearedByWrite);
-#ifdef VQ_HAVE_DEVICE_MACROS
   CompileMacrosForDevice();
   WriteMacroData();
   SendGunMacroLengths();
-#endif
 
   // 11. Lighting.
   SendLightingCommand();

@@ -9,11 +9,6 @@
 #include "platform/ini/ini.h"
 #include "tests/profile_write/write_fixture.h"
 
-#if __has_include("device/device_macros.h")
-constexpr bool kDeviceMacros = true;
-#else
-constexpr bool kDeviceMacros = false;
-#endif
 
 namespace {
 
@@ -78,16 +73,14 @@ ExpectedWrite FactoryWrite(int profileIndex) {
     w.Bulk({0x12, static_cast<BYTE>(m + 1), 64}, blocks, 100);
   }
   w.Command({0x02}, 10);
-  if (kDeviceMacros) {
-    // The factory slots 0..4 are free and their blocks zero.
-    for (BYTE k = 1; k <= 5; ++k) w.Bulk({0x13, k, 128}, {Zeros(32), Zeros(32), Zeros(32), Zeros(32)}, 50);
-    // The gun stream of the three built-in gun macros, 860 bytes: 7 chunks.
-    for (BYTE k = 6; k <= 12; ++k) w.Bulk({0x13, k, 128}, {"", "", "", ""}, 50);
-    w.Command({0x04, 0xFC, 0x00, 0, 0, 0}, 10);  // 504 bytes
-    w.Command({0x04, 0x92, 0x00, 0, 0, 1}, 10);  // 292
-    w.Command({0x04, 0x20, 0x00, 0, 0, 2}, 10);  // 64
-    w.Command({0x04, 0x00, 0x00, 0, 0, 3}, 10);  // none
-  }
+  // The factory slots 0..4 are free and their blocks zero.
+  for (BYTE k = 1; k <= 5; ++k) w.Bulk({0x13, k, 128}, {Zeros(32), Zeros(32), Zeros(32), Zeros(32)}, 50);
+  // The gun stream of the three built-in gun macros, 860 bytes: 7 chunks.
+  for (BYTE k = 6; k <= 12; ++k) w.Bulk({0x13, k, 128}, {"", "", "", ""}, 50);
+  w.Command({0x04, 0xFC, 0x00, 0, 0, 0}, 10);  // 504 bytes
+  w.Command({0x04, 0x92, 0x00, 0, 0, 1}, 10);  // 292
+  w.Command({0x04, 0x20, 0x00, 0, 0, 2}, 10);  // 64
+  w.Command({0x04, 0x00, 0x00, 0, 0, 3}, 10);  // none
   w.Command({0x0D, 0x01, 0x05, 0x02}, 10);  // lighting mode 1, level 5
   return w;
 }
@@ -139,25 +132,21 @@ TEST_F(FullWriteTest, FactoryProfileReachesTheMouseExactly) {
       (got.kind == ReportKind::SetFeature ? features : outputs)++;
     }
     EXPECT_EQ(Now() - t0, expected.t);
-    if (kDeviceMacros) {
-      EXPECT_EQ(features, 26);
-      EXPECT_EQ(outputs, 58);
-      EXPECT_EQ(Now() - t0, 7080u);  // 3930 + 450 N, N = 7
-    }
+    EXPECT_EQ(features, 26);
+    EXPECT_EQ(outputs, 58);
+    EXPECT_EQ(Now() - t0, 7080u);  // 3930 + 450 N, N = 7
     EXPECT_TRUE(mouse->ProtocolErrors().empty());
 
     const vq::sim::MouseState state = mouse->State();
-    if (kDeviceMacros) {
-      // The stream holds the three built-in gun macros one after another.
-      const std::vector<BYTE> stream = state.GunStream();
-      ASSERT_EQ(stream.size(), 7u * 128);
-      EXPECT_EQ(HexBytes(std::vector<BYTE>(stream.begin(), stream.begin() + 2)), "00 01");
-      EXPECT_EQ(HexBytes(std::vector<BYTE>(stream.begin() + 504, stream.begin() + 506)), "00 01");
-      EXPECT_EQ(HexBytes(std::vector<BYTE>(stream.begin() + 796, stream.begin() + 860)),
-                "00 01 05 F0 1A FA 02 F4 1A FA FE F4 1A FA 02 F6 85 F0 1A FA FE F6 05 F0 1A FA 02 F2 1A FA FE F2 "
-                "1A FA 02 F2 17 FA FE F2 81 F0 1B F0 02 FA 02 F1 1A FA FE F1 17 FA 02 F1 85 F0 1A FA FE F1 00 00");
-      EXPECT_EQ(std::vector<BYTE>(stream.begin() + 860, stream.end()), std::vector<BYTE>(stream.size() - 860, 0));
-    }
+    // The stream holds the three built-in gun macros one after another.
+    const std::vector<BYTE> stream = state.GunStream();
+    ASSERT_EQ(stream.size(), 7u * 128);
+    EXPECT_EQ(HexBytes(std::vector<BYTE>(stream.begin(), stream.begin() + 2)), "00 01");
+    EXPECT_EQ(HexBytes(std::vector<BYTE>(stream.begin() + 504, stream.begin() + 506)), "00 01");
+    EXPECT_EQ(HexBytes(std::vector<BYTE>(stream.begin() + 796, stream.begin() + 860)),
+              "00 01 05 F0 1A FA 02 F4 1A FA FE F4 1A FA 02 F6 85 F0 1A FA FE F6 05 F0 1A FA 02 F2 1A FA FE F2 "
+              "1A FA 02 F2 17 FA FE F2 81 F0 1B F0 02 FA 02 F1 1A FA FE F1 17 FA 02 F1 85 F0 1A FA FE F1 00 00");
+    EXPECT_EQ(std::vector<BYTE>(stream.begin() + 860, stream.end()), std::vector<BYTE>(stream.size() - 860, 0));
 
     // The saves of the write and of the reset: the record as written, the
     // strings of this profile, the backup, the pointer settings.
