@@ -161,6 +161,14 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND p
   if (!w->dialog) w->dialog = std::make_unique<DialogInfo>();
   if (proc && w->extra.size() >= DLGWINDOWEXTRA && !GetWindowLongPtrW(dlg, DWLP_DLGPROC))
     SetWindowLongPtrW(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+  if (style & DS_SETFONT) {
+    // The template font: its point size at 96 dpi, for the dialog and its controls.
+    int height = -((tmpl->pointSize * 96 + 36) / 72);
+    w->dialog->font = CreateFontW(height, 0, 0, 0, 400, FALSE, FALSE, FALSE, 1, 0, 0, 0, 0,
+                                  tmpl->faceName.empty() ? L"MS Shell Dlg" : tmpl->faceName.c_str());
+    SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(w->dialog->font), FALSE);
+    if (!IsWindow(dlg)) return nullptr;
+  }
   HFONT font = Find(dlg)->dialog ? Find(dlg)->dialog->font : nullptr;
   for (const DialogItemTemplate& item : tmpl->items) {
     HWND c = CreateWindowExW(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,

@@ -79,6 +79,7 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, TwoCopiesStartedAtOnceExactlyOneRunsAndTheMutexGoesWithIt) {
   std::string program = ProgramPath();
+  if (program.empty()) GTEST_SKIP() << "run through ctest: it names the program folder";
   ASSERT_TRUE(fs::exists(program)) << program;
   pid_t a = Start(program), b = Start(program);
   ASSERT_GT(a, 0);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/simbus_daemon.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,46 +22,9 @@
 #include "updater/flash_procedure.h"
 #include "updater/jv_hid.h"
 
-extern char** environ;
-
 namespace {
 
-class SimBusDaemon {
- public:
-  SimBusDaemon() {
-    const char* dist = std::getenv("VQ318_TEST_DIST");
-    const std::string binary = std::string(dist ? dist : VQ_TEST_DIST_DIR) + "/vq318-simbus";
-    std::string pattern = testing::TempDir() + "/bootbus.XXXXXX";
-    dir_ = mkdtemp(pattern.data());
-    socket_ = dir_ + "/bus.sock";
-    std::vector<std::string> args = {binary, "serve", socket_};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    for (int i = 0; i < 500 && pid_ > 0 && !std::filesystem::exists(socket_); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~SimBusDaemon() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status;
-      waitpid(pid_, &status, 0);
-    }
-    std::filesystem::remove_all(dir_);
-  }
-  bool running() const { return pid_ > 0 && std::filesystem::exists(socket_); }
-  const std::string& socket() const { return socket_; }
-  std::string Ctl(const std::vector<std::string>& args) {
-    std::string reply;
-    EXPECT_TRUE(vq::hid::RunBusControl(socket_, args, &reply)) << reply;
-    return reply;
-  }
-
- private:
-  std::string dir_, socket_;
-  pid_t pid_ = -1;
-};
+using SimBusDaemon = vq::test::SimBusDaemon;
 
 // Waits (in real time: the switch happens in the daemon) until the only
 // listed device of the mouse's microcontroller has this product ID.

@@ -155,3 +155,21 @@ TEST_F(BitmapBtn, CaptionIsCentredAndCutWithAnEllipsis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BitmapBtn, LosingTheHoverCaptureLeavesTheNewCaptureAlone) {
+  display().MoveTo({130, 125});
+  Pump();
+  ASSERT_TRUE(button_.m_bHover);
+  CWnd other;
+  ASSERT_TRUE(other.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(200, 100, 250, 150), &parent_, 5));
+  other.SetCapture();
+  Pump();
+  EXPECT_EQ(GetCapture(), other.m_hWnd) << "a drag or a menu keeps the capture it took";
+  EXPECT_TRUE(button_.m_bHover) << "capture loss alone keeps the flag";
+  ReleaseCapture();
+  other.DestroyWindow();
+}
+
+}  // namespace

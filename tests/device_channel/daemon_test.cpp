@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/simbus_daemon.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -19,48 +21,9 @@
 #include "sim/device.h"
 #include "tests/device_channel/channel_fixture.h"
 
-extern char** environ;
-
 namespace {
 
-class Daemon {
- public:
-  Daemon() {
-    const char* dist = std::getenv("VQ318_TEST_DIST");
-    binary_ = std::string(dist ? dist : VQ_TEST_DIST_DIR) + "/vq318-simbus";
-    std::string pattern = testing::TempDir() + "/simbus.XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    dir_ = mkdtemp(buf.data());
-    socket_ = dir_ + "/bus.sock";
-    std::vector<std::string> args = {binary_, "serve", socket_};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary_.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    for (int i = 0; i < 500 && pid_ > 0 && !std::filesystem::exists(socket_); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~Daemon() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status;
-      waitpid(pid_, &status, 0);
-    }
-    std::filesystem::remove_all(dir_);
-  }
-  bool running() const { return pid_ > 0 && std::filesystem::exists(socket_); }
-  const std::string& socket() const { return socket_; }
-  std::string Ctl(std::vector<std::string> args) {
-    std::string reply;
-    EXPECT_TRUE(vq::hid::RunBusControl(socket_, args, &reply)) << reply;
-    return reply;
-  }
-
- private:
-  std::string binary_, dir_, socket_;
-  pid_t pid_ = -1;
-};
+using Daemon = vq::test::SimBusDaemon;
 
 TEST(BusDaemon, SecondProcessFindsTheMouseSendsAndReadsThroughTheDaemon) {
   Daemon daemon;
