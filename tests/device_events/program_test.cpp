@@ -18,9 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/hid/socket_backend.h"
-
-extern char** environ;
+#include "tests/support/simbus_daemon.h"
 
 namespace {
 
@@ -70,27 +68,19 @@ std::string ReadAll(const std::string& path) {
 
 TEST(RunningProgram, PlugAndUnplugThroughTheBusDaemonReachVQ318) {
   const char* dist = std::getenv("VQ318_TEST_DIST");
-  ASSERT_NE(dist, nullptr);
-  const std::string program = std::string(dist) + "/VQ318.exe";
-  const std::string simbus = std::string(dist) + "/vq318-simbus";
-  ASSERT_TRUE(fs::exists(program) && fs::exists(simbus));
-
-  std::string tmpl = testing::TempDir() + "/vq318_events_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const std::string dir = tmpl, socket = dir + "/bus.sock", err = dir + "/stderr.txt";
-  pid_t daemon = Spawn({simbus, "serve", socket}, {}, "");
-  ASSERT_GT(daemon, 0);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(socket); }));
-  auto ctl = [&](std::vector<std::string> args) {
-    std::string reply;
-    EXPECT_TRUE(vq::hid::RunBusControl(socket, args, &reply)) << reply;
-    return reply;
-  };
+  const std::string program = std::string(dist ? dist : VQ_TEST_DIST_DIR) + "/VQ318.exe";
+  ASSERT_TRUE(fs::exists(program)) << program;
+  vq::test::SimBusDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << "vq318-simbus did not start";
+  auto ctl = [&](const std::vector<std::string>& args) { return daemon.Ctl(args); };
   auto sent = [&](const std::string& command) {
     return ctl({"transcript"}).find("\"kind\":\"SetFeature\",\"bytes\":\"00 " + command) != std::string::npos;
   };
+  std::string tmpl = testing::TempDir() + "/vq318_events_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::string dir = tmpl, err = dir + "/stderr.txt";
 
-  pid_t app = Spawn({program}, {"VQ318_SIMBUS=" + socket, "VQ318_DEBUG=1", "XDG_RUNTIME_DIR=" + dir}, err);
+  pid_t app = Spawn({program}, {"VQ318_SIMBUS=" + daemon.socket(), "VQ318_DEBUG=1", "XDG_RUNTIME_DIR=" + dir}, err);
   ASSERT_GT(app, 0);
   // Found at start: the firmware version and function option queries.
   EXPECT_TRUE(WaitUntil([&] { return sent("80") && sent("83"); })) << ctl({"transcript"});
@@ -112,7 +102,6 @@ TEST(RunningProgram, PlugAndUnplugThroughTheBusDaemonReachVQ318) {
   EXPECT_FALSE(sent("80"));
 
   Stop(app);
-  Stop(daemon);
   fs::remove_all(dir);
 }
 
