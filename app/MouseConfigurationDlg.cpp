@@ -8,6 +8,7 @@
 BEGIN_MESSAGE_MAP(CMouseConfigurationDlg, CDialog)
 ON_WM_CREATE()
 ON_WM_DESTROY()
+ON_WM_DEVICECHANGE()
 END_MESSAGE_MAP()
 
 CMouseConfigurationDlg::CMouseConfigurationDlg(CWnd* pParent) : CDialog(IDD, pParent) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/resource.h"
+#include "device/device_events.h"
 #include "platform/mfc/afxwin.h"
 
 class CMouseConfigurationDlg : public CDialog {
@@ -10,8 +11,17 @@ class CMouseConfigurationDlg : public CDialog {
   enum { IDD = IDD_MOUSECONFIGURATION_DIALOG };
   explicit CMouseConfigurationDlg(CWnd* pParent = nullptr);
 
+  NOTIFYICONDATAW m_nidTray;                  // the tray icon
+  DEV_BROADCAST_DEVICEINTERFACE m_devFilter;  // filter for the device notifications
+
  protected:
+  BOOL OnInitDialog() override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
+  // main_window_device.cpp: the device link's part of the window.
+  afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
+  BOOL InitDeviceLink();
+  void InitTrayIcon();
+  MainWindowLink m_deviceLink;
   DECLARE_MESSAGE_MAP()
 };

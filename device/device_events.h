@@ -24,6 +24,8 @@
 // ---- WM_DEVICE_EVENT ------------------------------------------------------------
 
 constexpr UINT WM_DEVICE_EVENT = WM_USER + 1010;  // 0x7F2: wParam event type, lParam its value
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1009;   // 0x7F1: the tray icon's callback message
+constexpr UINT TRAY_ICON_ID = 128;                // uID of the tray icon
 
 constexpr WPARAM DEVICE_EVENT_DPI_STAGE_1 = 1;  // types 1..3: lParam the new DPI stage 1..7
 constexpr WPARAM DEVICE_EVENT_DPI_STAGE_2 = 2;

@@ -32,8 +32,7 @@ struct HandledEvent {
   bool operator==(const HandledEvent&) const = default;
 };
 
-inline constexpr UINT kTrayId = 128;
-inline constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1009;
+inline constexpr UINT kTrayId = TRAY_ICON_ID;
 
 class EventsTest : public testing::Test {
  protected:

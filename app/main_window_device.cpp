@@ -1,0 +1,46 @@
+// The main window's part in keeping the program in step with the mouse:
+// its initialisation as far as the device link and the tray icon go, and
+// its WM_DEVICECHANGE.  The device link does the work (device_events.h);
+// the window lends it its handle, its tray icon data and its filter.
+#include <cwchar>
+
+#include "app/MouseConfigurationDlg.h"
+#include "app/texts/ui_text_table.h"
+#include "device/device_events.h"
+
+BOOL CMouseConfigurationDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The title, the same in every language; CloseOpenDialogs finds the
+  // window by it.
+  SetWindowTextW(MAIN_WINDOW_TITLE);
+  if (!InitDeviceLink()) return FALSE;
+  InitTrayIcon();
+  return TRUE;
+}
+
+// g_hMainWnd, the search with the start-up queries, the read event, the
+// reader thread and the registration for HID interface notifications.
+BOOL CMouseConfigurationDlg::InitDeviceLink() {
+  m_deviceLink.hWnd = m_hWnd;
+  m_deviceLink.pTray = &m_nidTray;
+  m_deviceLink.pDevFilter = &m_devFilter;
+  return StartDeviceLink(m_deviceLink);
+}
+
+// The icon is added, and taken away again at once when there is no mouse;
+// the arrival of the mouse adds it again with the same data.
+void CMouseConfigurationDlg::InitTrayIcon() {
+  m_nidTray.cbSize = NOTIFYICONDATAW_V3_SIZE;
+  m_nidTray.hWnd = m_hWnd;
+  m_nidTray.uID = TRAY_ICON_ID;
+  m_nidTray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  m_nidTray.uCallbackMessage = WM_TRAY_NOTIFY;
+  m_nidTray.hIcon = nullptr;
+  std::wcsncpy(m_nidTray.szTip, g_UiTextTable[6], std::size(m_nidTray.szTip) - 1);
+  Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+  if (!g_bConnected) Shell_NotifyIconW(NIM_DELETE, &m_nidTray);
+}
+
+BOOL CMouseConfigurationDlg::OnDeviceChange(UINT nEventType, DWORD_PTR dwData) {
+  return ::OnDeviceChange(m_deviceLink, nEventType, dwData);
+}
