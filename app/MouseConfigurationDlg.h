@@ -4,15 +4,21 @@
 
 #include "app/resource.h"
 #include "device/device_events.h"
+#include "device/profile_write.h"
 #include "platform/mfc/afxwin.h"
 
-class CMouseConfigurationDlg : public CDialog {
+// The profile files, the full write and the pointer settings come with
+// MouseConfigurationDlgDeviceLink.
+class CMouseConfigurationDlg : public CDialog, public MouseConfigurationDlgDeviceLink {
  public:
   enum { IDD = IDD_MOUSECONFIGURATION_DIALOG };
   explicit CMouseConfigurationDlg(CWnd* pParent = nullptr);
 
   NOTIFYICONDATAW m_nidTray;                  // the tray icon
   DEV_BROADCAST_DEVICEINTERFACE m_devFilter;  // filter for the device notifications
+
+  // The caption of assignment button k, as the strings file keeps it.
+  CString AssignButtonCaption(int k) const override { return m_strItem[k]; }
 
  protected:
   BOOL OnInitDialog() override;

@@ -24,6 +24,8 @@ BOOL CMouseConfigurationDlg::InitDeviceLink() {
   m_deviceLink.hWnd = m_hWnd;
   m_deviceLink.pTray = &m_nidTray;
   m_deviceLink.pDevFilter = &m_devFilter;
+  m_deviceLink.LoadCurrentProfile = [this] { LoadCurrentProfile(); };
+  m_deviceLink.LoadStrIni = [this] { LoadStrIni(); };
   return StartDeviceLink(m_deviceLink);
 }
 

@@ -67,9 +67,15 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(RunningProgram, PlugAndUnplugThroughTheBusDaemonReachVQ318) {
+  // The program runs from a fresh copy of the program folder.
   const char* dist = std::getenv("VQ318_TEST_DIST");
-  const std::string program = std::string(dist ? dist : VQ_TEST_DIST_DIR) + "/VQ318.exe";
-  ASSERT_TRUE(fs::exists(program)) << program;
+  const fs::path distDir = dist ? dist : VQ_TEST_DIST_DIR;
+  ASSERT_TRUE(fs::exists(distDir / "VQ318.exe")) << distDir;
+  std::string folderTmpl = testing::TempDir() + "/vq318_folder_XXXXXX";
+  ASSERT_NE(mkdtemp(folderTmpl.data()), nullptr);
+  const fs::path folder = folderTmpl;
+  fs::copy(distDir, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const std::string program = (folder / "VQ318.exe").string();
   vq::test::SimBusDaemon daemon;
   ASSERT_TRUE(daemon.running()) << "vq318-simbus did not start";
   auto ctl = [&](const std::vector<std::string>& args) { return daemon.Ctl(args); };
@@ -96,13 +102,18 @@ TEST(RunningProgram, PlugAndUnplugThroughTheBusDaemonReachVQ318) {
   }
   EXPECT_TRUE(seen) << ReadAll(err);
   ctl({"clear"});
+  const size_t before = ReadAll(err).size();
   ctl({"plug"});
   // The arrival asks for the active profile; the start-up queries are not repeated.
   EXPECT_TRUE(WaitUntil([&] { return sent("82"); })) << ctl({"transcript"});
   EXPECT_FALSE(sent("80"));
+  // ... and reloads the current profile file.
+  EXPECT_TRUE(WaitUntil([&] { return ReadAll(err).find("Read Size is: 65400", before) != std::string::npos; }))
+      << ReadAll(err);
 
   Stop(app);
   fs::remove_all(dir);
+  fs::remove_all(folder);
 }
 
 }  // namespace
