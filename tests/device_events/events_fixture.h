@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "device/device_events.h"
+#include "tests/device_channel/channel_fixture.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/display/headless.h"
@@ -89,16 +90,7 @@ class EventsTest : public testing::Test {
   }
 
   static void ResetChannel() {
-    if (g_hCommandDevice != INVALID_HANDLE_VALUE) CloseHandle(g_hCommandDevice);
-    HANDLE event = g_hEventDevice.exchange(INVALID_HANDLE_VALUE);
-    if (event != INVALID_HANDLE_VALUE) CloseHandle(event);
-    g_hCommandDevice = INVALID_HANDLE_VALUE;
-    g_nFeatureLength = 0;
-    g_nEventInputLength = 0;
-    g_bConnected = FALSE;
-    g_DeviceState = {};
-    if (g_ovRead.hEvent) CloseHandle(g_ovRead.hEvent);
-    g_ovRead = {};
+    ::ResetChannel();
     g_hMainWnd = nullptr;
   }
 
