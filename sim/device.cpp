@@ -115,17 +115,7 @@ TranscriptEntry& Device::Record(const std::string& collection, ReportKind kind, 
 }
 
 DWORD Device::HostSetFeature(const std::string& collection, const BYTE* report, std::size_t length) {
-  if (TakeUnplugFault()) {
-    UnplugSelf();
-    return ERROR_DEVICE_NOT_CONNECTED;
-  }
-  std::lock_guard lock(m_);
-  const std::size_t index = transcript_.size();
-  Record(collection, ReportKind::SetFeature, report, length);
-  std::string note;
-  const DWORD result = OnSetFeature(collection, report, length, &note);
-  transcript_[index].note = note;
-  return result;
+  return HostReport(ReportKind::SetFeature, &Device::OnSetFeature, collection, report, length);
 }
 
 DWORD Device::HostGetFeature(const std::string& collection, BYTE* report, std::size_t length) {
@@ -141,15 +131,22 @@ DWORD Device::HostGetFeature(const std::string& collection, BYTE* report, std::s
 }
 
 DWORD Device::HostOutput(const std::string& collection, const BYTE* report, std::size_t length) {
+  return HostReport(ReportKind::Output, &Device::OnOutput, collection, report, length);
+}
+
+// A report from the host to the device: recorded before the model sees it,
+// so the transcript keeps the order even when the model answers with more.
+DWORD Device::HostReport(ReportKind kind, Handler handler, const std::string& collection, const BYTE* report,
+                         std::size_t length) {
   if (TakeUnplugFault()) {
     UnplugSelf();
     return ERROR_DEVICE_NOT_CONNECTED;
   }
   std::lock_guard lock(m_);
   const std::size_t index = transcript_.size();
-  Record(collection, ReportKind::Output, report, length);
+  Record(collection, kind, report, length);
   std::string note;
-  const DWORD result = OnOutput(collection, report, length, &note);
+  const DWORD result = (this->*handler)(collection, report, length, &note);
   transcript_[index].note = note;
   return result;
 }

@@ -118,6 +118,9 @@ class Device : public std::enable_shared_from_this<Device> {
   friend struct BusCore;
   bool TakeUnplugFault();  // counts one host report; true when it must find the device gone
   TranscriptEntry& Record(const std::string& collection, ReportKind kind, const BYTE* bytes, std::size_t n);
+  using Handler = DWORD (Device::*)(const std::string&, const BYTE*, std::size_t, std::string*);
+  DWORD HostReport(ReportKind kind, Handler handler, const std::string& collection, const BYTE* report,
+                   std::size_t length);
 
   const USHORT vendorId_;
   const USHORT productId_;
