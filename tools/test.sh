@@ -24,7 +24,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 tsan_tests=(base_tests hid_api_tests sim_tests device_channel_tests device_events_tests boot_loader_test user_tests mfc_tests)
 echo "== threaded tests with TSan"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TSAN=ON -DVQ_BENCHMARKS=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
+# dist: the program folder, which the tests that run the programs copy.
+cmake --build build-tsan -j "$jobs" --target dist "${tsan_tests[@]}"
 tsan_failed=0
 for t in "${tsan_tests[@]}"; do
   exe=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)

@@ -71,6 +71,7 @@ TEST(RunningProgram, PlugAndUnplugThroughTheBusDaemonReachVQ318) {
   const char* dist = std::getenv("VQ318_TEST_DIST");
   const fs::path distDir = dist ? dist : VQ_TEST_DIST_DIR;
   ASSERT_TRUE(fs::exists(distDir / "VQ318.exe")) << distDir;
+  ASSERT_TRUE(fs::exists(distDir / "str.ini")) << "the program folder lacks its shipped data: " << distDir;
   std::string folderTmpl = testing::TempDir() + "/vq318_folder_XXXXXX";
   ASSERT_NE(mkdtemp(folderTmpl.data()), nullptr);
   const fs::path folder = folderTmpl;
