@@ -41,11 +41,7 @@ class SocketDevice : public Device {
   const InterfaceInfo& Info() const override { return info_; }
 
   DWORD SetFeature(const BYTE* report, std::size_t length) override {
-    auto reply = Request(Writer(wire::kSetFeature).Bytes(report, length));
-    if (!reply) return ERROR_DEVICE_NOT_CONNECTED;
-    Reader r(*reply);
-    r.U8();
-    return r.U32();
+    return SendReport(wire::kSetFeature, report, length);
   }
 
   DWORD GetFeature(BYTE* report, std::size_t length) override {
@@ -59,13 +55,7 @@ class SocketDevice : public Device {
     return error;
   }
 
-  DWORD Write(const BYTE* report, std::size_t length) override {
-    auto reply = Request(Writer(wire::kWrite).Bytes(report, length));
-    if (!reply) return ERROR_DEVICE_NOT_CONNECTED;
-    Reader r(*reply);
-    r.U8();
-    return r.U32();
-  }
+  DWORD Write(const BYTE* report, std::size_t length) override { return SendReport(wire::kWrite, report, length); }
 
   void StartRead(ReadCallback done) override {
     std::unique_lock lock(m_);
@@ -108,6 +98,15 @@ class SocketDevice : public Device {
   }
 
  private:
+  // A report the server answers with an error code alone.
+  DWORD SendReport(wire::Op op, const BYTE* report, std::size_t length) {
+    auto reply = Request(Writer(op).Bytes(report, length));
+    if (!reply) return ERROR_DEVICE_NOT_CONNECTED;
+    Reader r(*reply);
+    r.U8();
+    return r.U32();
+  }
+
   bool Send(const Writer& w) {
     std::lock_guard lock(sendM_);
     return fd_ >= 0 && wire::SendFrame(fd_, w.data());
