@@ -5,7 +5,7 @@
 #include <new>
 
 #include "app/MouseConfigurationDlg.h"
-#include "app/resource.h"
+#include "app/dialog_templates.h"
 
 CMouseConfigurationApp theApp;
 WCHAR g_szProgramFolder[MAX_PATH];

@@ -13,6 +13,18 @@ END_MESSAGE_MAP()
 
 CMouseConfigurationDlg::CMouseConfigurationDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
 
+BOOL CMouseConfigurationDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The title, the same in every language; CloseOpenDialogs finds the
+  // window by it.
+  SetWindowTextW(MAIN_WINDOW_TITLE);
+  // g_hMainWnd, the search with the start-up queries, the read event, the
+  // reader thread and the registration for HID interface notifications.
+  if (!InitDeviceLink()) return FALSE;
+  InitTrayIcon();
+  return TRUE;
+}
+
 int CMouseConfigurationDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
   GetProgramFolder();

@@ -9,7 +9,7 @@
 #include "platform/base/kernel.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
-#include "tests/ini/test_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 

@@ -110,7 +110,7 @@ class FullWriteTest : public ProfileWriteTest {
 TEST_F(FullWriteTest, FactoryProfileReachesTheMouseExactly) {
   for (int profileIndex : {1, 3}) {
     SCOPED_TRACE("profile index " + std::to_string(profileIndex));
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     Connect();
     const std::uint64_t t0 = Now();
     Reset(profileIndex);
@@ -167,7 +167,7 @@ TEST_F(FullWriteTest, MousePulledOutDuringTheWrite) {
   const auto n = static_cast<long long>(total);
   for (long long at : {0LL, 3LL, n / 3, n / 2, n - 1}) {
     SCOPED_TRACE("unplugged at report " + std::to_string(at));
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     if (!bus.IsPlugged(*mouse)) bus.Plug(mouse);
     Connect();
     std::remove(ConfigFile(1).c_str());

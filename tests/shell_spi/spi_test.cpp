@@ -9,7 +9,7 @@
 #include "platform/ini/ini.h"
 #include "platform/shell/spi.h"
 #include "platform/user/winuser.h"
-#include "tests/ini/test_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 
-namespace vqtest {
+namespace vq::test {
 
 // A memory DC with its own 32-bit bitmap, released at the end of the test.
 struct MemDc {
@@ -46,4 +46,4 @@ inline std::string FreshDir(const std::string& name) {
   return dir;
 }
 
-}  // namespace vqtest
+}  // namespace vq::test

@@ -1,4 +1,5 @@
-#include "app/resource.h"
+#include "app/dialog_templates.h"
+#include "app/ids/resource.h"
 
 #include <mutex>
 
