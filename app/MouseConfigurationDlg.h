@@ -89,8 +89,8 @@ class CMouseConfigurationDlg : public CDialog {
 
 // ---- Globals of the main window and its device link -----------------------------
 
-extern HWND g_hMainWnd;               // the main window; set by the start-up before the first search
-extern CWinThread* g_pReaderThread;   // the event reader thread; created suspended by the start-up
+extern HWND g_hMainWnd;              // the main window; set by the start-up before the first search
+extern CWinThread* g_pReaderThread;  // the event reader thread; created suspended by the start-up
 
 // Posts WM_CLOSE to the two windows directly above the main window in the
 // z-order, the upper one first, each only when it exists and belongs to

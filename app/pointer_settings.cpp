@@ -23,8 +23,9 @@ void ApplySystemMouseSettings() {
   if (!SystemParametersInfoW(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(speed), SPIF_SENDCHANGE))
     OutputDebugStringW(L"SETMOUSESPEED failed.\n");
 
-  const UINT lines = g_Profile.m_byWheelScrollPage != 0 ? WHEEL_PAGESCROLL
-                                                        : static_cast<UINT>(std::clamp<int>(g_Profile.m_byWheelLines, 1, 100));
+  const UINT lines = g_Profile.m_byWheelScrollPage != 0
+                         ? WHEEL_PAGESCROLL
+                         : static_cast<UINT>(std::clamp<int>(g_Profile.m_byWheelLines, 1, 100));
   if (!SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines, nullptr, SPIF_SENDCHANGE))
     OutputDebugStringW(L"SETWHEELSCROLLLINES failed.\n");
 

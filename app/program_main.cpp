@@ -1,6 +1,6 @@
 // VQ318: the configuration program.
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 #include <thread>
 
 #include "app/MouseConfiguration.h"

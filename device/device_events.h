@@ -18,9 +18,9 @@
 constexpr WPARAM DEVICE_EVENT_DPI_STAGE_1 = 1;  // types 1..3: lParam the new DPI stage 1..7
 constexpr WPARAM DEVICE_EVENT_DPI_STAGE_2 = 2;
 constexpr WPARAM DEVICE_EVENT_DPI_STAGE_3 = 3;
-constexpr WPARAM DEVICE_EVENT_MACRO_KEY = 9;   // lParam the macro key number
-constexpr WPARAM DEVICE_EVENT_DETECTED = 14;   // posted on an arrival that found the mouse
-constexpr WPARAM DEVICE_EVENT_LOST = 15;       // posted on a removal that left no mouse
+constexpr WPARAM DEVICE_EVENT_MACRO_KEY = 9;  // lParam the macro key number
+constexpr WPARAM DEVICE_EVENT_DETECTED = 14;  // posted on an arrival that found the mouse
+constexpr WPARAM DEVICE_EVENT_LOST = 15;      // posted on a removal that left no mouse
 
 // An event report: byte 0 report ID 6, byte 1 7 (a device event), byte 2
 // the type, byte 3 the value.  A report with fewer bytes is dropped.

@@ -34,7 +34,8 @@ BYTE DpiStageByte(BYTE code, bool stageOn) {
 
 void BuildDpiStageBytes(const ProfileSettings& profile, BYTE data[kDpiStageBytes]) {
   std::memset(data, 0, kDpiStageBytes);
-  for (int i = 0; i < kDpiStageCount; ++i) data[i] = DpiStageByte(profile.m_abyDpiCode[i], profile.m_abyDpiStageOn[i] != 0);
+  for (int i = 0; i < kDpiStageCount; ++i)
+    data[i] = DpiStageByte(profile.m_abyDpiCode[i], profile.m_abyDpiStageOn[i] != 0);
 }
 
 void BuildColorBytes(const ProfileSettings& profile, BYTE data[kColorTableBytes]) {
@@ -47,8 +48,7 @@ CommandBlock BuildLightingCommand(const ProfileSettings& profile) {
   const BYTE* L = profile.m_abyLightLevel;
   CommandBlock block = {CMD_SET_LIGHTING, 0, 0, 0, 0, 0, 0, 0};
   switch (mode) {
-    case 0:
-      break;
+    case 0: break;
     case 1:
       if (L[0] != 1) {
         block.c1 = 1;
@@ -69,9 +69,7 @@ CommandBlock BuildLightingCommand(const ProfileSettings& profile) {
       block.c1 = 4;
       block.c2 = L[3];
       break;
-    default:
-      block.c1 = mode;
-      break;
+    default: block.c1 = mode; break;
   }
   return block;
 }

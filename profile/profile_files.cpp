@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "texts/ui_text_table.h"
 #include "platform/base/debug.h"
 #include "platform/base/kernel.h"
 #include "platform/base/paths.h"
@@ -16,6 +15,7 @@
 #include "profile/app_state.h"
 #include "profile/file_dialog_service.h"
 #include "profile/profile_settings.h"
+#include "texts/ui_text_table.h"
 
 CString g_strCurStrIni;
 BYTE g_byUseFactoryProfile = 0;

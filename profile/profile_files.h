@@ -17,9 +17,9 @@
 // A profile file: the flag byte, then the settings record byte for byte.
 constexpr DWORD kProfileConfigFileSize = 1 + kProfileSettingsSize;
 
-extern CString g_strCurStrIni;       // path of the current strings file; empty: none
-extern BYTE g_byUseFactoryProfile;   // set while the factory profile is being loaded
-extern BYTE g_byFirstRunFlag;        // flag byte of the last profile file read
+extern CString g_strCurStrIni;      // path of the current strings file; empty: none
+extern BYTE g_byUseFactoryProfile;  // set while the factory profile is being loaded
+extern BYTE g_byFirstRunFlag;       // flag byte of the last profile file read
 
 namespace vq {
 
@@ -55,12 +55,12 @@ class ProfileFiles {
   // window's ResetProfileToDefaults runs it, then writes to the mouse.
   void LoadFactoryProfile();
 
-  CString m_strModulePath;   // the program file's path
-  CString m_strConfigPath;   // current profile file; default name of the import and export dialogs
-  CString m_strItem[14];     // captions Item1..Item14 of the strings file
-  CString m_strEditColor[3]; // "RColor", "GColor", "BColor" of "Skins"
-  CString m_strSkinsPath;    // "Path" of "Skins"
-  CString m_astrPoint[4];    // "SensitivityX_Y", "SensitivityY_Y", "Sensitivity_Y", "MouseSpeed_Y" of "Point"
+  CString m_strModulePath;    // the program file's path
+  CString m_strConfigPath;    // current profile file; default name of the import and export dialogs
+  CString m_strItem[14];      // captions Item1..Item14 of the strings file
+  CString m_strEditColor[3];  // "RColor", "GColor", "BColor" of "Skins"
+  CString m_strSkinsPath;     // "Path" of "Skins"
+  CString m_astrPoint[4];     // "SensitivityX_Y", "SensitivityY_Y", "Sensitivity_Y", "MouseSpeed_Y" of "Point"
 
  private:
   void ReadProgramPath();

@@ -25,10 +25,10 @@ constexpr UINT WM_MARKER_CHANGED = 0x2B15;       // [the slider's parent] positi
 // These two share 0x464 on purpose: each goes only to its own receiver (the
 // list box being edited, and the skinned scroll frame), and no window
 // receives both, so the value never meets the other meaning.
-constexpr UINT WM_LEBEDIT_END = 0x464;           // [the edited list box] edit control id 1 / line index
-constexpr UINT WM_SKINSCROLL_RELAYOUT = 0x464;   // [CSkinScrollWnd] WS_VSCROLL bit / WS_EX_LEFTSCROLLBAR bit
-constexpr UINT WM_MACRO_KEYEVENT = 0x926;        // [CMacroProgramDialog] 0 press, 1 release / 1
-constexpr UINT WM_GUNMACRO_KEYEVENT = 0x928;     // [CDlgMacroGunMan] 0 press, 1 release / 1
+constexpr UINT WM_LEBEDIT_END = 0x464;          // [the edited list box] edit control id 1 / line index
+constexpr UINT WM_SKINSCROLL_RELAYOUT = 0x464;  // [CSkinScrollWnd] WS_VSCROLL bit / WS_EX_LEFTSCROLLBAR bit
+constexpr UINT WM_MACRO_KEYEVENT = 0x926;       // [CMacroProgramDialog] 0 press, 1 release / 1
+constexpr UINT WM_GUNMACRO_KEYEVENT = 0x928;    // [CDlgMacroGunMan] 0 press, 1 release / 1
 
 // ---- Resources -----------------------------------------------------------------------
 
@@ -53,10 +53,10 @@ constexpr UINT WM_GUNMACRO_KEYEVENT = 0x928;     // [CDlgMacroGunMan] 0 press, 1
 // The skinned buttons are all created with id 0 and told apart by their
 // window handles; only these controls carry ids of their own.
 
-#define IDC_PROFILE_LIST 130       // the profile list window's list box
-#define IDC_SENSITIVITY_X 2025     // the main window's X sensitivity slider
-#define IDC_SENSITIVITY_Y 2026     // the main window's Y sensitivity slider
-#define IDC_WHEEL_LINES 2035       // the wheel panel's line count edit
+#define IDC_PROFILE_LIST 130    // the profile list window's list box
+#define IDC_SENSITIVITY_X 2025  // the main window's X sensitivity slider
+#define IDC_SENSITIVITY_Y 2026  // the main window's Y sensitivity slider
+#define IDC_WHEEL_LINES 2035    // the wheel panel's line count edit
 
 // ---- Commands ---------------------------------------------------------------------
 

@@ -39,10 +39,9 @@ TEST_F(EventsTest, StartWithTheMouseQueriesItAndTheReaderTurnsOnlyDeviceEventsIn
   // Only report ID 6 with mark 7 is an event; the reader takes one report
   // at a time, in order.
   const std::vector<std::vector<BYTE>> reports = {
-      {0x05, 0x07, 0x02, 0x03, 0, 0, 0, 0},  // another report ID
-      {0x06, 0x01, 0x02, 0x03, 0, 0, 0, 0},  // not a device event
-      {0x06, 0x07, 0x02, 0x03, 0, 0, 0, 0},
-      {0x06, 0x07, 0x63, 0x01, 0, 0, 0, 0},  // unknown types are passed on
+      {0x05, 0x07, 0x02, 0x03, 0, 0, 0, 0},                                        // another report ID
+      {0x06, 0x01, 0x02, 0x03, 0, 0, 0, 0},                                        // not a device event
+      {0x06, 0x07, 0x02, 0x03, 0, 0, 0, 0}, {0x06, 0x07, 0x63, 0x01, 0, 0, 0, 0},  // unknown types are passed on
       {0x06, 0x07, 0x09, 0x04, 0, 0, 0, 0},
   };
   for (const auto& r : reports) mouse_->InjectInput(r);
@@ -54,7 +53,8 @@ TEST_F(EventsTest, AReportTooShortToHoldAnEventIsDropped) {
   // An event collection whose reports are 3 bytes long.
   auto odd = std::make_shared<vq::sim::GenericDevice>(
       MOUSE_VENDOR_ID, MOUSE_PRODUCT_ID,
-      std::vector<vq::sim::CollectionSpec>{{"event", 1, 0xFF01, 0xFF01, 3, 0, 0}, {"command", 0, 0xFF00, 0xFF00, 0, 33, 9}});
+      std::vector<vq::sim::CollectionSpec>{{"event", 1, 0xFF01, 0xFF01, 3, 0, 0},
+                                           {"command", 0, 0xFF00, 0xFF00, 0, 33, 9}});
   bus_.Plug(odd);
   ASSERT_TRUE(Start());
   ASSERT_EQ(g_nEventInputLength.load(), 3);
@@ -166,8 +166,8 @@ TEST_F(EventsTest, RemovalOfOneInterfaceWhileTheMouseIsStillFoundChangesNothing)
       vq::hid::MakeInterfacePath(MOUSE_VENDOR_ID, MOUSE_PRODUCT_ID, 1, 0, mouse_->instance()));
   std::vector<std::max_align_t> storage(64);
   auto* notice = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(storage.data());
-  notice->dbcc_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
-                                         (name.size() + 1) * sizeof(WCHAR));
+  notice->dbcc_size =
+      static_cast<DWORD>(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (name.size() + 1) * sizeof(WCHAR));
   notice->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
   ASSERT_LE(notice->dbcc_size, storage.size() * sizeof(std::max_align_t));
   wcscpy(notice->dbcc_name, name.c_str());

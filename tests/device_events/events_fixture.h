@@ -96,8 +96,8 @@ class EventsTest : public testing::Test {
     const BOOL created = dlg_->Create(IDD_MOUSECONFIGURATION_DIALOG);
     hMain_ = dlg_->m_hWnd;
     if (hMain_) {
-      s_original = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(hMain_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchProc)));
+      s_original =
+          reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hMain_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchProc)));
     }
     return created && hMain_ != nullptr && g_ovRead.hEvent != nullptr && dlg_->m_hDevNotify != nullptr;
   }
@@ -150,7 +150,8 @@ class EventsTest : public testing::Test {
   static inline WNDPROC s_original = nullptr;
   static LRESULT CALLBACK WatchProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     EventsTest* self = Current();
-    if (self && hWnd == self->hMain_ && msg == WM_DEVICE_EVENT) self->events_.push_back({wp, lp, self->TrayIconPresent()});
+    if (self && hWnd == self->hMain_ && msg == WM_DEVICE_EVENT)
+      self->events_.push_back({wp, lp, self->TrayIconPresent()});
     return CallWindowProcW(s_original, hWnd, msg, wp, lp);
   }
 

@@ -32,8 +32,8 @@ DWORD g_uiThread = 0;
 LRESULT CALLBACK RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_DEVICECHANGE && g_notices) {
     const auto* b = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(l);
-    g_notices->push_back({w, b->dbcc_devicetype, IsEqualGUID(b->dbcc_classguid, GUID_DEVINTERFACE_HID),
-                          b->dbcc_name, GetCurrentThreadId() == g_uiThread, InSendMessage() != FALSE});
+    g_notices->push_back({w, b->dbcc_devicetype, IsEqualGUID(b->dbcc_classguid, GUID_DEVINTERFACE_HID), b->dbcc_name,
+                          GetCurrentThreadId() == g_uiThread, InSendMessage() != FALSE});
     if (g_dialog) PostMessageW(g_dialog, WM_COMMAND, IDOK, 0);
     return TRUE;
   }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "texts/ui_text_table.h"
 #include "app/MouseConfigurationDlg.h"
 #include "app/pointer_settings.h"
 #include "device/profile_write.h"
@@ -21,6 +20,7 @@
 #include "sim/mouse.h"
 #include "tests/device_kit/channel_fixture.h"
 #include "tests/support/temp_files.h"
+#include "texts/ui_text_table.h"
 
 // The main window, without its window: the write, the reset and the
 // saves need none.  Its captions are "Button 0" .. "Button 11".

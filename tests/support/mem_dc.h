@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -39,8 +39,8 @@ struct MemDc {
 // A fresh folder of its own below the test temporary directory.
 inline std::string FreshDir(const std::string& name) {
   static std::atomic<int> counter{0};
-  std::string dir = testing::TempDir() + "vq_" + name + "_" + std::to_string(::getpid()) + "_" +
-                    std::to_string(counter++);
+  std::string dir =
+      testing::TempDir() + "vq_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -13,8 +13,7 @@
 
 namespace vq::test {
 
-HeadlessScreen::HeadlessScreen(std::uint64_t startMs)
-    : clock_(startMs), display_(std::make_shared<HeadlessDisplay>()) {
+HeadlessScreen::HeadlessScreen(std::uint64_t startMs) : clock_(startMs), display_(std::make_shared<HeadlessDisplay>()) {
   InstallDisplay(display_);
 }
 
@@ -170,7 +169,8 @@ int CountPixels(const RECT& r, const std::function<bool(COLORREF)>& pred) {
 
 std::string SaveScreenshot(const std::string& label) {
   const char* dir = std::getenv("VQ318_TEST_SCREENSHOTS");
-  const std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(testing::TempDir());
+  const std::filesystem::path folder =
+      dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(testing::TempDir());
   std::filesystem::create_directories(folder);
   std::string name = label;
   if (const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info())

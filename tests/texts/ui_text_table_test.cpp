@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "profile/app_state.h"
+#include "profile/profile_files.h"
+#include "profile/profile_settings.h"
 #include "texts/brand.h"
 #include "texts/command_names.h"
 #include "texts/ui_text_data.h"
 #include "texts/ui_text_slots.h"
 #include "texts/ui_text_table.h"
-#include "profile/app_state.h"
-#include "profile/profile_files.h"
-#include "profile/profile_settings.h"
 
 namespace {
 
@@ -59,8 +59,7 @@ TEST(UiTextTable, UnknownCodesWriteNoSlot) {
     table[UI_TEXT_CAPTION_SECTION] = L"kept";
     table.LoadUiTextTable(code);
     EXPECT_EQ(L"kept", Text(table[UI_TEXT_CAPTION_SECTION])) << code;
-    for (int n = 1; n < UiTextTable::kSlotCount; ++n)
-      EXPECT_TRUE(table.m_astrText[n].IsEmpty()) << n << " in " << code;
+    for (int n = 1; n < UiTextTable::kSlotCount; ++n) EXPECT_TRUE(table.m_astrText[n].IsEmpty()) << n << " in " << code;
   }
 }
 
