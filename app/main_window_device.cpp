@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 #include "device/hid_device.h"
 #include "platform/base/debug.h"
 #include "platform/base/kernel.h"

@@ -1,6 +1,6 @@
 // The main window's profile operations that reach past the profile files:
 // the full write to the mouse and the factory reset.
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 #include "app/pointer_settings.h"
 #include "device/hid_device.h"
 #include "device/profile_write.h"

@@ -2,7 +2,7 @@
 #include <cwchar>
 #include <iterator>
 
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 #include "device/hid_device.h"
 #include "texts/ui_text_table.h"
 

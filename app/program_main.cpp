@@ -3,7 +3,7 @@
 #include <csignal>
 #include <thread>
 
-#include "app/MouseConfiguration.h"
+#include "app/application.h"
 #include "platform/display/display.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 #include "app/dialog_templates.h"
 #include "device/device_events.h"
 #include "device/hid_device.h"
@@ -66,7 +66,7 @@ class EventsTest : public testing::Test {
     WritePrivateProfileStringW(L"Profile", L"ItemCount", L"1", str.c_str());
     WritePrivateProfileStringW(L"Profile", L"Item0", L"P", str.c_str());
     WritePrivateProfileStringW(L"Setting-EN", L"Item1", L"Click", folder_.WFile("str0.ini").c_str());
-    vq::testing_files::WriteBytes(folder_.File("config0.bin"), std::string(1, '\x01'));
+    vq::test::WriteBytes(folder_.File("config0.bin"), std::string(1, '\x01'));
     g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
     RegisterProgramDialogTemplates();
   }
@@ -156,7 +156,7 @@ class EventsTest : public testing::Test {
   }
 
   HeadlessScreen screen_{5000};
-  vq::testing_files::TempFolder folder_;
+  vq::test::TempFolder folder_;
   vq::sim::Bus bus_;
   std::shared_ptr<vq::sim::Mouse> mouse_ = std::make_shared<vq::sim::Mouse>();
   std::unique_ptr<TestMainWindow> dlg_;

@@ -19,10 +19,10 @@
 
 namespace {
 
-using vq::testing_files::Exists;
-using vq::testing_files::ReadBytes;
-using vq::testing_files::TempFolder;
-using vq::testing_files::WriteBytes;
+using vq::test::Exists;
+using vq::test::ReadBytes;
+using vq::test::TempFolder;
+using vq::test::WriteBytes;
 
 BYTE* Bytes(ProfileSettings& record) { return reinterpret_cast<BYTE*>(&record); }
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-using vq::testing_files::ReadBytes;
-using vq::testing_files::TempFolder;
+using vq::test::ReadBytes;
+using vq::test::TempFolder;
 
 // The main window as the profile files see it, with no captions.
 class NoCaptions : public vq::ProfileFilesView {

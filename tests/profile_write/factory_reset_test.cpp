@@ -12,9 +12,9 @@
 
 namespace {
 
-using vq::testing_files::Exists;
-using vq::testing_files::ReadBytes;
-using vq::testing_files::WriteBytes;
+using vq::test::Exists;
+using vq::test::ReadBytes;
+using vq::test::WriteBytes;
 
 // A profile file whose record bytes are all `fill`.
 std::string ProfileFile(char fill) {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "texts/ui_text_table.h"
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 #include "device/profile_write.h"
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 #include "app/pointer_settings.h"
 #include "device/profile_write.h"
 #include "platform/base/paths.h"
@@ -34,7 +34,7 @@ struct ProfileWriteTest : testing::Test {
   vq::ScopedVirtualClock clock{1000};
   vq::sim::Bus bus;
   std::shared_ptr<vq::sim::Mouse> mouse = std::make_shared<vq::sim::Mouse>();
-  vq::testing_files::TempFolder dir;
+  vq::test::TempFolder dir;
   WriteTestDialog dlg;
 
   void SetUp() override {

@@ -1,12 +1,9 @@
-// Helpers of the GDI and control tests.
+// A memory DC with its own bitmap and direct pixel access, for the GDI and
+// control tests.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-#include <atomic>
-#include <filesystem>
-#include <string>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -35,15 +32,5 @@ struct MemDc {
   HBITMAP bmp;
   HGDIOBJ old;
 };
-
-// A fresh folder of its own below the test temporary directory.
-inline std::string FreshDir(const std::string& name) {
-  static std::atomic<int> counter{0};
-  std::string dir =
-      testing::TempDir() + "vq_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 }  // namespace vq::test

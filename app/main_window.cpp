@@ -1,8 +1,8 @@
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 
 #include <cstdlib>
 
-#include "app/MouseConfiguration.h"
+#include "app/application.h"
 #include "device/hid_device.h"
 
 BEGIN_MESSAGE_MAP(CMouseConfigurationDlg, CDialog)

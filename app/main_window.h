@@ -2,7 +2,7 @@
 // dialog that is the program's only top-level window.
 //
 // One class, one source file per concern:
-//   MouseConfigurationDlg.cpp   construction, message map, OnInitDialog in
+//   main_window.cpp             construction, message map, OnInitDialog in
 //                               its order, creation and destruction
 //   main_window_device.cpp      the device link: start-up search, reader
 //                               thread, WM_DEVICECHANGE, closing dialogs
