@@ -12,7 +12,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
-#include "platform/user/commdlg.h"
+#include "platform/base/commdlg.h"
 
 
 // What CFileDialog is constructed with.

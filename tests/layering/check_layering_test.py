@@ -13,9 +13,9 @@ import tempfile
 import unittest
 
 ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-spec = importlib.util.spec_from_file_location("check_layering", os.path.join(ROOT, "tools", "check-layering.py"))
-check_layering = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layering)
+found = importlib.util.spec_from_file_location("check_layering", os.path.join(ROOT, "tools", "check-layering.py"))
+check_layering = importlib.util.module_from_spec(found)
+found.loader.exec_module(check_layering)
 
 
 def write(root, path, text):

@@ -111,28 +111,62 @@ void Press(WORD vk) {
   Pump();
 }
 
+namespace {
+
+// The key (and whether it needs shift) of a character on a US keyboard
+// layout, as the layer's TranslateMessage turns keys into characters.
+bool KeyOfCharacter(wchar_t c, WORD* vk, bool* shift) {
+  *shift = false;
+  if (c >= L'a' && c <= L'z') {
+    *vk = static_cast<WORD>(c - L'a' + 'A');
+    return true;
+  }
+  if (c >= L'A' && c <= L'Z') {
+    *vk = static_cast<WORD>(c);
+    *shift = true;
+    return true;
+  }
+  if (c >= L'0' && c <= L'9') {
+    *vk = static_cast<WORD>(c);
+    return true;
+  }
+  static const struct {
+    wchar_t c;
+    WORD vk;
+    bool shift;
+  } kKeys[] = {
+      {L' ', VK_SPACE, false},      {L'\r', VK_RETURN, false},   {L'\n', VK_RETURN, false},
+      {L'\t', VK_TAB, false},       {L'\b', VK_BACK, false},     {L'\x1b', VK_ESCAPE, false},
+      {L'.', VK_OEM_PERIOD, false}, {L',', VK_OEM_COMMA, false}, {L'-', VK_OEM_MINUS, false},
+      {L'_', VK_OEM_MINUS, true},   {L'=', VK_OEM_PLUS, false},  {L'+', VK_OEM_PLUS, true},
+      {L'/', VK_OEM_2, false},      {L'?', VK_OEM_2, true},      {L';', VK_OEM_1, false},
+      {L':', VK_OEM_1, true},       {L'\'', VK_OEM_7, false},    {L'"', VK_OEM_7, true},
+      {L'[', VK_OEM_4, false},      {L']', VK_OEM_6, false},     {L'\\', VK_OEM_5, false},
+  };
+  for (const auto& k : kKeys) {
+    if (k.c == c) {
+      *vk = k.vk;
+      *shift = k.shift;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void Type(const std::wstring& text) {
   HeadlessDisplay& d = Headless();
   for (wchar_t c : text) {
-    if (c >= L'a' && c <= L'z') {
-      d.Key(static_cast<WORD>(c - L'a' + 'A'));
-    } else if (c >= L'A' && c <= L'Z') {
-      d.KeyEvent(VK_LSHIFT, true);
-      d.Key(static_cast<WORD>(c));
-      d.KeyEvent(VK_LSHIFT, false);
-    } else if ((c >= L'0' && c <= L'9') || c == L' ') {
-      d.Key(static_cast<WORD>(c));
-    } else if (c == L'\r' || c == L'\n') {
-      d.Key(VK_RETURN);
-    } else if (c == L'\t') {
-      d.Key(VK_TAB);
-    } else if (c == L'\b') {
-      d.Key(VK_BACK);
-    } else if (c == L'\x1b') {
-      d.Key(VK_ESCAPE);
-    } else {
+    WORD vk = 0;
+    bool shift = false;
+    if (!KeyOfCharacter(c, &vk, &shift)) {
       ADD_FAILURE() << "Type: no key for character " << static_cast<int>(c);
+      continue;
     }
+    if (shift) d.KeyEvent(VK_LSHIFT, true);
+    d.Key(vk);
+    if (shift) d.KeyEvent(VK_LSHIFT, false);
   }
   Pump();
 }

@@ -76,9 +76,9 @@ void Drag(POINT from, POINT to, int steps = 4);
 // The wheel over a point: the pointer moves there first.
 void Wheel(POINT screen, int delta);
 void Wheel(HWND hwnd, int delta);
-// Types the text as key presses: letters (as capitals with shift when
-// upper case), digits, space, and the keys of VK_RETURN etc. given as
-// "\r", "\t", "\b", "\x1b".
+// Types the text as key presses to the focus window, on a US layout:
+// letters, digits, common punctuation (with shift where the character
+// needs it), and "\r", "\t", "\b", "\x1b" for Enter, Tab, Backspace, Esc.
 void Type(const std::wstring& text);
 // One key press and release, by virtual-key code.
 void Press(WORD vk);

@@ -1,5 +1,7 @@
 // Constants of the common dialogs (open, save, colour), with their Windows
-// values.  The dialogs themselves are windows of this layer.
+// values.  They sit in the base so that code below the window system (the
+// profile store's dialog requests) names them without linking it; the
+// dialogs themselves are windows of platform/user.
 #pragma once
 
 // OPENFILENAME flags.
