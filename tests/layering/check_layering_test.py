@@ -106,5 +106,28 @@ class RealTree(unittest.TestCase):
         self.assertIn("device/planted.cpp:2: includes \"platform/user/winuser.h\" of platform/user", faults[0])
 
 
+class DeviceLink(unittest.TestCase):
+    """The device link builds without the window libraries: nothing it
+    links, directly or through another module, is the window system, the
+    shell or the MFC veneer."""
+
+    def test_no_window_library_below_the_device_link(self):
+        order = check_layering.module_order(ROOT)
+        folders = check_layering.module_folders(ROOT, order)
+        libraries, deps = {}, {}
+        for folder in folders:
+            libraries[folder], deps[folder] = check_layering.read_folder(ROOT, folder)
+        folder_of = {lib: folder for folder in folders for lib in libraries[folder]}
+        linked, todo = set(), ["vq_device"]
+        while todo:
+            for dep in deps[folder_of[todo.pop()]]:
+                if dep in folder_of and dep not in linked:
+                    linked.add(dep)
+                    todo.append(dep)
+        self.assertIn("vq_profile", linked)
+        for window_library in ("vq_user", "vq_display", "vq_shell", "vq_mfc"):
+            self.assertNotIn(window_library, linked)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
