@@ -10,7 +10,7 @@
 CMouseConfigurationApp theApp;
 WCHAR g_szProgramFolder[MAX_PATH];
 
-CMouseConfigurationApp::CMouseConfigurationApp() { RegisterProgramDialogTemplates(); }
+CMouseConfigurationApp::CMouseConfigurationApp() { vq::RegisterProgramDialogTemplates(); }
 
 CMouseConfigurationApp::~CMouseConfigurationApp() = default;
 

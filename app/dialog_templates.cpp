@@ -5,7 +5,7 @@
 
 #include "platform/user/winuser.h"
 
-void RegisterProgramDialogTemplates() {
+void vq::RegisterProgramDialogTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
     // The main window: an empty DIALOGEX of 320x200 dialog units, no caption,

@@ -2,4 +2,6 @@
 #pragma once
 
 // Registers the program's dialog templates with the window system (once).
+namespace vq {
 void RegisterProgramDialogTemplates();
+}  // namespace vq

@@ -17,7 +17,7 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   // The title, the same in every language; CloseOpenDialogs finds the
   // window by it.
-  SetWindowTextW(MAIN_WINDOW_TITLE);
+  SetWindowTextW(vq::kMainWindowTitle);
   // g_hMainWnd, the search with the start-up queries, the read event, the
   // reader thread and the registration for HID interface notifications.
   if (!InitDeviceLink()) return FALSE;

@@ -22,7 +22,9 @@
 
 // The main window's title, the same in every language; CloseOpenDialogs
 // finds the window by it.
-inline constexpr const wchar_t* MAIN_WINDOW_TITLE = L"诺维克VQ318鼠标";
+namespace vq {
+inline constexpr const wchar_t* kMainWindowTitle = L"诺维克VQ318鼠标";
+}  // namespace vq
 
 class CMouseConfigurationDlg : public CDialog {
  private:
@@ -97,12 +99,12 @@ extern CWinThread* g_pReaderThread;  // the event reader thread; created suspend
 // this process.
 void CloseOpenDialogs();
 
+namespace vq {
 // Asks the reader thread to end and waits until it has (answering messages
 // sent to this thread meanwhile), then deletes g_pReaderThread.  For the
 // program's exit and for tests; nothing when there is no reader.
 void EndEventReaderThread();
 
-namespace vq {
 // Ends the reader thread and puts g_hMainWnd back to its start value.  For
 // tests.
 void ResetMainWindowForTesting();

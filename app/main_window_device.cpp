@@ -127,7 +127,7 @@ void CMouseConfigurationDlg::OnMouseRemoval() {
 }
 
 void CloseOpenDialogs() {
-  HWND hMain = FindWindowW(nullptr, MAIN_WINDOW_TITLE);
+  HWND hMain = FindWindowW(nullptr, vq::kMainWindowTitle);
   if (!hMain) return;
   HWND hLower = GetWindow(hMain, GW_HWNDPREV);
   HWND hUpper = hLower ? GetWindow(hLower, GW_HWNDPREV) : nullptr;
@@ -139,7 +139,7 @@ void CloseOpenDialogs() {
   }
 }
 
-void EndEventReaderThread() {
+void vq::EndEventReaderThread() {
   CWinThread* pThread = g_pReaderThread;
   if (!pThread) return;
   vq::AskEventReaderToEnd();
@@ -162,6 +162,6 @@ void EndEventReaderThread() {
 }
 
 void vq::ResetMainWindowForTesting() {
-  EndEventReaderThread();
+  vq::EndEventReaderThread();
   g_hMainWnd = nullptr;
 }

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/dialog_templates.h"
+#include "app/main_window.h"
 #include "device/device_events.h"
 #include "device/hid_device.h"
 #include "platform/base/clock.h"
@@ -68,11 +68,11 @@ class EventsTest : public testing::Test {
     WritePrivateProfileStringW(L"Setting-EN", L"Item1", L"Click", folder_.WFile("str0.ini").c_str());
     vq::test::WriteBytes(folder_.File("config0.bin"), std::string(1, '\x01'));
     g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
-    RegisterProgramDialogTemplates();
+    vq::RegisterProgramDialogTemplates();
   }
 
   void TearDown() override {
-    EndEventReaderThread();
+    vq::EndEventReaderThread();
     if (dlg_ && dlg_->m_hDevNotify) UnregisterDeviceNotification(dlg_->m_hDevNotify);
     NoticesDelivered();
     CloseMainWindow();
