@@ -31,11 +31,11 @@ class CMouseConfigurationDlg : public CDialog {
   // What the profile store sees of the window.
   class ProfileView final : public vq::ProfileFilesView {
    public:
-    explicit ProfileView(const CMouseConfigurationDlg& dlg) : m_dlg(dlg) {}
-    CString AssignButtonCaption(int k) const override { return m_dlg.AssignButtonCaption(k); }
+    explicit ProfileView(const CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
+    CString AssignButtonCaption(int k) const override { return dlg_.AssignButtonCaption(k); }
 
    private:
-    const CMouseConfigurationDlg& m_dlg;
+    const CMouseConfigurationDlg& dlg_;
   };
   // What the reader thread sees of the window: each device event as a
   // cross-thread SendMessageW of WM_DEVICE_EVENT to g_hMainWnd.

@@ -215,7 +215,7 @@ void ProfileFiles::ReadStrings(const CString& strFile) {
 void ProfileFiles::WriteStrings(const CString& strFile) {
   const CString captions = g_UiTextTable[UI_TEXT_CAPTION_SECTION];
   for (int k = 0; k < 12; ++k) {
-    WritePrivateProfileStringW(captions, Numbered(L"Item%d", k + 1), m_view.AssignButtonCaption(k), strFile);
+    WritePrivateProfileStringW(captions, Numbered(L"Item%d", k + 1), view_.AssignButtonCaption(k), strFile);
   }
   for (int k = 0; k < 12; ++k) {
     CString section = Numbered(L"Key%d", k);

@@ -36,7 +36,7 @@ class ProfileFilesView {
 // same names; they run, and are tested, without a window.
 class ProfileFiles {
  public:
-  explicit ProfileFiles(const ProfileFilesView& view) : m_view(view) {}
+  explicit ProfileFiles(const ProfileFilesView& view) : view_(view) {}
   ProfileFiles(const ProfileFiles&) = delete;
   ProfileFiles& operator=(const ProfileFiles&) = delete;
 
@@ -68,7 +68,7 @@ class ProfileFiles {
   void ReadStrings(const CString& strFile);
   void WriteStrings(const CString& strFile);
 
-  const ProfileFilesView& m_view;
+  const ProfileFilesView& view_;
 };
 
 // Writes g_Profile as a profile file (flag byte 1, then the record), with
