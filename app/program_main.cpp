@@ -1,9 +1,9 @@
 // VQ318: the configuration program.
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 #include <thread>
 
-#include "app/MouseConfiguration.h"
+#include "app/application.h"
 #include "platform/display/display.h"
 
 namespace {

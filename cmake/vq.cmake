@@ -13,12 +13,15 @@ endfunction()
 
 # vq_test(NAME SOURCES... DEPS libs... [LABELS labels...])
 #   A GoogleTest executable registered with CTest (one CTest test per
-#   TEST()).  Tests run from a fresh temporary directory of their own.
+#   TEST()).  Tests run from a fresh temporary directory of their own; they
+#   find the program folder in VQ318_TEST_DIST and write their screenshots
+#   into VQ318_TEST_SCREENSHOTS (the build folder's screenshots/).
 function(vq_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
-  set(props ENVIRONMENT "VQ318_TEST_DIST=${VQ_DIST_DIR}")
+  set(props ENVIRONMENT "VQ318_TEST_DIST=${VQ_DIST_DIR}"
+            ENVIRONMENT_MODIFICATION "VQ318_TEST_SCREENSHOTS=set:${CMAKE_BINARY_DIR}/screenshots")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

@@ -5,7 +5,7 @@
 // screen coordinates) and button releases to its parent.
 #pragma once
 
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/afxbutton.h"
 
 class CBitmapBtn : public CButton {
  public:

@@ -11,6 +11,7 @@
 
 DeviceStateBlock g_DeviceState = {};
 
+std::atomic<BOOL> g_bConnected{FALSE};
 HANDLE g_hCommandDevice = INVALID_HANDLE_VALUE;
 std::atomic<HANDLE> g_hEventDevice{INVALID_HANDLE_VALUE};
 USHORT g_nFeatureLength = 0;
@@ -165,4 +166,18 @@ void SendBulkData(const CommandBlock& block, const BYTE* data, UINT count) {
     WriteFile(g_hCommandDevice, report, BULK_REPORT_LENGTH, &written, nullptr);
     Sleep(100);
   }
+}
+
+void vq::ResetDeviceLinkForTesting() {
+  if (g_hCommandDevice != INVALID_HANDLE_VALUE) CloseHandle(g_hCommandDevice);
+  HANDLE event = g_hEventDevice.exchange(INVALID_HANDLE_VALUE);
+  if (event != INVALID_HANDLE_VALUE) CloseHandle(event);
+  g_hCommandDevice = INVALID_HANDLE_VALUE;
+  g_nFeatureLength = 0;
+  g_nEventInputLength = 0;
+  g_bConnected = FALSE;
+  g_DeviceState = {};
+  g_strDevicePath = CString();
+  if (g_ovRead.hEvent) CloseHandle(g_ovRead.hEvent);
+  g_ovRead = {};
 }

@@ -8,7 +8,6 @@
 // three are atomic.
 #pragma once
 
-#include "profile/connection_state.h"
 #include <atomic>
 
 #include "platform/base/cstring.h"
@@ -95,8 +94,7 @@ extern HANDLE g_hCommandDevice;                   // the open command collection
 extern std::atomic<HANDLE> g_hEventDevice;        // the open event collection (overlapped reads), or invalid
 extern USHORT g_nFeatureLength;                   // FeatureReportByteLength of the command collection (9)
 extern std::atomic<USHORT> g_nEventInputLength;   // InputReportByteLength of the event collection
-// g_bConnected (the command collection is open) lives with the profile
-// store, which reads it too: profile/connection_state.h.
+extern std::atomic<BOOL> g_bConnected;           // TRUE while the command collection is open
 extern CString g_strDevicePath;                   // the interface the search is examining
 
 // The event reader's OVERLAPPED; its event (made by the start-up, manual
@@ -115,3 +113,9 @@ void SendCommand(CommandBlock& block, BOOL bRead);
 // Sends the command report, then the data as ceil(count / 32) bulk reports
 // of 33 bytes (the last one zero-padded), sleeping 100 ms after each.
 void SendBulkData(const CommandBlock& block, const BYTE* data, UINT count);
+
+namespace vq {
+// Closes the handles the channel holds (the event of g_ovRead included)
+// and puts every global of this header back to its start value.  For tests.
+void ResetDeviceLinkForTesting();
+}  // namespace vq

@@ -7,8 +7,6 @@
 #include "device/key_matrix.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
-#include "platform/shell/spi.h"
-
 
 namespace {
 
@@ -36,7 +34,8 @@ BYTE DpiStageByte(BYTE code, bool stageOn) {
 
 void BuildDpiStageBytes(const ProfileSettings& profile, BYTE data[kDpiStageBytes]) {
   std::memset(data, 0, kDpiStageBytes);
-  for (int i = 0; i < kDpiStageCount; ++i) data[i] = DpiStageByte(profile.m_abyDpiCode[i], profile.m_abyDpiStageOn[i] != 0);
+  for (int i = 0; i < kDpiStageCount; ++i)
+    data[i] = DpiStageByte(profile.m_abyDpiCode[i], profile.m_abyDpiStageOn[i] != 0);
 }
 
 void BuildColorBytes(const ProfileSettings& profile, BYTE data[kColorTableBytes]) {
@@ -49,8 +48,7 @@ CommandBlock BuildLightingCommand(const ProfileSettings& profile) {
   const BYTE* L = profile.m_abyLightLevel;
   CommandBlock block = {CMD_SET_LIGHTING, 0, 0, 0, 0, 0, 0, 0};
   switch (mode) {
-    case 0:
-      break;
+    case 0: break;
     case 1:
       if (L[0] != 1) {
         block.c1 = 1;
@@ -71,9 +69,7 @@ CommandBlock BuildLightingCommand(const ProfileSettings& profile) {
       block.c1 = 4;
       block.c2 = L[3];
       break;
-    default:
-      block.c1 = mode;
-      break;
+    default: block.c1 = mode; break;
   }
   return block;
 }
@@ -109,7 +105,7 @@ void SendLightingCommand() {
 
 // ---- The write ------------------------------------------------------------------------------
 
-void WriteProfileToDevice(MouseConfigurationDlgProfileFiles& dlg) {
+void vq::SendProfileToDevice() {
   // 1. The device state for this write.
   g_DeviceState.m_byActiveProfile = 0;
   g_DeviceState.m_byReportRateCode = g_Profile.m_byReportRate;
@@ -142,37 +138,4 @@ void WriteProfileToDevice(MouseConfigurationDlgProfileFiles& dlg) {
 
   // 11. Lighting.
   SendLightingCommand();
-
-  // 12. The profile files.
-  dlg.SaveProfileConfig();
-  dlg.SaveStrIni();
-}
-
-// ---- Pointer settings ---------------------------------------------------------------------
-
-void ApplySystemMouseSettings() {
-  int mouse[3] = {0, 0, 0};
-  if (g_Profile.m_byEnhancePointerPrecision == 1) {
-    mouse[0] = 6;
-    mouse[1] = 10;
-    mouse[2] = 1;
-  }
-  if (!SystemParametersInfoW(SPI_SETMOUSE, 0, mouse, SPIF_SENDCHANGE)) OutputDebugStringW(L"SETMOUSE failed.\n");
-
-  // A damaged or imported profile may hold any byte here; the system gets
-  // only values of the editors' ranges.
-  const int speedStep = std::clamp<int>(g_Profile.m_byPointerSpeed, 1, 11);
-  const std::intptr_t speed = speedStep == 1 ? 1 : 2 * speedStep - 2;
-  if (!SystemParametersInfoW(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(speed), SPIF_SENDCHANGE))
-    OutputDebugStringW(L"SETMOUSESPEED failed.\n");
-
-  const UINT lines = g_Profile.m_byWheelScrollPage != 0 ? WHEEL_PAGESCROLL
-                                                        : static_cast<UINT>(std::clamp<int>(g_Profile.m_byWheelLines, 1, 100));
-  if (!SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines, nullptr, SPIF_SENDCHANGE))
-    OutputDebugStringW(L"SETWHEELSCROLLLINES failed.\n");
-
-  const int doubleClickStep = std::clamp<int>(g_Profile.m_byDoubleClickSpeed, 1, 11);
-  const UINT doubleClickMs = static_cast<UINT>(970 - 70 * doubleClickStep);
-  if (!SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, doubleClickMs, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE))
-    OutputDebugStringW(L"SPI_SETDOUBLECLICKTIME failed.\n");
 }

@@ -1,17 +1,15 @@
-// The full write of g_Profile to the mouse and the profile's pointer
-// settings.
+// The full write of g_Profile to the mouse.
 //
 // Apply and the factory reset write the whole profile in one fixed sequence
 // of commands and data blocks with fixed waits (about seven seconds on the
 // UI thread), then save the profile files; afterwards they apply the
-// pointer settings to the system.  No result of a send is tested: a mouse
+// pointer settings to the system (app/pointer_settings.h).  No result of a send is tested: a mouse
 // that is pulled out during the write simply receives nothing more while
 // the waits run to the end.
 #pragma once
 
 #include "device/hid_device.h"
 #include "platform/base/types.h"
-#include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 
 constexpr UINT kDpiStageBytes = 8;
@@ -43,28 +41,13 @@ void SendColorTable(const BYTE data[kColorTableBytes]);
 // CMD_SET_LIGHTING built from g_Profile; 10 ms.
 void SendLightingCommand();
 
-// ---- The write and the pointer settings ---------------------------------------------------
+// ---- The write ------------------------------------------------------------------------------
 
-// CMouseConfigurationDlg::WriteProfileToDevice: the whole of g_Profile to
-// the mouse (report rate, sensitivity, DPI stages, colours, the four key
-// matrices, the pre-macro command, the compiled device macros, the gun
-// segment lengths, lighting), then the window's SaveProfileConfig and
-// SaveStrIni.  Callers: Apply and the factory reset, while g_bConnected is
-// set.
-void WriteProfileToDevice(MouseConfigurationDlgProfileFiles& dlg);
-
-// The pointer acceleration, pointer speed, wheel lines and double-click
-// time of g_Profile to the system.  Every call is made even if an earlier
-// one failed; a failure writes its text to the debug output.  Steps outside
-// their ranges (a damaged or imported profile) are brought into them first:
-// pointer speed and double-click steps 1..11, wheel lines 1..100.
-void ApplySystemMouseSettings();
-
-// The main window's profile store with the device link beneath it: the
-// factory reset's full write and pointer settings are the ones above.
-// CMouseConfigurationDlg derives from it and supplies the captions.
-class MouseConfigurationDlgDeviceLink : public MouseConfigurationDlgProfileFiles {
- public:
-  void WriteProfileToDevice() override { ::WriteProfileToDevice(*this); }
-  void ApplySystemMouseSettings() override { ::ApplySystemMouseSettings(); }
-};
+namespace vq {
+// The device part of CMouseConfigurationDlg::WriteProfileToDevice: the
+// whole of g_Profile to the mouse (report rate, sensitivity, DPI stages,
+// colours, the four key matrices, the pre-macro command, the compiled
+// device macros, the gun segment lengths, lighting).  The main window then
+// saves the profile files.
+void SendProfileToDevice();
+}  // namespace vq

@@ -12,17 +12,8 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
+#include "platform/base/commdlg.h"
 
-// Flags of the common file dialogs (commdlg.h values).
-#ifndef OFN_OVERWRITEPROMPT
-#define OFN_OVERWRITEPROMPT 0x00000002u
-#endif
-#ifndef OFN_HIDEREADONLY
-#define OFN_HIDEREADONLY 0x00000004u
-#endif
-#ifndef OFN_FILEMUSTEXIST
-#define OFN_FILEMUSTEXIST 0x00001000u
-#endif
 
 // What CFileDialog is constructed with.
 struct FileDialogRequest {

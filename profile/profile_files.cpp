@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/texts/ui_text_table.h"
 #include "platform/base/debug.h"
 #include "platform/base/kernel.h"
 #include "platform/base/paths.h"
@@ -14,9 +13,9 @@
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
-#include "profile/connection_state.h"
 #include "profile/file_dialog_service.h"
 #include "profile/profile_settings.h"
+#include "texts/ui_text_table.h"
 
 CString g_strCurStrIni;
 BYTE g_byUseFactoryProfile = 0;
@@ -106,6 +105,23 @@ bool WriteProfileConfigFile(const CString& strPath) {
   return true;
 }
 
+void ResetProfileForTesting() {
+  std::memset(&g_Profile, 0, sizeof g_Profile);
+  std::memset(&g_ProfileBackup, 0, sizeof g_ProfileBackup);
+  for (CString& name : g_strGunName) name = CString();
+  g_strCurStrIni = CString();
+  g_byUseFactoryProfile = 0;
+  g_byFirstRunFlag = 0;
+  MouseConfigurationAppState& app = AppState();
+  app.m_strLanguage = CString();
+  app.m_strRecordIni = CString();
+  app.m_strStrIni = CString();
+  app.m_nCurProfile = 0;
+  app.m_byListEditMode = 0;
+  SetFileDialogService(nullptr);
+  HeadlessFileDialogs().Reset();
+}
+
 bool HasProfileExtension(const CString& strPath) {
   CString name = FileNameOf(strPath);
   int dot = name.ReverseFind(L'.');
@@ -117,21 +133,19 @@ CString CompanionStringsPath(const CString& strProfilePath) {
   return strProfilePath + L".ini";
 }
 
-}  // namespace vq
-
-void MouseConfigurationDlgProfileFiles::ReadProgramPath() {
+void ProfileFiles::ReadProgramPath() {
   WCHAR buf[kModulePathChars] = {};
   GetModuleFileNameW(nullptr, buf, kModulePathChars);
   m_strModulePath = buf;
 }
 
-void MouseConfigurationDlgProfileFiles::SetProfilePaths(int nProfile) {
+void ProfileFiles::SetProfilePaths(int nProfile) {
   CString folder = ProgramFolder(m_strModulePath);
   m_strConfigPath = folder + Numbered(L"config%d.bin", nProfile);
   g_strCurStrIni = folder + Numbered(L"str%d.ini", nProfile);
 }
 
-void MouseConfigurationDlgProfileFiles::LoadCurrentProfile() {
+void ProfileFiles::LoadCurrentProfile() {
   ReadProgramPath();
   CString folder = ProgramFolder(m_strModulePath);
   MouseConfigurationAppState& app = AppState();
@@ -157,7 +171,7 @@ void MouseConfigurationDlgProfileFiles::LoadCurrentProfile() {
   ReadProfileFile(m_strConfigPath, L"Config file is not exist.\n", true);
 }
 
-void MouseConfigurationDlgProfileFiles::LoadProfile(int nProfile) {
+void ProfileFiles::LoadProfile(int nProfile) {
   ReadProgramPath();
   CString folder = ProgramFolder(m_strModulePath);
   AppState().m_strRecordIni = folder + L"record.ini";
@@ -166,22 +180,22 @@ void MouseConfigurationDlgProfileFiles::LoadProfile(int nProfile) {
   ReadProfileFile(m_strConfigPath, L"Config file is not exist.", true);
 }
 
-void MouseConfigurationDlgProfileFiles::SaveProfileConfig() {
+void ProfileFiles::SaveProfileConfig() {
   ReadProgramPath();
   SetProfilePaths(AppState().m_nCurProfile);
   vq::WriteProfileConfigFile(m_strConfigPath);
 }
 
-void MouseConfigurationDlgProfileFiles::LoadStrIni() { ReadStrings(g_strCurStrIni); }
+void ProfileFiles::LoadStrIni() { ReadStrings(g_strCurStrIni); }
 
-void MouseConfigurationDlgProfileFiles::LoadStrIniFrom(const CString& strFile) { ReadStrings(strFile); }
+void ProfileFiles::LoadStrIniFrom(const CString& strFile) { ReadStrings(strFile); }
 
-void MouseConfigurationDlgProfileFiles::SaveStrIni() { WriteStrings(g_strCurStrIni); }
+void ProfileFiles::SaveStrIni() { WriteStrings(g_strCurStrIni); }
 
-void MouseConfigurationDlgProfileFiles::SaveStrIniTo(const CString& strFile) { WriteStrings(strFile); }
+void ProfileFiles::SaveStrIniTo(const CString& strFile) { WriteStrings(strFile); }
 
-void MouseConfigurationDlgProfileFiles::ReadStrings(const CString& strFile) {
-  const CString captions = g_UiTextTable[0];
+void ProfileFiles::ReadStrings(const CString& strFile) {
+  const CString captions = g_UiTextTable[UI_TEXT_CAPTION_SECTION];
   for (int i = 0; i < 14; ++i) m_strItem[i] = ReadValue(captions, Numbered(L"Item%d", i + 1), strFile);
   m_strEditColor[0] = ReadValue(L"Skins", L"RColor", strFile);
   m_strEditColor[1] = ReadValue(L"Skins", L"GColor", strFile);
@@ -198,10 +212,10 @@ void MouseConfigurationDlgProfileFiles::ReadStrings(const CString& strFile) {
   }
 }
 
-void MouseConfigurationDlgProfileFiles::WriteStrings(const CString& strFile) {
-  const CString captions = g_UiTextTable[0];
+void ProfileFiles::WriteStrings(const CString& strFile) {
+  const CString captions = g_UiTextTable[UI_TEXT_CAPTION_SECTION];
   for (int k = 0; k < 12; ++k) {
-    WritePrivateProfileStringW(captions, Numbered(L"Item%d", k + 1), AssignButtonCaption(k), strFile);
+    WritePrivateProfileStringW(captions, Numbered(L"Item%d", k + 1), view_.AssignButtonCaption(k), strFile);
   }
   for (int k = 0; k < 12; ++k) {
     CString section = Numbered(L"Key%d", k);
@@ -209,7 +223,7 @@ void MouseConfigurationDlgProfileFiles::WriteStrings(const CString& strFile) {
   }
 }
 
-void MouseConfigurationDlgProfileFiles::ImportProfile() {
+void ProfileFiles::ImportProfile() {
   FileDialogRequest request;
   request.bOpenFileDialog = TRUE;
   request.strFileName = m_strConfigPath;
@@ -230,7 +244,7 @@ void MouseConfigurationDlgProfileFiles::ImportProfile() {
   m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
 }
 
-void MouseConfigurationDlgProfileFiles::ExportProfile() {
+void ProfileFiles::ExportProfile() {
   FileDialogRequest request;
   request.bOpenFileDialog = FALSE;
   request.strFileName = m_strConfigPath;
@@ -246,7 +260,7 @@ void MouseConfigurationDlgProfileFiles::ExportProfile() {
   m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
 }
 
-void MouseConfigurationDlgProfileFiles::ResetProfileToDefaults() {
+void ProfileFiles::LoadFactoryProfile() {
   const BYTE byProfileNo = g_Profile.m_byProfileNo;
   BYTE abyMacroData[kFactoryMacroBytes];
   std::memcpy(abyMacroData, g_Profile.m_abyMacroData, kFactoryMacroBytes);
@@ -258,12 +272,6 @@ void MouseConfigurationDlgProfileFiles::ResetProfileToDefaults() {
 
   g_Profile.m_byProfileNo = byProfileNo;
   std::memcpy(g_Profile.m_abyMacroData, abyMacroData, kFactoryMacroBytes);
-
-  if (g_bConnected) {
-    WriteProfileToDevice();
-    SaveProfileConfig();
-    SaveStrIni();
-    g_ProfileBackup = g_Profile;
-    ApplySystemMouseSettings();
-  }
 }
+
+}  // namespace vq

@@ -4,11 +4,10 @@
 // (strings of profile n); loading the current profile, switching, import,
 // export and the factory reset.
 //
-// The operations are members of the main window; they live in this base
-// class of CMouseConfigurationDlg so that they work, and are tested,
-// without a window.  The main window supplies the three things below the
-// profile store: its assignment buttons' captions, the full write to the
-// mouse and the Windows pointer settings.
+// The operations are members of the main window (CMouseConfigurationDlg);
+// it keeps a vq::ProfileFiles that does their work and lends it the one
+// thing of the window the files need, the assignment buttons' captions
+// (ProfileFilesView).
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -18,14 +17,28 @@
 // A profile file: the flag byte, then the settings record byte for byte.
 constexpr DWORD kProfileConfigFileSize = 1 + kProfileSettingsSize;
 
-extern CString g_strCurStrIni;       // path of the current strings file; empty: none
-extern BYTE g_byUseFactoryProfile;   // set while the factory profile is being loaded
-extern BYTE g_byFirstRunFlag;        // flag byte of the last profile file read
+extern CString g_strCurStrIni;      // path of the current strings file; empty: none
+extern BYTE g_byUseFactoryProfile;  // set while the factory profile is being loaded
+extern BYTE g_byFirstRunFlag;       // flag byte of the last profile file read
 
-class MouseConfigurationDlgProfileFiles {
+namespace vq {
+
+// What the profile store needs of the main window: the captions of its
+// assignment buttons, which the strings files keep.
+class ProfileFilesView {
  public:
-  MouseConfigurationDlgProfileFiles() = default;
-  virtual ~MouseConfigurationDlgProfileFiles() = default;
+  virtual ~ProfileFilesView() = default;
+  virtual CString AssignButtonCaption(int k) const = 0;  // caption of assignment button k (0..11)
+};
+
+// The profile store's operations and the values it keeps for the main
+// window.  The main window owns one and offers its operations under the
+// same names; they run, and are tested, without a window.
+class ProfileFiles {
+ public:
+  explicit ProfileFiles(const ProfileFilesView& view) : view_(view) {}
+  ProfileFiles(const ProfileFiles&) = delete;
+  ProfileFiles& operator=(const ProfileFiles&) = delete;
 
   void LoadCurrentProfile();
   void LoadProfile(int nProfile);
@@ -36,32 +49,37 @@ class MouseConfigurationDlgProfileFiles {
   void SaveStrIniTo(const CString& strFile);
   void ImportProfile();
   void ExportProfile();
-  void ResetProfileToDefaults();
+  // The factory reset's part in the profile store: g_Profile from
+  // config.bin with the factory values over it and the factory strings,
+  // keeping the profile number and the start of the macro data.  The main
+  // window's ResetProfileToDefaults runs it, then writes to the mouse.
+  void LoadFactoryProfile();
 
-  // Supplied by the main window.
-  virtual CString AssignButtonCaption(int k) const = 0;  // caption of assignment button k (0..11)
-  virtual void WriteProfileToDevice() = 0;              // the full write of g_Profile to the mouse
-  virtual void ApplySystemMouseSettings() = 0;          // the profile's pointer settings to the system
-
-  CString m_strModulePath;   // the program file's path
-  CString m_strConfigPath;   // current profile file; default name of the import and export dialogs
-  CString m_strItem[14];     // captions Item1..Item14 of the strings file
-  CString m_strEditColor[3]; // "RColor", "GColor", "BColor" of "Skins"
-  CString m_strSkinsPath;    // "Path" of "Skins"
-  CString m_astrPoint[4];    // "SensitivityX_Y", "SensitivityY_Y", "Sensitivity_Y", "MouseSpeed_Y" of "Point"
+  CString m_strModulePath;    // the program file's path
+  CString m_strConfigPath;    // current profile file; default name of the import and export dialogs
+  CString m_strItem[14];      // captions Item1..Item14 of the strings file
+  CString m_strEditColor[3];  // "RColor", "GColor", "BColor" of "Skins"
+  CString m_strSkinsPath;     // "Path" of "Skins"
+  CString m_astrPoint[4];     // "SensitivityX_Y", "SensitivityY_Y", "Sensitivity_Y", "MouseSpeed_Y" of "Point"
 
  private:
   void ReadProgramPath();
   void SetProfilePaths(int nProfile);
   void ReadStrings(const CString& strFile);
   void WriteStrings(const CString& strFile);
+
+  const ProfileFilesView& view_;
 };
 
-namespace vq {
 // Writes g_Profile as a profile file (flag byte 1, then the record), with
 // the debug texts of writing.  The previous file is replaced only by a
 // complete new one.  Returns false when the file could not be written.
 bool WriteProfileConfigFile(const CString& strPath);
+// Puts the profile store's globals back to their start values: g_Profile,
+// g_ProfileBackup and the gun names zero, no current strings file, the
+// flags clear, the application state's fields empty and the headless file
+// dialogs without answers.  For tests.
+void ResetProfileForTesting();
 // The companion strings file of a profile file: its final ".bin" becomes
 // ".ini"; a name without that extension gets ".ini" added.
 CString CompanionStringsPath(const CString& strProfilePath);

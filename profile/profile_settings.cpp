@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
 #include "profile/app_state.h"
 
 ProfileSettings g_Profile;
@@ -10,9 +10,6 @@ ProfileSettings g_ProfileBackup;
 CString g_strGunName[kGunSlotCount];
 
 namespace {
-
-// Interface text slots of the factory gun names 0..2.
-constexpr int kGunNameTextSlot = 596;
 
 template <std::size_t N>
 void Put(BYTE (&field)[N], const BYTE (&values)[N]) {
@@ -99,7 +96,7 @@ void SetFactoryDefaults() {
   }
   p.m_byGunMacroBudget = 0x00;
 
-  for (int j = 0; j < 3; ++j) g_strGunName[j] = g_UiTextTable[kGunNameTextSlot + j];
+  for (int j = 0; j < 3; ++j) g_strGunName[j] = g_UiTextTable[kGunNameSlots[j]];
   g_strGunName[3] = L"";
 }
 
@@ -113,5 +110,5 @@ void InitProfileSlotTables() {
   p.m_byMacroSlotCount = 0;
   p.m_byGunMacroBudget = 0;
   for (auto& size : p.m_awMacroSlotSize) size = 0;
-  for (int j = 0; j < 3; ++j) g_strGunName[j] = g_UiTextTable[kGunNameTextSlot + j];
+  for (int j = 0; j < 3; ++j) g_strGunName[j] = g_UiTextTable[kGunNameSlots[j]];
 }

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "updater/boot_protocol.h"
+#include "platform/isp/boot_protocol.h"
 
 namespace vq::sim {
 

@@ -12,14 +12,14 @@ namespace vq::sim {
 // ---- the boot loader on the bus -------------------------------------------
 
 BootLoaderDevice::BootLoaderDevice(std::shared_ptr<BootLoader> bootLoader)
-    : Device(vq::boot::kBootLoaderVendorId, vq::boot::kBootLoaderProductId, 0x0100),
+    : Device(vq::isp::kBootLoaderVendorId, vq::isp::kBootLoaderProductId, 0x0100),
       bootLoader_(std::move(bootLoader)) {}
 
 std::vector<CollectionSpec> BootLoaderDevice::Collections() const {
   CollectionSpec c;
   c.name = kCollection;
   c.interfaceNumber = 0;
-  c.usagePage = vq::boot::kVendorUsagePage;
+  c.usagePage = vq::isp::kBootLoaderUsagePage;
   c.usage = 0x0001;
   c.featureReportByteLength = static_cast<USHORT>(vq::isp::wire::kReportLength);
   return {c};

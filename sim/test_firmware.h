@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "updater/boot_protocol.h"
+#include "platform/isp/boot_protocol.h"
 
 namespace vq::sim {
 

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, twice: once as a normal build and
-# once with AddressSanitizer + UndefinedBehaviorSanitizer.  This is the
-# README's test command and what CI runs.
+# Checks the layering, then builds everything and runs every test, twice:
+# once as a normal build and once with AddressSanitizer +
+# UndefinedBehaviorSanitizer; then the threaded tests under ThreadSanitizer.
+# This is the README's test command and what CI runs.  VQ_JOBS sets the
+# number of parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
-jobs=$(nproc)
+echo "== layering"
+python3 tools/check-layering.py
+
+jobs=${VQ_JOBS:-$(nproc)}
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/base/clock.h"
-#include "updater/boot_protocol.h"
+#include "platform/isp/boot_protocol.h"
 
 bool ProbeAnswered = false;
 bool ScrambleMode = false;

@@ -1,6 +1,7 @@
 #include "updater/device_list.h"
 
-#include "updater/boot_protocol.h"
+#include "platform/isp/boot_protocol.h"
+#include "platform/isp/isp_protocol.h"
 #include "updater/firmware_slot.h"
 #include "updater/flash_procedure.h"
 
@@ -13,8 +14,8 @@ bool IsUpdaterMouse(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
 }
 
 bool IsBootLoader(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
-  return attributes.VendorID == vq::boot::kBootLoaderVendorId &&
-         attributes.ProductID == vq::boot::kBootLoaderProductId && caps.UsagePage == vq::boot::kVendorUsagePage &&
+  return attributes.VendorID == vq::isp::kBootLoaderVendorId &&
+         attributes.ProductID == vq::isp::kBootLoaderProductId && caps.UsagePage == vq::isp::kBootLoaderUsagePage &&
          caps.FeatureReportByteLength != 0;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "updater/boot_protocol.h"
+#include "platform/isp/boot_protocol.h"
 
 struct FirmwareHeader {
   WORD vendorId;

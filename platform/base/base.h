@@ -4,6 +4,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/cstring.h"
 #include "platform/base/debug.h"
+#include "platform/base/guid.h"
 #include "platform/base/kernel.h"
 #include "platform/base/paths.h"
 #include "platform/base/types.h"

@@ -29,6 +29,9 @@ using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID);
 
 #define CREATE_SUSPENDED 0x00000004u
+// Thread priorities (AfxBeginThread, SetThreadPriority); every thread of
+// the layer runs at the normal one.
+#define THREAD_PRIORITY_NORMAL 0
 #define STILL_ACTIVE 259u
 #define MAXIMUM_WAIT_OBJECTS 64u
 #define ERROR_NOT_OWNER 288u

@@ -9,29 +9,11 @@
 // closed with CloseHandle, which also ends a pending read on them.
 #pragma once
 
+#include "platform/base/guid.h"
 #include "platform/base/kernel.h"
 #include "platform/base/types.h"
 
-// ---- GUIDs ---------------------------------------------------------------
-
-#ifndef GUID_DEFINED
-#define GUID_DEFINED
-struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-};
-#endif
-using LPGUID = GUID*;
-using LPCGUID = const GUID*;
-
-inline bool IsEqualGUID(const GUID& a, const GUID& b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-  for (int i = 0; i < 8; ++i)
-    if (a.Data4[i] != b.Data4[i]) return false;
-  return true;
-}
+// ---- The HID interface class -----------------------------------------------
 
 // {4D1E55B2-F16F-11CF-88CB-001111000030}
 inline constexpr GUID GUID_DEVINTERFACE_HID = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};

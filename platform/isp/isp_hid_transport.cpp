@@ -1,7 +1,6 @@
 #include "platform/isp/hid_listing.h"
 #include "platform/isp/isp.h"
 #include "platform/isp/isp_protocol.h"
-#include "updater/boot_protocol.h"
 
 namespace vq::isp {
 namespace {
@@ -15,9 +14,9 @@ class HidTransport : public Transport {
   bool Open() override {
     Close();
     for (const auto& item : ListHidInterfaces()) {
-      if (item.attributes.VendorID != vq::boot::kBootLoaderVendorId ||
-          item.attributes.ProductID != vq::boot::kBootLoaderProductId ||
-          item.caps.UsagePage != vq::boot::kVendorUsagePage || item.caps.FeatureReportByteLength < wire::kReportLength)
+      if (item.attributes.VendorID != kBootLoaderVendorId ||
+          item.attributes.ProductID != kBootLoaderProductId ||
+          item.caps.UsagePage != kBootLoaderUsagePage || item.caps.FeatureReportByteLength < wire::kReportLength)
         continue;
       handle_ = OpenHidInterface(item.path);
       if (handle_ != INVALID_HANDLE_VALUE) return true;

@@ -10,6 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vq::isp {
+
+// The boot loader on the bus: its ids and the usage page of its collection.
+constexpr std::uint16_t kBootLoaderVendorId = 0x04D9;
+constexpr std::uint16_t kBootLoaderProductId = 0x8022;
+constexpr std::uint16_t kBootLoaderUsagePage = 0xFF00;
+
+}  // namespace vq::isp
+
 namespace vq::isp::wire {
 
 // Feature report length of the boot loader, report-ID byte included.

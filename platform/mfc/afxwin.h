@@ -1,6 +1,11 @@
 // The MFC-shaped veneer over the window system: application and threads,
 // CWnd with its handle map and message maps, CDialog with MFC's modal loop.
 //
+// One header per class family, as in MFC: this one for windows, dialogs,
+// threads and the application; afxbutton.h for CButton, and one header of
+// its own for each further control family (edit, list box, static, scroll
+// bar, menu), each including this one and nothing of its siblings.
+//
 // What differs from MFC is listed in platform/mfc/README.md.
 #pragma once
 
@@ -507,5 +512,3 @@ void AfxPostQuitMessage(int nExitCode);
 // The program's entry: InitInstance, then Run, or ExitInstance after a refused start.
 int AfxWinMain();
 
-// The button control class.
-#include "platform/mfc/afxbutton.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/guid.h"
 #include "platform/base/types.h"
-#include "platform/hid/hid_api.h"  // GUID
 
 #define NIM_ADD 0x00000000u
 #define NIM_MODIFY 0x00000001u

@@ -12,8 +12,8 @@
 // Notices are delivered one at a time, in the order of the changes.
 #pragma once
 
+#include "platform/base/guid.h"
 #include "platform/base/types.h"
-#include "platform/hid/hid_api.h"  // GUID, GUID_DEVINTERFACE_HID
 
 // ---- WM_DEVICECHANGE events ------------------------------------------------
 #define DBT_DEVNODES_CHANGED 0x0007u

@@ -10,6 +10,7 @@
 
 #include "platform/base/kernel.h"
 #include "platform/hid/backend.h"
+#include "platform/hid/hid_api.h"
 #include "platform/user/dbt.h"
 #include "platform/user/winuser.h"
 

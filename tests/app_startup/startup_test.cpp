@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/MouseConfiguration.h"
+#include "app/application.h"
 #include "platform/display/headless.h"
 #include "platform/user/inspect.h"
 

@@ -2,9 +2,9 @@
 // checked by the pixels it shows and the messages its parent gets.
 #include "controls/bitmap_btn.h"
 #include "platform/gdi/surface.h"
-#include "tests/user/harness.h"
+#include "tests/support/test_windows.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 
@@ -57,12 +57,7 @@ class BitmapBtn : public UserTest {
     UserTest::TearDown();
   }
   // The colour the screen shows at a point of the button.
-  COLORREF Shown(int x = 1, int y = 1) {
-    Pump();
-    vq::Surface s = vq::ComposeScreen();
-    const std::uint32_t px = s.Row(120 + y)[120 + x];
-    return RGB(static_cast<BYTE>(px >> 16), static_cast<BYTE>(px >> 8), static_cast<BYTE>(px));
-  }
+  COLORREF Shown(int x = 1, int y = 1) { return PixelOf(button_, {x, y}); }
 
   Parent parent_;
   CBitmapBtn button_;

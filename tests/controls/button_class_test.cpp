@@ -1,9 +1,9 @@
 // The layer's "Button" class as the skinned buttons use it: an owner-drawn
 // push button driven by real pointer input through the headless display.
 #include "platform/user/button.h"
-#include "tests/user/harness.h"
+#include "tests/support/test_windows.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 

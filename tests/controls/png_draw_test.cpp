@@ -4,16 +4,17 @@
 #include "controls/png_draw.h"
 #include "platform/base/unicode.h"
 #include "platform/gdi/png.h"
-#include "tests/gdi/gdi_test_util.h"
+#include "tests/support/mem_dc.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
-using vqtest::MemDc;
+using vq::test::MemDc;
 
 class PngDraw : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = vqtest::FreshDir("pngdraw");
+    dir_ = folder_.path();
     // Transparent, half-transparent red, opaque green.
     const std::uint32_t rgba[3] = {0x00FFFFFFu, 0x80FF0000u, 0xFF00FF00u};
     ASSERT_TRUE(vq::WritePng(dir_ + "/alpha.png", 3, 1, rgba, true));
@@ -21,6 +22,7 @@ class PngDraw : public testing::Test {
     ASSERT_TRUE(vq::WritePng(dir_ + "/Skins/plain.png", 2, 1, rgb, false));
   }
   std::wstring Path(const char* name) const { return vq::Utf8ToWide(dir_ + name); }
+  vq::test::TempFolder folder_;
   std::string dir_;
 };
 

@@ -4,11 +4,9 @@
 
 #include "controls/bitmap_btn.h"
 #include "platform/base/unicode.h"
-#include "platform/gdi/png.h"
-#include "tests/gdi/gdi_test_util.h"
-#include "tests/user/harness.h"
+#include "tests/support/test_windows.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 
@@ -59,9 +57,8 @@ TEST_F(Screenshot, SkinnedButtonsWithLatinAndChineseCaptions) {
   buttons[3].SetCheck(1);
   Pump();
 
-  vq::Surface screen = vq::ComposeScreen();
-  // Kept for a look at it: <temp>/vq_screenshot_*/skinned_buttons.png.
-  vq::WritePng(vqtest::FreshDir("screenshot") + "/skinned_buttons.png", screen, false);
+  const vq::Surface screen = Screen();
+  SaveScreenshot("skinned_buttons");  // kept for a look at it, in <build>/screenshots
   auto at = [&](int x, int y) { return screen.Row(y)[x] & 0xFFFFFFu; };
   auto bright = [&](int x0, int y0, int x1, int y1) {
     int n = 0;

@@ -19,7 +19,7 @@
 
 #include "platform/hid/socket_backend.h"
 #include "sim/device.h"
-#include "tests/device_channel/channel_fixture.h"
+#include "tests/device_kit/channel_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(BusDaemon, SecondProcessFindsTheMouseSendsAndReadsThroughTheDaemon) {
   ASSERT_TRUE(daemon.running()) << "vq318-simbus did not start";
   setenv("VQ318_SIMBUS", daemon.socket().c_str(), 1);
   vq::hid::InstallBackend(nullptr);
-  ResetChannel();
+  vq::ResetDeviceLinkForTesting();
   vq::ScopedVirtualClock clock;
 
   ASSERT_TRUE(FindDevice());
@@ -83,7 +83,7 @@ TEST(BusDaemon, SecondProcessFindsTheMouseSendsAndReadsThroughTheDaemon) {
   EXPECT_FALSE(FindDevice());
 
   CloseHandle(ov.hEvent);
-  ResetChannel();
+  vq::ResetDeviceLinkForTesting();
   unsetenv("VQ318_SIMBUS");
   vq::hid::InstallBackend(nullptr);
 }

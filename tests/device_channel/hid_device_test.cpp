@@ -1,4 +1,5 @@
 #include "device/hid_device.h"
+#include "platform/base/debug.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <functional>
 
 #include "sim/device.h"
-#include "tests/device_channel/channel_fixture.h"
+#include "tests/device_kit/channel_fixture.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(ChannelTest, BulkDataGoesInZeroPaddedBlocksOf32WithTheirWaits) {
 TEST_F(ChannelTest, SearchOpensTheEventCollectionOnlyWhenListedBeforeTheCommandCollection) {
   for (bool eventFirst : {true, false}) {
     SCOPED_TRACE(eventFirst);
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     auto m = std::make_shared<Mouse>();
     m->SetEventCollectionFirst(eventFirst);
     bus.Plug(m);
@@ -172,7 +173,7 @@ TEST_F(ChannelTest, SearchFailuresEndNotFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     auto m = std::make_shared<Mouse>();
     m->SetEventCollectionFirst(false);  // the command collection at index 0
     bus.Plug(m);

@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "tests/device_channel/channel_fixture.h"
+#include "tests/device_kit/channel_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The device link kept in step with the mouse: start-up queries, the event
+// The main window kept in step with the mouse: start-up queries, the event
 // reader, arrivals and removals, through the simulated bus and the window
 // layer's notifications.
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include "sim/device.h"
 #include "tests/device_events/events_fixture.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 
@@ -39,10 +39,9 @@ TEST_F(EventsTest, StartWithTheMouseQueriesItAndTheReaderTurnsOnlyDeviceEventsIn
   // Only report ID 6 with mark 7 is an event; the reader takes one report
   // at a time, in order.
   const std::vector<std::vector<BYTE>> reports = {
-      {0x05, 0x07, 0x02, 0x03, 0, 0, 0, 0},  // another report ID
-      {0x06, 0x01, 0x02, 0x03, 0, 0, 0, 0},  // not a device event
-      {0x06, 0x07, 0x02, 0x03, 0, 0, 0, 0},
-      {0x06, 0x07, 0x63, 0x01, 0, 0, 0, 0},  // unknown types are passed on
+      {0x05, 0x07, 0x02, 0x03, 0, 0, 0, 0},                                        // another report ID
+      {0x06, 0x01, 0x02, 0x03, 0, 0, 0, 0},                                        // not a device event
+      {0x06, 0x07, 0x02, 0x03, 0, 0, 0, 0}, {0x06, 0x07, 0x63, 0x01, 0, 0, 0, 0},  // unknown types are passed on
       {0x06, 0x07, 0x09, 0x04, 0, 0, 0, 0},
   };
   for (const auto& r : reports) mouse_->InjectInput(r);
@@ -54,7 +53,8 @@ TEST_F(EventsTest, AReportTooShortToHoldAnEventIsDropped) {
   // An event collection whose reports are 3 bytes long.
   auto odd = std::make_shared<vq::sim::GenericDevice>(
       MOUSE_VENDOR_ID, MOUSE_PRODUCT_ID,
-      std::vector<vq::sim::CollectionSpec>{{"event", 1, 0xFF01, 0xFF01, 3, 0, 0}, {"command", 0, 0xFF00, 0xFF00, 0, 33, 9}});
+      std::vector<vq::sim::CollectionSpec>{{"event", 1, 0xFF01, 0xFF01, 3, 0, 0},
+                                           {"command", 0, 0xFF00, 0xFF00, 0, 33, 9}});
   bus_.Plug(odd);
   ASSERT_TRUE(Start());
   ASSERT_EQ(g_nEventInputLength.load(), 3);
@@ -86,7 +86,9 @@ TEST_F(EventsTest, StartedWithoutTheMouseTheReaderFirstReadsAfterTheArrivalThatF
   const std::vector<BYTE> sent = CommandsSent(*mouse_);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_GET_ACTIVE_PROFILE), 2);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_GET_FIRMWARE_VERSION), 0);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"LoadCurrentProfile", "LoadStrIni", "LoadCurrentProfile", "LoadStrIni"}));
+  // Each arrival loads the current profile and its strings.
+  EXPECT_EQ(ProfileLoads(debug), 2);
+  EXPECT_EQ(dlg_->m_profileFiles.m_strItem[0], CString(L"Click"));
 
   events_.clear();
   mouse_->InjectEvent(2, 5);
@@ -148,7 +150,7 @@ TEST_F(EventsTest, NoticesCountOnlyWithTheIdsSpeltAsExpected) {
     EXPECT_EQ(TrayIconPresent(), !c.removalCounts);
 
     g_bConnected = FALSE;
-    Shell_NotifyIconW(NIM_DELETE, &tray_);
+    Shell_NotifyIconW(NIM_DELETE, &dlg_->m_nidTray);
     bus_.Plug(mouse_);
     NoticesDelivered();
     EXPECT_EQ(g_bConnected.load(), c.arrivalCounts);
@@ -164,8 +166,8 @@ TEST_F(EventsTest, RemovalOfOneInterfaceWhileTheMouseIsStillFoundChangesNothing)
       vq::hid::MakeInterfacePath(MOUSE_VENDOR_ID, MOUSE_PRODUCT_ID, 1, 0, mouse_->instance()));
   std::vector<std::max_align_t> storage(64);
   auto* notice = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(storage.data());
-  notice->dbcc_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
-                                         (name.size() + 1) * sizeof(WCHAR));
+  notice->dbcc_size =
+      static_cast<DWORD>(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (name.size() + 1) * sizeof(WCHAR));
   notice->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
   ASSERT_LE(notice->dbcc_size, storage.size() * sizeof(std::max_align_t));
   wcscpy(notice->dbcc_name, name.c_str());
@@ -234,14 +236,22 @@ TEST_F(EventsTest, ADeviceEventWaitsWhileTheUiThreadIsBusyWriting) {
 
 TEST_F(EventsTest, StartUpEndsWhenTheRegistrationFails) {
   vq::DebugCapture debug;
-  // A window handle that is no window.
-  DestroyWindow(hMain_);
-  link_.hWnd = hMain_;
-  EXPECT_FALSE(StartDeviceLink(link_));
+  // The main window's duties for a window handle that is no window.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"GoneWindow";
+  RegisterClassW(&wc);
+  HWND gone = CreateWindowExW(0, L"GoneWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  dlg_ = std::make_unique<TestMainWindow>();
+  dlg_->m_hWnd = gone;
+  EXPECT_FALSE(dlg_->InitDeviceLink());
+  dlg_->m_hWnd = nullptr;
   EXPECT_TRUE(debug.Contains(L"RegisterDeviceNotification failed!!!"));
+  EXPECT_EQ(g_hMainWnd, gone);
   EXPECT_NE(g_ovRead.hEvent, nullptr);
-  EXPECT_EQ(filter_.dbcc_size, 32u);
-  EXPECT_EQ(filter_.dbcc_devicetype, DBT_DEVTYP_DEVICEINTERFACE);
+  EXPECT_EQ(dlg_->m_devFilter.dbcc_size, 32u);
+  EXPECT_EQ(dlg_->m_devFilter.dbcc_devicetype, DBT_DEVTYP_DEVICEINTERFACE);
 }
 
 }  // namespace

@@ -1,30 +1,39 @@
-// A main window of the device link on the headless display, with the
-// simulated mouse on an in-process bus and the virtual clock.  The window
-// forwards WM_DEVICECHANGE to the device link and records every
-// WM_DEVICE_EVENT it handles, with whether the tray icon existed then.
+// VQ318's main window on the headless display, with the simulated mouse on
+// an in-process bus, the virtual clock and a program folder of its own
+// (one profile "P": str0.ini, and config0.bin holding only its flag byte,
+// so that reading it changes no byte of g_Profile).  The test records every
+// WM_DEVICE_EVENT the window handles, with whether the tray icon existed
+// then, by watching the window's procedure.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/dialog_templates.h"
+#include "app/main_window.h"
 #include "device/device_events.h"
-#include "tests/device_channel/channel_fixture.h"
+#include "device/hid_device.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
-#include "platform/display/headless.h"
+#include "platform/base/paths.h"
 #include "platform/hid/backend.h"
+#include "platform/ini/ini.h"
+#include "platform/shell/tray.h"
 #include "platform/user/winuser.h"
+#include "profile/profile_files.h"
+#include "profile/profile_settings.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
+#include "tests/support/temp_files.h"
+#include "tests/support/window_kit.h"
+#include "texts/ui_text_table.h"
 
-namespace test {
+namespace vq::test {
 
 struct HandledEvent {
   WPARAM type;
@@ -35,82 +44,76 @@ struct HandledEvent {
 
 inline constexpr UINT kTrayId = TRAY_ICON_ID;
 
+// The main window with its protected start-up duties reachable by the test.
+class TestMainWindow : public CMouseConfigurationDlg {
+ public:
+  using CMouseConfigurationDlg::InitDeviceLink;
+};
+
 class EventsTest : public testing::Test {
  protected:
   void SetUp() override {
-    display_ = std::make_shared<vq::HeadlessDisplay>();
-    vq::InstallDisplay(display_);
-    ResetChannel();
     vq::ResetTray();
+    vq::ResetDeviceLinkForTesting();
+    vq::ResetMainWindowForTesting();
+    vq::ResetProfileForTesting();
     bus_.AttachToHidLayer();
     Current() = this;
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = MainProc;
-      wc.lpszClassName = L"EventsMain";
-      RegisterClassW(&wc);
-    }
-    hMain_ = CreateWindowExW(0, L"EventsMain", MAIN_WINDOW_TITLE, WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr,
-                             nullptr, nullptr, nullptr);
-    tray_ = {};
-    tray_.cbSize = NOTIFYICONDATAW_V3_SIZE;
-    tray_.hWnd = hMain_;
-    tray_.uID = kTrayId;
-    tray_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    tray_.uCallbackMessage = WM_TRAY_NOTIFY;
-    wcscpy(tray_.szTip, L"VQ318 Gaming Mouse");
-    link_.hWnd = hMain_;
-    link_.pTray = &tray_;
-    link_.pDevFilter = &filter_;
-    link_.LoadCurrentProfile = [this] { calls_.push_back("LoadCurrentProfile"); };
-    link_.LoadStrIni = [this] { calls_.push_back("LoadStrIni"); };
+    // The program folder: one profile, whose strings file names button 1.
+    vq::SetModuleFileNameForTesting(folder_.WFile("VQ318.exe"));
+    const std::wstring str = folder_.WFile("str.ini");
+    WritePrivateProfileStringW(L"Profile", L"CurProfileName", L"P", str.c_str());
+    WritePrivateProfileStringW(L"Profile", L"ItemCount", L"1", str.c_str());
+    WritePrivateProfileStringW(L"Profile", L"Item0", L"P", str.c_str());
+    WritePrivateProfileStringW(L"Setting-EN", L"Item1", L"Click", folder_.WFile("str0.ini").c_str());
+    vq::test::WriteBytes(folder_.File("config0.bin"), std::string(1, '\x01'));
+    g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
+    vq::RegisterProgramDialogTemplates();
   }
 
   void TearDown() override {
-    EndEventReaderThread();
-    if (link_.hDevNotify) UnregisterDeviceNotification(link_.hDevNotify);
+    vq::EndEventReaderThread();
+    if (dlg_ && dlg_->m_hDevNotify) UnregisterDeviceNotification(dlg_->m_hDevNotify);
     NoticesDelivered();
+    CloseMainWindow();
     while (HWND h = GetTopWindow(nullptr)) DestroyWindow(h);
     Pump();
     vq::ResetTray();
     bus_.DetachFromHidLayer();
-    ResetChannel();
+    vq::ResetMainWindowForTesting();
+    vq::ResetDeviceLinkForTesting();
+    vq::ResetProfileForTesting();
+    vq::ResetTextsForTesting();
+    vq::SetModuleFileNameForTesting(L"");
     Current() = nullptr;
   }
 
-  // The main window's initialisation as far as the device link goes: its
-  // duties, then the tray icon added and taken away again without a mouse.
+  // The main window made as the program makes it (its template, its
+  // initialisation), watched from here on.  Its result is the
+  // initialisation's.
   BOOL Start() {
-    const BOOL ok = StartDeviceLink(link_);
-    Shell_NotifyIconW(NIM_ADD, &tray_);
-    if (!g_bConnected) Shell_NotifyIconW(NIM_DELETE, &tray_);
-    return ok;
+    dlg_ = std::make_unique<TestMainWindow>();
+    const BOOL created = dlg_->Create(IDD_MOUSECONFIGURATION_DIALOG);
+    hMain_ = dlg_->m_hWnd;
+    if (hMain_) {
+      s_original =
+          reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hMain_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchProc)));
+    }
+    return created && hMain_ != nullptr && g_ovRead.hEvent != nullptr && dlg_->m_hDevNotify != nullptr;
   }
 
-  static void ResetChannel() {
-    ::ResetChannel();
-    g_hMainWnd = nullptr;
+  // The window goes without its destroy handler, which ends the process.
+  void CloseMainWindow() {
+    if (!dlg_) return;
+    HWND h = dlg_->Detach();
+    if (h) {
+      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+      DestroyWindow(h);
+    }
+    dlg_.reset();
+    hMain_ = nullptr;
   }
 
-  static void Pump() {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-  }
-  // Runs the UI thread's messages until `done` holds (or a real-time limit).
-  static bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-      Pump();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
   // Every change notice so far has been handled (they come by cross-thread
   // sends, so the UI thread keeps answering while it waits).
   static void NoticesDelivered() {
@@ -133,33 +136,32 @@ class EventsTest : public testing::Test {
     }
     return true;
   }
+  // Runs of LoadCurrentProfile so far: each reads the profile file.
+  static int ProfileLoads(const vq::DebugCapture& debug) {
+    int n = 0;
+    for (const std::wstring& text : debug.Lines()) n += text.find(L"Read Size is: 0") != std::wstring::npos;
+    return n;
+  }
 
   static EventsTest*& Current() {
     static EventsTest* current = nullptr;
     return current;
   }
-  static LRESULT CALLBACK MainProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+  static inline WNDPROC s_original = nullptr;
+  static LRESULT CALLBACK WatchProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     EventsTest* self = Current();
-    if (self && hWnd == self->hMain_) {
-      if (msg == WM_DEVICECHANGE) return OnDeviceChange(self->link_, static_cast<UINT>(wp), static_cast<DWORD_PTR>(lp));
-      if (msg == WM_DEVICE_EVENT) {
-        self->events_.push_back({wp, lp, self->TrayIconPresent()});
-        return 0;
-      }
-    }
-    return DefWindowProcW(hWnd, msg, wp, lp);
+    if (self && hWnd == self->hMain_ && msg == WM_DEVICE_EVENT)
+      self->events_.push_back({wp, lp, self->TrayIconPresent()});
+    return CallWindowProcW(s_original, hWnd, msg, wp, lp);
   }
 
-  vq::ScopedVirtualClock clock_{5000};
-  std::shared_ptr<vq::HeadlessDisplay> display_;
+  HeadlessScreen screen_{5000};
+  vq::test::TempFolder folder_;
   vq::sim::Bus bus_;
   std::shared_ptr<vq::sim::Mouse> mouse_ = std::make_shared<vq::sim::Mouse>();
+  std::unique_ptr<TestMainWindow> dlg_;
   HWND hMain_ = nullptr;
-  NOTIFYICONDATAW tray_{};
-  DEV_BROADCAST_DEVICEINTERFACE_W filter_{};
-  MainWindowLink link_;
-  std::vector<std::string> calls_;
   std::vector<HandledEvent> events_;
 };
 
-}  // namespace test
+}  // namespace vq::test

@@ -12,7 +12,7 @@
 #include "platform/user/winuser.h"
 #include "tests/device_events/events_fixture.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 
@@ -32,16 +32,36 @@ DWORD g_uiThread = 0;
 LRESULT CALLBACK RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_DEVICECHANGE && g_notices) {
     const auto* b = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(l);
-    g_notices->push_back({w, b->dbcc_devicetype, IsEqualGUID(b->dbcc_classguid, GUID_DEVINTERFACE_HID),
-                          b->dbcc_name, GetCurrentThreadId() == g_uiThread, InSendMessage() != FALSE});
+    g_notices->push_back({w, b->dbcc_devicetype, IsEqualGUID(b->dbcc_classguid, GUID_DEVINTERFACE_HID), b->dbcc_name,
+                          GetCurrentThreadId() == g_uiThread, InSendMessage() != FALSE});
     if (g_dialog) PostMessageW(g_dialog, WM_COMMAND, IDOK, 0);
     return TRUE;
   }
   return DefWindowProcW(h, m, w, l);
 }
 
+// The layer's notices and tray icons, with a plain window of the test's
+// own in place of the main window.
 class Notifications : public EventsTest {
  protected:
+  void SetUp() override {
+    EventsTest::SetUp();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"TrayOwner";
+    RegisterClassW(&wc);
+    hWnd_ = CreateWindowExW(0, L"TrayOwner", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr,
+                            nullptr);
+    tray_.cbSize = NOTIFYICONDATAW_V3_SIZE;
+    tray_.hWnd = hWnd_;
+    tray_.uID = kTrayId;
+    tray_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    tray_.uCallbackMessage = WM_TRAY_NOTIFY;
+    wcscpy(tray_.szTip, L"VQ318 Gaming Mouse");
+  }
+  HWND hWnd_ = nullptr;
+  NOTIFYICONDATAW tray_{};
+
   HWND MakeRecorder() {
     static bool registered = false;
     if (!registered) {
@@ -166,8 +186,8 @@ TEST_F(Notifications, TrayIconsAddModifyDeleteWithBalloonsRecordedAndClicksPoste
   // The callback comes posted, id in wParam and the mouse message in lParam.
   std::vector<std::pair<WPARAM, LPARAM>> clicks;
   g_clicks = &clicks;
-  SetWindowLongPtrW(hMain_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CatchTrayProc));
-  EXPECT_TRUE(vq::ClickTrayIcon(hMain_, kTrayId, WM_LBUTTONDBLCLK));
+  SetWindowLongPtrW(hWnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CatchTrayProc));
+  EXPECT_TRUE(vq::ClickTrayIcon(hWnd_, kTrayId, WM_LBUTTONDBLCLK));
   EXPECT_TRUE(clicks.empty());
   Pump();
   EXPECT_EQ(clicks, (std::vector<std::pair<WPARAM, LPARAM>>{{kTrayId, WM_LBUTTONDBLCLK}}));
@@ -178,7 +198,7 @@ TEST_F(Notifications, TrayIconsAddModifyDeleteWithBalloonsRecordedAndClicksPoste
   wcscpy(nid.szInfo, L"lost");
   EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &nid));
   EXPECT_EQ(vq::TrayBalloons().size(), 1u) << "a balloon without its icon is not shown";
-  EXPECT_FALSE(vq::ClickTrayIcon(hMain_, kTrayId, WM_LBUTTONDBLCLK));
+  EXPECT_FALSE(vq::ClickTrayIcon(hWnd_, kTrayId, WM_LBUTTONDBLCLK));
 }
 
 }  // namespace

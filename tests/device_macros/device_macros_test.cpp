@@ -47,15 +47,13 @@ class DeviceMacrosTest : public testing::Test {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     dir_ = dir;
     path_ = vq::Utf8ToWide(dir + "/record.ini");
+    vq::ResetProfileForTesting();
     AppState().m_strRecordIni = path_;
-    g_Profile = {};
     InitProfileSlotTables();
-    g_byUseFactoryProfile = 0;
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
-    g_Profile = {};
-    g_byUseFactoryProfile = 0;
+    vq::ResetProfileForTesting();
   }
 
   // The record.ini of the program folder.
@@ -201,11 +199,7 @@ class DeviceMacroSendTest : public DeviceMacrosTest {
     mouse_->ClearTranscript();
   }
   void TearDown() override {
-    if (g_hCommandDevice != INVALID_HANDLE_VALUE) CloseHandle(g_hCommandDevice);
-    g_hCommandDevice = INVALID_HANDLE_VALUE;
-    HANDLE event = g_hEventDevice.exchange(INVALID_HANDLE_VALUE);
-    if (event != INVALID_HANDLE_VALUE) CloseHandle(event);
-    g_bConnected = FALSE;
+    vq::ResetDeviceLinkForTesting();
     DeviceMacrosTest::TearDown();
   }
 

@@ -3,11 +3,11 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
-#include "tests/gdi/gdi_test_util.h"
+#include "tests/support/mem_dc.h"
 
 namespace {
 
-using vqtest::MemDc;
+using vq::test::MemDc;
 
 void Fill(HDC dc, RECT rc, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);

@@ -6,14 +6,16 @@
 #include "platform/base/unicode.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/gdi/png.h"
-#include "tests/gdi/gdi_test_util.h"
+#include "tests/support/mem_dc.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
 std::wstring Wide(const std::string& s) { return vq::Utf8ToWide(s); }
 
 TEST(GdiImage, LoadsAlphaImagesAs32BppStraightAndOthersAs24Bpp) {
-  const std::string dir = vqtest::FreshDir("image");
+  const vq::test::TempFolder folder;
+  const std::string& dir = folder.path();
   const std::uint32_t px[4] = {0x80FF0000u, 0x00000000u, 0xFF00FF00u, 0x4020A0C0u};
   ASSERT_TRUE(vq::WritePng(dir + "/alpha.png", 2, 2, px, true));
   ASSERT_TRUE(vq::WritePng(dir + "/Sub/plain.png", 2, 2, px, false));
@@ -46,7 +48,8 @@ TEST(GdiImage, LoadsAlphaImagesAs32BppStraightAndOthersAs24Bpp) {
 }
 
 TEST(GdiImage, MissingOrDamagedFilesGiveNoImage) {
-  const std::string dir = vqtest::FreshDir("image_bad");
+  const vq::test::TempFolder folder;
+  const std::string& dir = folder.path();
   std::ofstream(dir + "/junk.png") << "\x89PNG\r\n\x1a\nnot really";
   const std::uint32_t px[4] = {1, 2, 3, 4};
   ASSERT_TRUE(vq::WritePng(dir + "/cut.png", 2, 2, px, true));
@@ -60,7 +63,8 @@ TEST(GdiImage, MissingOrDamagedFilesGiveNoImage) {
 }
 
 TEST(GdiImage, SaveWritesWhatLoadReads) {
-  const std::string dir = vqtest::FreshDir("image_save");
+  const vq::test::TempFolder folder;
+  const std::string& dir = folder.path();
   CImage img;
   ASSERT_TRUE(img.Create(3, 2, 32, CImage::createAlphaChannel));
   *static_cast<std::uint32_t*>(img.GetPixelAddress(2, 1)) = 0x7F102030u;

@@ -7,11 +7,11 @@
 
 #include "platform/base/unicode.h"
 #include "platform/gdi/gdi.h"
-#include "tests/gdi/gdi_test_util.h"
+#include "tests/support/mem_dc.h"
 
 namespace {
 
-using vqtest::MemDc;
+using vq::test::MemDc;
 
 struct Font {
   Font(int height, const wchar_t* face)

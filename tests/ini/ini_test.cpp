@@ -9,14 +9,14 @@
 #include "platform/base/kernel.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
-#include "tests/ini/test_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
-using vq::testing_files::Exists;
-using vq::testing_files::ReadBytes;
-using vq::testing_files::TempFolder;
-using vq::testing_files::WriteBytes;
+using vq::test::Exists;
+using vq::test::ReadBytes;
+using vq::test::TempFolder;
+using vq::test::WriteBytes;
 
 std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file, LPCWSTR def = L"") {
   WCHAR buf[1024];

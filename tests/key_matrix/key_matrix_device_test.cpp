@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "device/key_matrix.h"
-#include "tests/device_channel/channel_fixture.h"
+#include "tests/device_kit/channel_fixture.h"
 #include "tests/key_matrix/factory_matrices.h"
 
 namespace {

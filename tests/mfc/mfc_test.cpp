@@ -4,23 +4,19 @@
 #include <vector>
 
 #include "platform/display/headless.h"
+#include "tests/support/window_kit.h"
 #include "platform/mfc/afxwin.h"
 
 namespace {
 
 class Mfc : public ::testing::Test {
  protected:
-  void SetUp() override {
-    display_ = std::make_shared<vq::HeadlessDisplay>();
-    vq::InstallDisplay(display_);
-  }
   void TearDown() override {
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
   }
-  vq::HeadlessDisplay& display() { return *display_; }
-  vq::ScopedVirtualClock clock_;
-  std::shared_ptr<vq::HeadlessDisplay> display_;
+  vq::HeadlessDisplay& display() { return screen_.display(); }
+  vq::test::HeadlessScreen screen_;
 };
 
 // A window with handlers of every kind the program uses.

@@ -6,24 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
-#include "profile/connection_state.h"
 #include "profile/file_dialog_service.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
-#include "tests/ini/test_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
-using vq::testing_files::Exists;
-using vq::testing_files::ReadBytes;
-using vq::testing_files::TempFolder;
-using vq::testing_files::WriteBytes;
+using vq::test::Exists;
+using vq::test::ReadBytes;
+using vq::test::TempFolder;
+using vq::test::WriteBytes;
 
 BYTE* Bytes(ProfileSettings& record) { return reinterpret_cast<BYTE*>(&record); }
 
@@ -47,15 +46,12 @@ std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file) {
   return buf;
 }
 
-// The main window as far as the profile files see it.
-class TestDialog : public MouseConfigurationDlgProfileFiles {
+// The main window as far as the profile files see it: its captions.
+class TestCaptions : public vq::ProfileFilesView {
  public:
   CString AssignButtonCaption(int k) const override { return m_captions[k]; }
-  void WriteProfileToDevice() override { m_calls.push_back("write"); }
-  void ApplySystemMouseSettings() override { m_calls.push_back("apply"); }
 
   CString m_captions[12];
-  std::vector<std::string> m_calls;
 };
 
 class ProfileFilesTest : public ::testing::Test {
@@ -63,21 +59,13 @@ class ProfileFilesTest : public ::testing::Test {
   void SetUp() override {
     vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
     WriteBytes(dir.File("VQ318.exe"), std::string("\x7F" "ELF\x02\x01\x01\x00program", 16));
-    g_UiTextTable[0] = L"Setting-EN";
-    std::memset(&g_Profile, 0, sizeof g_Profile);
-    std::memset(&g_ProfileBackup, 0, sizeof g_ProfileBackup);
-    g_strCurStrIni = CString();
-    g_byUseFactoryProfile = 0;
-    g_byFirstRunFlag = 0;
-    g_bConnected = FALSE;
-    for (CString& name : g_strGunName) name = CString();
-    AppState().m_nCurProfile = 0;
-    HeadlessFileDialogs().Reset();
+    g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
+    vq::ResetProfileForTesting();
   }
   void TearDown() override {
     vq::SetModuleFileNameForTesting(L"");
-    g_UiTextTable[0] = CString();
-    HeadlessFileDialogs().Reset();
+    vq::ResetTextsForTesting();
+    vq::ResetProfileForTesting();
     vq::SetAtomicWriteHookForTesting({});
   }
 
@@ -99,7 +87,8 @@ class ProfileFilesTest : public ::testing::Test {
   }
 
   TempFolder dir;
-  TestDialog dlg;
+  TestCaptions captions;
+  vq::ProfileFiles dlg{captions};
   vq::DebugCapture debug;
 };
 
@@ -154,7 +143,7 @@ TEST_F(ProfileFilesTest, NoCurrentStringsFileWritesNowhere) {
   WriteProfileList(L"Game", L"0", {});
   const std::string program = ReadBytes(dir.File("VQ318.exe"));
   const std::string list = ReadBytes(dir.File("str.ini"));
-  dlg.m_captions[0] = L"Click";
+  captions.m_captions[0] = L"Click";
   g_strGunName[0] = L"AKM";
 
   dlg.LoadCurrentProfile();
@@ -238,9 +227,9 @@ TEST_F(ProfileFilesTest, SavesTheRecordWhole) {
 // Captions under the language's section, the gun names in all twelve
 // "Key%d" sections; on reading, the last section decides.
 TEST_F(ProfileFilesTest, StringsFileRoundTrip) {
-  const wchar_t* captions[12] = {L"Click", L"Menu", L"Scroll", L"狙三连发", L"Skip Left", L"DPI +",
-                                 L"DPI -", L"Fire Mode", L"RUN", L"Standard Gun", L"AKM", L"Snipe"};
-  for (int k = 0; k < 12; ++k) dlg.m_captions[k] = captions[k];
+  const wchar_t* texts[12] = {L"Click", L"Menu", L"Scroll", L"狙三连发", L"Skip Left", L"DPI +",
+                              L"DPI -", L"Fire Mode", L"RUN", L"Standard Gun", L"AKM", L"Snipe"};
+  for (int k = 0; k < 12; ++k) captions.m_captions[k] = texts[k];
   const wchar_t* guns[4] = {L"狙三连发", L"AKM", L"标准压枪", L""};
   for (int g = 0; g < 4; ++g) g_strGunName[g] = guns[g];
   AppState().m_nCurProfile = 2;
@@ -250,7 +239,7 @@ TEST_F(ProfileFilesTest, StringsFileRoundTrip) {
   const std::wstring file = dir.WFile("str2.ini");
   EXPECT_EQ(ReadBytes(dir.File("str2.ini")).substr(0, 2), "\xFF\xFE");
   for (int k = 0; k < 12; ++k) {
-    EXPECT_EQ(Get(L"Setting-EN", (L"Item" + std::to_wstring(k + 1)).c_str(), file), captions[k]);
+    EXPECT_EQ(Get(L"Setting-EN", (L"Item" + std::to_wstring(k + 1)).c_str(), file), texts[k]);
     for (int g = 0; g < 4; ++g) {
       EXPECT_EQ(Get((L"Key" + std::to_wstring(k)).c_str(), (L"Gun" + std::to_wstring(g)).c_str(), file), guns[g]);
     }
@@ -266,7 +255,7 @@ TEST_F(ProfileFilesTest, StringsFileRoundTrip) {
 
   dlg.LoadStrIni();
 
-  for (int k = 0; k < 12; ++k) EXPECT_EQ(dlg.m_strItem[k], CString(captions[k]));
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(dlg.m_strItem[k], CString(texts[k]));
   EXPECT_TRUE(dlg.m_strItem[12].IsEmpty());
   EXPECT_EQ(dlg.m_strItem[13], CString(L"extra"));
   EXPECT_EQ(g_strGunName[0], CString(L"狙三连发"));
@@ -337,7 +326,7 @@ TEST_F(ProfileFilesTest, ImportTakesOnlyWholeProfileFiles) {
 // The export writes the record and the strings; the final extension alone
 // decides whether ".bin" is added, and the save dialog may name a new file.
 TEST_F(ProfileFilesTest, ExportWritesBothFiles) {
-  dlg.m_captions[0] = L"左键";
+  captions.m_captions[0] = L"左键";
   g_strGunName[0] = L"AKM";
   for (size_t i = 0; i < kProfileSettingsSize; ++i) Bytes(g_Profile)[i] = static_cast<BYTE>(i);
   struct Case {
@@ -385,9 +374,11 @@ TEST_F(ProfileFilesTest, CompanionPathLooksAtTheFinalExtension) {
   }
 }
 
-// The factory reset loads config.bin and the factory strings; it writes to
-// the mouse and to the profile files only while the mouse is connected.
-TEST_F(ProfileFilesTest, FactoryResetWritesOnlyWhileConnected) {
+// The factory reset's part in the profile store loads config.bin with the
+// factory values and the factory strings, keeping the profile number and
+// the start of the macro data; it saves nothing (the main window's reset
+// writes and saves while the mouse is connected).
+TEST_F(ProfileFilesTest, FactoryProfileLoadKeepsTheNumberAndTheMacroStartAndSavesNothing) {
   WriteProfileList(L"Gaming", L"2", {L"Standard", L"Gaming"});
   WriteProfileFiles();
   WritePrivateProfileStringW(L"Key11", L"Gun0", L"Standard name", dir.WFile("str.ini").c_str());
@@ -395,41 +386,26 @@ TEST_F(ProfileFilesTest, FactoryResetWritesOnlyWhileConnected) {
   WritePrivateProfileStringW(L"Setting-EN", L"Item8", L"Fire Mode", dir.WFile("strGaming.ini").c_str());
   const std::string config1 = ReadBytes(dir.File("config1.bin"));
 
-  for (BOOL connected : {FALSE, TRUE}) {
-    SCOPED_TRACE(connected ? "connected" : "disconnected");
-    g_bConnected = connected;
-    g_byUseFactoryProfile = 0;
-    dlg.m_calls.clear();
-    dlg.LoadCurrentProfile();  // profile 1, "Gaming"
-    ASSERT_EQ(AppState().m_nCurProfile, 1);
-    g_Profile.m_byProfileNo = 4;
-    std::memset(g_Profile.m_abyMacroData, 0x77, 1536);
-    std::memset(&g_ProfileBackup, 0xAB, sizeof g_ProfileBackup);
+  dlg.LoadCurrentProfile();  // profile 1, "Gaming"
+  ASSERT_EQ(AppState().m_nCurProfile, 1);
+  g_Profile.m_byProfileNo = 4;
+  std::memset(g_Profile.m_abyMacroData, 0x77, 1536);
+  std::memset(&g_ProfileBackup, 0xAB, sizeof g_ProfileBackup);
 
-    dlg.ResetProfileToDefaults();
+  dlg.LoadFactoryProfile();
 
-    EXPECT_EQ(g_byUseFactoryProfile, 1);
-    EXPECT_EQ(g_Profile.m_byProfileNo, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Profile.m_abyMacroData), 1537),
-              std::string(1536, '\x77') + '\x55');
-    EXPECT_EQ(g_Profile.m_byReportRate, 0x02);     // factory value over config.bin
-    EXPECT_EQ(g_Profile.m_abyButtonKind[9], 0x13); // the gaming button set
-    EXPECT_EQ(g_strGunName[0], CString(L"Gaming name"));
-    EXPECT_EQ(dlg.m_strItem[7], CString(L"Fire Mode"));
-    if (!connected) {
-      EXPECT_TRUE(dlg.m_calls.empty());
-      EXPECT_EQ(Record(g_ProfileBackup), std::string(kProfileSettingsSize, '\xAB'));
-      EXPECT_EQ(ReadBytes(dir.File("config1.bin")), config1);
-      EXPECT_FALSE(Exists(dir.File("str1.ini")));
-      EXPECT_EQ(Mapped(g_strCurStrIni), dir.WFile("strGaming.ini"));
-    } else {
-      EXPECT_EQ(dlg.m_calls, (std::vector<std::string>{"write", "apply"}));
-      EXPECT_EQ(Record(g_ProfileBackup), Record(g_Profile));
-      EXPECT_EQ(ReadBytes(dir.File("config1.bin")), std::string(1, '\x01') + Record(g_Profile));
-      EXPECT_EQ(Get(L"Key5", L"Gun0", dir.WFile("str1.ini")), L"Gaming name");
-      EXPECT_EQ(Mapped(g_strCurStrIni), dir.WFile("str1.ini"));
-    }
-  }
+  EXPECT_EQ(g_byUseFactoryProfile, 1);
+  EXPECT_EQ(g_Profile.m_byProfileNo, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Profile.m_abyMacroData), 1537),
+            std::string(1536, '\x77') + '\x55');
+  EXPECT_EQ(g_Profile.m_byReportRate, 0x02);     // factory value over config.bin
+  EXPECT_EQ(g_Profile.m_abyButtonKind[9], 0x13); // the gaming button set
+  EXPECT_EQ(g_strGunName[0], CString(L"Gaming name"));
+  EXPECT_EQ(dlg.m_strItem[7], CString(L"Fire Mode"));
+  EXPECT_EQ(Record(g_ProfileBackup), std::string(kProfileSettingsSize, '\xAB'));
+  EXPECT_EQ(ReadBytes(dir.File("config1.bin")), config1);
+  EXPECT_FALSE(Exists(dir.File("str1.ini")));
+  EXPECT_EQ(Mapped(g_strCurStrIni), dir.WFile("strGaming.ini"));
 }
 
 }  // namespace

@@ -7,25 +7,24 @@
 #include <filesystem>
 #include <string>
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
 #include "platform/base/paths.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
-#include "tests/ini/test_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
-using vq::testing_files::ReadBytes;
-using vq::testing_files::TempFolder;
+using vq::test::ReadBytes;
+using vq::test::TempFolder;
 
-class Reader : public MouseConfigurationDlgProfileFiles {
+// The main window as the profile files see it, with no captions.
+class NoCaptions : public vq::ProfileFilesView {
  public:
   CString AssignButtonCaption(int) const override { return CString(); }
-  void WriteProfileToDevice() override {}
-  void ApplySystemMouseSettings() override {}
 };
 
 std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file) {
@@ -46,13 +45,12 @@ class ShippedDataTest : public ::testing::Test {
       }
     }
     vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
-    std::memset(&g_Profile, 0, sizeof g_Profile);
-    g_byUseFactoryProfile = 0;
-    AppState().m_nCurProfile = 0;
+    vq::ResetProfileForTesting();
   }
   void TearDown() override {
     vq::SetModuleFileNameForTesting(L"");
-    g_UiTextTable = UiTextTable();
+    vq::ResetTextsForTesting();
+    vq::ResetProfileForTesting();
   }
   TempFolder dir;
 };
@@ -75,7 +73,8 @@ TEST_F(ShippedDataTest, ProfileFilesHoldTheFactoryRecords) {
 // The program's start: the current profile of the list, its strings in the
 // language of "Lan", and the captions in all four languages.
 TEST_F(ShippedDataTest, StartLoadsTheFirstProfileAndItsStrings) {
-  Reader reader;
+  NoCaptions captions;
+  vq::ProfileFiles reader(captions);
   reader.LoadCurrentProfile();
   EXPECT_EQ(AppState().m_nCurProfile, 0);
   EXPECT_EQ(g_Profile.m_abyButtonKind[3], 0x10);
@@ -87,9 +86,9 @@ TEST_F(ShippedDataTest, StartLoadsTheFirstProfileAndItsStrings) {
   }();
   g_UiTextTable.LoadUiTextTable(lan);
   reader.LoadStrIni();
-  EXPECT_EQ(reader.m_strItem[0], g_UiTextTable[499]);
-  EXPECT_EQ(reader.m_strItem[5], g_UiTextTable[41]);
-  EXPECT_EQ(g_strGunName[0], g_UiTextTable[596]);
+  EXPECT_EQ(reader.m_strItem[0], g_UiTextTable[UI_TEXT_MENU_CLICK]);
+  EXPECT_EQ(reader.m_strItem[5], g_UiTextTable[UI_TEXT_DPI_PLUS]);
+  EXPECT_EQ(g_strGunName[0], g_UiTextTable[UI_TEXT_GUN_NAME_1]);
   EXPECT_FALSE(reader.m_astrPoint[3].IsEmpty());
 
   for (const wchar_t* file : {L"str.ini", L"strGaming.ini", L"str0.ini", L"str1.ini", L"str5.ini"}) {
@@ -98,8 +97,9 @@ TEST_F(ShippedDataTest, StartLoadsTheFirstProfileAndItsStrings) {
       texts.LoadUiTextTable(language);
       const bool gaming = std::wstring(file) == L"strGaming.ini" || std::wstring(file) == L"str1.ini";
       const std::wstring path = dir.WFile(vq::WideToUtf8(file));
-      EXPECT_EQ(CString(Get(texts[0], L"Item1", path).c_str()), texts[499]) << file << language;
-      EXPECT_EQ(CString(Get(texts[0], L"Item8", path).c_str()), texts[gaming ? 607 : 518]) << file << language;
+      EXPECT_EQ(CString(Get(texts[UI_TEXT_CAPTION_SECTION], L"Item1", path).c_str()), texts[UI_TEXT_MENU_CLICK]) << file << language;
+      EXPECT_EQ(CString(Get(texts[UI_TEXT_CAPTION_SECTION], L"Item8", path).c_str()),
+                texts[gaming ? UI_TEXT_MENU_FIRE_MODE : UI_TEXT_MENU_DEACTIVATED]) << file << language;
     }
   }
 }
@@ -107,7 +107,8 @@ TEST_F(ShippedDataTest, StartLoadsTheFirstProfileAndItsStrings) {
 // The factory reset from the shipped folder gives the same record as the
 // shipped file of the profile.
 TEST_F(ShippedDataTest, FactoryResetMatchesTheShippedProfile) {
-  Reader reader;
+  NoCaptions captions;
+  vq::ProfileFiles reader(captions);
   g_UiTextTable.LoadUiTextTable(L"EN");
   for (int n : {0, 1}) {
     SCOPED_TRACE(n);
@@ -115,7 +116,7 @@ TEST_F(ShippedDataTest, FactoryResetMatchesTheShippedProfile) {
     g_byUseFactoryProfile = 0;
     reader.LoadProfile(n);
     const std::string shipped(reinterpret_cast<const char*>(&g_Profile), kProfileSettingsSize);
-    reader.ResetProfileToDefaults();
+    reader.LoadFactoryProfile();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&g_Profile), kProfileSettingsSize), shipped);
     EXPECT_EQ(g_strGunName[1], CString(L"AKM"));
   }

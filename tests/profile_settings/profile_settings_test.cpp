@@ -1,3 +1,4 @@
+#include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
 #include "profile/app_state.h"
 
 namespace {
@@ -81,15 +82,14 @@ std::vector<BYTE> ExpectedFactory(std::vector<BYTE> e, bool gaming) {
 class ProfileSettingsTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_UiTextTable[596] = L"Snipe";
-    g_UiTextTable[597] = L"AKM";
-    g_UiTextTable[598] = L"Standard Gun";
+    g_UiTextTable[UI_TEXT_GUN_NAME_1] = L"Snipe";
+    g_UiTextTable[UI_TEXT_GUN_NAME_2] = L"AKM";
+    g_UiTextTable[UI_TEXT_GUN_NAME_3] = L"Standard Gun";
     for (auto& name : g_strGunName) name = L"old";
   }
   void TearDown() override {
-    for (int slot : {596, 597, 598}) g_UiTextTable[slot].Empty();
-    std::memset(&g_Profile, 0, sizeof g_Profile);
-    AppState().m_nCurProfile = 0;
+    vq::ResetTextsForTesting();
+    vq::ResetProfileForTesting();
   }
 };
 
@@ -130,7 +130,7 @@ TEST_F(ProfileSettingsTest, FactoryDefaultsWriteTheirFieldsAndKeepEveryOtherByte
 }
 
 TEST_F(ProfileSettingsTest, StartUpSlotTablesBeforeAnyProfileLoad) {
-  g_UiTextTable[596].Empty();  // the interface texts are not loaded yet then
+  g_UiTextTable[UI_TEXT_GUN_NAME_1].Empty();  // the interface texts are not loaded yet then
   std::vector<BYTE> before = Pattern();
   Load(g_Profile, before);
   InitProfileSlotTables();

@@ -23,7 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
+#include "app/main_window.h"
 #include "device/profile_write.h"
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
@@ -37,10 +38,8 @@ extern char** environ;
 
 namespace {
 
-class BenchDialog : public MouseConfigurationDlgDeviceLink {
- public:
-  CString AssignButtonCaption(int) const override { return L"Button"; }
-};
+// The main window, without its window: the write and the saves need none.
+using BenchDialog = CMouseConfigurationDlg;
 
 std::string MakeTempFolder() {
   const char* tmp = std::getenv("TMPDIR");
@@ -48,13 +47,7 @@ std::string MakeTempFolder() {
   return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-void CloseChannel() {
-  if (g_hCommandDevice != INVALID_HANDLE_VALUE) CloseHandle(g_hCommandDevice);
-  HANDLE event = g_hEventDevice.exchange(INVALID_HANDLE_VALUE);
-  if (event != INVALID_HANDLE_VALUE) CloseHandle(event);
-  g_hCommandDevice = INVALID_HANDLE_VALUE;
-  g_bConnected = FALSE;
-}
+void CloseChannel() { vq::ResetDeviceLinkForTesting(); }
 
 // The factory profile of profile index 1, as the factory reset writes it.
 void PrepareFactoryProfile() {
@@ -84,7 +77,7 @@ void BM_FullWriteOverDaemon(benchmark::State& state) {
   const std::string dir = MakeTempFolder();
   vq::SetModuleFileNameForTesting(std::wstring(dir.begin(), dir.end()) + L"/VQ318.exe");
   vq::shell::SetPointerSettingsFilesForTesting(dir + "/config/pointer.ini", "");
-  g_UiTextTable[0] = L"Setting-EN";
+  g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
   BenchDialog dlg;
   const double pacing = PacingMs(dlg);
 

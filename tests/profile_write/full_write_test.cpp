@@ -93,7 +93,7 @@ class FullWriteTest : public ProfileWriteTest {
     // are what the program ships (zeros here, flag byte 1).
     std::string factory(kProfileConfigFileSize, '\0');
     factory[0] = 1;
-    vq::testing_files::WriteBytes(dir.File("config.bin"), factory);
+    vq::test::WriteBytes(dir.File("config.bin"), factory);
     const std::wstring str = dir.WFile("str.ini");
     WritePrivateProfileStringW(L"Profile", L"CurProfileName", L"P", str.c_str());
     WritePrivateProfileStringW(L"Profile", L"ItemCount", L"6", str.c_str());
@@ -110,7 +110,7 @@ class FullWriteTest : public ProfileWriteTest {
 TEST_F(FullWriteTest, FactoryProfileReachesTheMouseExactly) {
   for (int profileIndex : {1, 3}) {
     SCOPED_TRACE("profile index " + std::to_string(profileIndex));
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     Connect();
     const std::uint64_t t0 = Now();
     Reset(profileIndex);
@@ -150,8 +150,8 @@ TEST_F(FullWriteTest, FactoryProfileReachesTheMouseExactly) {
 
     // The saves of the write and of the reset: the record as written, the
     // strings of this profile, the backup, the pointer settings.
-    EXPECT_EQ(vq::testing_files::ReadBytes(ConfigFile(profileIndex)), std::string(1, '\x01') + RecordBytes(g_Profile));
-    EXPECT_TRUE(vq::testing_files::Exists(dir.File("str" + std::to_string(profileIndex) + ".ini")));
+    EXPECT_EQ(vq::test::ReadBytes(ConfigFile(profileIndex)), std::string(1, '\x01') + RecordBytes(g_Profile));
+    EXPECT_TRUE(vq::test::Exists(dir.File("str" + std::to_string(profileIndex) + ".ini")));
     EXPECT_EQ(RecordBytes(g_ProfileBackup), RecordBytes(g_Profile));
     EXPECT_EQ(g_Profile.m_byProfileNo, profileIndex);
     EXPECT_EQ(vq::shell::CurrentPointerSettings().doubleClickMs, 550u);
@@ -167,7 +167,7 @@ TEST_F(FullWriteTest, MousePulledOutDuringTheWrite) {
   const auto n = static_cast<long long>(total);
   for (long long at : {0LL, 3LL, n / 3, n / 2, n - 1}) {
     SCOPED_TRACE("unplugged at report " + std::to_string(at));
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     if (!bus.IsPlugged(*mouse)) bus.Plug(mouse);
     Connect();
     std::remove(ConfigFile(1).c_str());
@@ -181,7 +181,7 @@ TEST_F(FullWriteTest, MousePulledOutDuringTheWrite) {
     EXPECT_FALSE(bus.IsPlugged(*mouse));
     EXPECT_EQ(Now() - t0, FactoryWrite(1).t);
     EXPECT_LE(mouse->Transcript().size(), static_cast<std::size_t>(at) + 1);
-    EXPECT_EQ(vq::testing_files::ReadBytes(ConfigFile(1)), std::string(1, '\x01') + RecordBytes(g_Profile));
+    EXPECT_EQ(vq::test::ReadBytes(ConfigFile(1)), std::string(1, '\x01') + RecordBytes(g_Profile));
     EXPECT_EQ(RecordBytes(g_ProfileBackup), RecordBytes(g_Profile));
     mouse->SetFaults({});
     mouse->ClearTranscript();

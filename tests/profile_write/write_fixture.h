@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "app/texts/ui_text_table.h"
+#include "app/main_window.h"
+#include "app/pointer_settings.h"
 #include "device/profile_write.h"
 #include "platform/base/paths.h"
 #include "platform/shell/spi.h"
 #include "profile/app_state.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
-#include "tests/device_channel/channel_fixture.h"
-#include "tests/ini/test_files.h"
+#include "tests/device_kit/channel_fixture.h"
+#include "tests/support/temp_files.h"
+#include "texts/ui_text_table.h"
 
-// The main window as far as the write sees it.
-class WriteTestDialog : public MouseConfigurationDlgDeviceLink {
- public:
-  CString AssignButtonCaption(int k) const override {
-    CString caption;
-    caption.Format(L"Button %d", k);
-    return caption;
+// The main window, without its window: the write, the reset and the
+// saves need none.  Its captions are "Button 0" .. "Button 11".
+struct WriteTestDialog : CMouseConfigurationDlg {
+  WriteTestDialog() {
+    for (int k = 0; k < 12; ++k) m_profileFiles.m_strItem[k].Format(L"Button %d", k);
   }
 };
 
@@ -34,28 +34,25 @@ struct ProfileWriteTest : testing::Test {
   vq::ScopedVirtualClock clock{1000};
   vq::sim::Bus bus;
   std::shared_ptr<vq::sim::Mouse> mouse = std::make_shared<vq::sim::Mouse>();
-  vq::testing_files::TempFolder dir;
+  vq::test::TempFolder dir;
   WriteTestDialog dlg;
 
   void SetUp() override {
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     bus.Plug(mouse);
     bus.AttachToHidLayer();
     vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
     vq::shell::SetPointerSettingsFilesForTesting(dir.File("config/pointer.ini"), dir.File("session/pointer.ini"));
-    g_UiTextTable[0] = L"Setting-EN";
-    std::memset(&g_Profile, 0, sizeof g_Profile);
-    std::memset(&g_ProfileBackup, 0, sizeof g_ProfileBackup);
-    g_byUseFactoryProfile = 0;
-    AppState().m_nCurProfile = 0;
+    g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
+    vq::ResetProfileForTesting();
   }
   void TearDown() override {
-    ResetChannel();
+    vq::ResetDeviceLinkForTesting();
     vq::SetModuleFileNameForTesting(L"");
     vq::shell::SetPointerSettingsFilesForTesting("", "");
     vq::shell::FailPointerSettingForTesting(0, 0);
-    g_UiTextTable[0] = CString();
-    g_byUseFactoryProfile = 0;
+    vq::ResetTextsForTesting();
+    vq::ResetProfileForTesting();
   }
 
   // Finds the mouse and forgets what finding it sent.

@@ -9,12 +9,12 @@
 #include "platform/ini/ini.h"
 #include "platform/shell/spi.h"
 #include "platform/user/winuser.h"
-#include "tests/ini/test_files.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
-using vq::testing_files::Exists;
-using vq::testing_files::TempFolder;
+using vq::test::Exists;
+using vq::test::TempFolder;
 
 class PointerSettingsTest : public ::testing::Test {
  protected:
@@ -145,7 +145,7 @@ TEST_F(PointerSettingsTest, FailedCallsChangeNothing) {
 // The user's configuration cannot be written: the persistent change fails
 // and the setting stays as it was.
 TEST_F(PointerSettingsTest, UnwritableConfigurationFailsThePersistentChange) {
-  vq::testing_files::WriteBytes(dir.File("blocked"), "a file, not a folder");
+  vq::test::WriteBytes(dir.File("blocked"), "a file, not a folder");
   Use(dir.File("blocked/vq318/pointer.ini"), dir.File("run/vq318/pointer.ini"));
   EXPECT_FALSE(SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, 300, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE));
   EXPECT_NE(GetLastError(), ERROR_SUCCESS);

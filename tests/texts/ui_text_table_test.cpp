@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/texts/brand.h"
-#include "app/texts/command_names.h"
-#include "app/texts/ui_text_data.h"
-#include "app/texts/ui_text_table.h"
 #include "profile/app_state.h"
+#include "profile/profile_files.h"
 #include "profile/profile_settings.h"
+#include "texts/brand.h"
+#include "texts/command_names.h"
+#include "texts/ui_text_data.h"
+#include "texts/ui_text_slots.h"
+#include "texts/ui_text_table.h"
 
 namespace {
 
@@ -24,7 +27,19 @@ std::set<int> FilledSlots() {
 
 TEST(UiTextTable, StartsEmpty) {
   UiTextTable table;
-  for (int n = 0; n < UiTextTable::kSlotCount; ++n) EXPECT_TRUE(table[n].IsEmpty()) << n;
+  for (int n = 0; n < UiTextTable::kSlotCount; ++n) EXPECT_TRUE(table.m_astrText[n].IsEmpty()) << n;
+}
+
+// Every slot name has exactly one row of texts, and every row a name.
+TEST(UiTextTable, EveryNamedSlotHasOneRowAndEveryRowANamedSlot) {
+  std::multiset<int> rows;
+  for (std::size_t i = 0; i < g_nUiTextRowCount; ++i) rows.insert(g_aUiTextRows[i].nSlot);
+  std::multiset<int> names(std::begin(kUiTextSlots), std::end(kUiTextSlots));
+  EXPECT_EQ(rows, names);
+  for (int slot : names) {
+    EXPECT_EQ(names.count(slot), 1u) << "two names for slot " << slot;
+    EXPECT_LT(slot, UiTextTable::kSlotCount);
+  }
 }
 
 TEST(UiTextTable, EveryLanguageFillsEveryListedSlotAndNothingElse) {
@@ -33,7 +48,7 @@ TEST(UiTextTable, EveryLanguageFillsEveryListedSlotAndNothingElse) {
     UiTextTable table;
     table.LoadUiTextTable(code);
     for (int n = 0; n < UiTextTable::kSlotCount; ++n) {
-      EXPECT_EQ(filled.count(n) == 1, !table[n].IsEmpty()) << "slot " << n << " in " << code;
+      EXPECT_EQ(filled.count(n) == 1, !table.m_astrText[n].IsEmpty()) << "slot " << n << " in " << code;
     }
   }
 }
@@ -41,36 +56,36 @@ TEST(UiTextTable, EveryLanguageFillsEveryListedSlotAndNothingElse) {
 TEST(UiTextTable, UnknownCodesWriteNoSlot) {
   for (LPCWSTR code : {L"chs", L"ENG", L"", L"En", L"de", L" EN", L"EN "}) {
     UiTextTable table;
-    table[0] = L"kept";
+    table[UI_TEXT_CAPTION_SECTION] = L"kept";
     table.LoadUiTextTable(code);
-    EXPECT_EQ(L"kept", Text(table[0])) << code;
-    for (int n = 1; n < UiTextTable::kSlotCount; ++n) EXPECT_TRUE(table[n].IsEmpty()) << n << " in " << code;
+    EXPECT_EQ(L"kept", Text(table[UI_TEXT_CAPTION_SECTION])) << code;
+    for (int n = 1; n < UiTextTable::kSlotCount; ++n) EXPECT_TRUE(table.m_astrText[n].IsEmpty()) << n << " in " << code;
   }
 }
 
 TEST(UiTextTable, SampleTextsPerLanguage) {
   struct Case {
     LPCWSTR code;
-    int slot;
+    UiTextSlot slot;
     LPCWSTR text;
   } cases[] = {
-      {L"EN", 0, L"Setting-EN"},
-      {L"CHS", 0, L"Setting-CHS"},
-      {L"CHT", 0, L"Setting-CHT"},
-      {L"DE", 0, L"Setting-DE"},
+      {L"EN", UI_TEXT_CAPTION_SECTION, L"Setting-EN"},
+      {L"CHS", UI_TEXT_CAPTION_SECTION, L"Setting-CHS"},
+      {L"CHT", UI_TEXT_CAPTION_SECTION, L"Setting-CHT"},
+      {L"DE", UI_TEXT_CAPTION_SECTION, L"Setting-DE"},
       // The tray tooltip is the Chinese product name only for CHS.
-      {L"CHS", 6, L"诺维克VQ318鼠标"},
-      {L"CHT", 6, L"VQ318 Gaming Mouse"},
-      {L"EN", 6, L"VQ318 Gaming Mouse"},
-      {L"DE", 6, L"VQ318 Gaming Mouse"},
+      {L"CHS", UI_TEXT_TRAY_TIP, L"诺维克VQ318鼠标"},
+      {L"CHT", UI_TEXT_TRAY_TIP, L"VQ318 Gaming Mouse"},
+      {L"EN", UI_TEXT_TRAY_TIP, L"VQ318 Gaming Mouse"},
+      {L"DE", UI_TEXT_TRAY_TIP, L"VQ318 Gaming Mouse"},
       // Trailing blanks and inner quotation marks are part of the texts.
-      {L"EN", 501, L"Scroll "},
-      {L"CHT", 542, L"DPI切換到第七段 "},
-      {L"EN", 525, L"At least one button must be set as the \"click\" function."},
-      {L"DE", 525, L"Mindestens eine Taste muss mit der \u201EKlick\u201C-Funktion belegt sein."},
-      {L"DE", 596, L"Snipe"},
-      {L"CHS", 596, L"狙三连发"},
-      {L"CHS", 598, L"标准压枪"},
+      {L"EN", UI_TEXT_MENU_SCROLL, L"Scroll "},
+      {L"CHT", UI_TEXT_BALLOON_DPI_STAGE_7, L"DPI切換到第七段 "},
+      {L"EN", UI_TEXT_CLICK_REQUIRED, L"At least one button must be set as the \"click\" function."},
+      {L"DE", UI_TEXT_CLICK_REQUIRED, L"Mindestens eine Taste muss mit der \u201EKlick\u201C-Funktion belegt sein."},
+      {L"DE", UI_TEXT_GUN_NAME_1, L"Snipe"},
+      {L"CHS", UI_TEXT_GUN_NAME_1, L"狙三连发"},
+      {L"CHS", UI_TEXT_GUN_NAME_3, L"标准压枪"},
   };
   for (const Case& c : cases) {
     UiTextTable table;
@@ -83,7 +98,7 @@ TEST(UiTextTable, BrandAddressIsTheSameInEveryLanguage) {
   for (LPCWSTR code : {L"EN", L"CHS", L"CHT", L"DE"}) {
     UiTextTable table;
     table.LoadUiTextTable(code);
-    EXPECT_EQ(kBrandWebAddress, Text(table[526])) << code;
+    EXPECT_EQ(kBrandWebAddress, Text(table[UI_TEXT_WEB_ADDRESS])) << code;
   }
 }
 
@@ -127,6 +142,8 @@ TEST(CommandNames, DpiFunctionNamesTakeSlots41To43) {
   empty.LoadUiTextTable(L"chs");
   TakeDpiFunctionNamesFromTexts(empty);
   EXPECT_EQ((Names{L"", L"", L""}), DpiNames());
+  vq::ResetTextsForTesting();
+  EXPECT_EQ((Names{L"DPI +", L"DPI -", L"DPI Loop"}), DpiNames());
 }
 
 TEST(UiTextTable, FactoryGunNamesAreTheLoadedLanguagesTexts) {
@@ -137,6 +154,8 @@ TEST(UiTextTable, FactoryGunNamesAreTheLoadedLanguagesTexts) {
   EXPECT_EQ(L"AKM", Text(g_strGunName[1]));
   EXPECT_EQ(L"标准压枪", Text(g_strGunName[2]));
   EXPECT_EQ(L"", Text(g_strGunName[3]));
+  vq::ResetTextsForTesting();
+  vq::ResetProfileForTesting();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "sim/test_firmware.h"
 #include "sim/updater_commands.h"
 #include "updater/boot_channel.h"
-#include "updater/boot_protocol.h"
+#include "platform/isp/boot_protocol.h"
 
 namespace {
 

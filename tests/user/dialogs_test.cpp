@@ -1,6 +1,6 @@
-#include "tests/user/harness.h"
+#include "tests/support/test_windows.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 

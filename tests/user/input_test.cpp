@@ -1,6 +1,6 @@
-#include "tests/user/harness.h"
+#include "tests/support/test_windows.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
   Log().clear();
   display().Click({50, 50});
   Pump();
-  clock_.clock().Advance(GetDoubleClickTime() + 1);
+  clock().Advance(GetDoubleClickTime() + 1);
   display().Click({50, 50});
   Pump();
   EXPECT_EQ(Count(dbl, WM_LBUTTONDBLCLK), 0);

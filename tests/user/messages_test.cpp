@@ -2,9 +2,9 @@
 #include <thread>
 
 #include "platform/base/kernel.h"
-#include "tests/user/harness.h"
+#include "tests/support/test_windows.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST_F(Messages, RetrievalOrderPostedInputQuitPaintTimer) {
   HWND h = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   Pump();
   SetTimer(h, 1, 10, nullptr);
-  clock_.clock().Advance(20);  // the timer is due
+  clock().Advance(20);  // the timer is due
   InvalidateRect(h, nullptr, FALSE);
   PostQuitMessage(3);
   display().Click({50, 50});

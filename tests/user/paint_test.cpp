@@ -1,8 +1,8 @@
 #include <filesystem>
 
-#include "tests/user/harness.h"
+#include "tests/support/test_windows.h"
 
-using namespace test;
+using namespace vq::test;
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "platform/isp/isp.h"
 #include "sim/test_firmware.h"
-#include "updater/boot_protocol.h"
+#include "platform/isp/boot_protocol.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
 #include "platform/base/cstring.h"
 #include "platform/base/wstdio.h"
 #include "platform/ini/ini.h"
@@ -51,14 +51,12 @@ std::vector<int> CaptionSlots(LPCWSTR set) {
 }
 
 // Writes the strings through the profile store's own writer, one language
-// section at a time.
-class StringsWriter : public MouseConfigurationDlgProfileFiles {
+// section at a time; the captions are the texts of the button set's slots.
+class CaptionTexts : public vq::ProfileFilesView {
  public:
-  CString AssignButtonCaption(int k) const override { return m_texts[m_slots[k]]; }
-  void WriteProfileToDevice() override {}
-  void ApplySystemMouseSettings() override {}
+  CString AssignButtonCaption(int k) const override { return m_texts.m_astrText[m_slots[k]]; }
 
-  std::vector<int> m_slots;
+  std::vector<int> m_slots;  // text slot numbers from the source file
   UiTextTable m_texts;
 };
 
@@ -81,7 +79,7 @@ bool WriteStringsFile(const CString& strFile, bool bProfileList, bool bGaming) {
   for (LPCWSTR key : {L"Lan", L"RColor", L"GColor", L"BColor", L"Path"}) copy(L"Skins", key);
   for (LPCWSTR key : {L"SensitivityX_Y", L"SensitivityY_Y", L"Sensitivity_Y", L"MouseSpeed_Y"}) copy(L"Point", key);
 
-  StringsWriter writer;
+  CaptionTexts writer;
   writer.m_slots = CaptionSlots(bGaming ? L"Gaming" : L"Standard");
   bool slotsValid = writer.m_slots.size() == 12;
   for (int slot : writer.m_slots) slotsValid = slotsValid && slot >= 0 && slot < UiTextTable::kSlotCount;
@@ -91,13 +89,13 @@ bool WriteStringsFile(const CString& strFile, bool bProfileList, bool bGaming) {
   }
   UiTextTable gunTexts;
   gunTexts.LoadUiTextTable(SourceValue(L"Skins", L"Lan"));
-  for (int g = 0; g < 3; ++g) g_strGunName[g] = gunTexts[596 + g];
+  for (int g = 0; g < 3; ++g) g_strGunName[g] = gunTexts[kGunNameSlots[g]];
   g_strGunName[3] = CString();
   for (LPCWSTR language : kLanguages) {
     writer.m_texts = UiTextTable();
     writer.m_texts.LoadUiTextTable(language);
-    g_UiTextTable[0] = writer.m_texts[0];
-    writer.SaveStrIniTo(strFile);
+    g_UiTextTable[UI_TEXT_CAPTION_SECTION] = writer.m_texts[UI_TEXT_CAPTION_SECTION];
+    vq::ProfileFiles(writer).SaveStrIniTo(strFile);
   }
   return ok;
 }

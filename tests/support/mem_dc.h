@@ -1,17 +1,14 @@
-// Helpers of the GDI and control tests.
+// A memory DC with its own bitmap and direct pixel access, for the GDI and
+// control tests.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 
-namespace vqtest {
+namespace vq::test {
 
 // A memory DC with its own 32-bit bitmap, released at the end of the test.
 struct MemDc {
@@ -36,14 +33,4 @@ struct MemDc {
   HGDIOBJ old;
 };
 
-// A fresh folder of its own below the test temporary directory.
-inline std::string FreshDir(const std::string& name) {
-  static std::atomic<int> counter{0};
-  std::string dir = testing::TempDir() + "vq_" + name + "_" + std::to_string(::getpid()) + "_" +
-                    std::to_string(counter++);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-}  // namespace vqtest
+}  // namespace vq::test

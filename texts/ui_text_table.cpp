@@ -1,6 +1,6 @@
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
 
-#include "app/texts/ui_text_data.h"
+#include "texts/ui_text_data.h"
 
 UiTextTable g_UiTextTable;
 

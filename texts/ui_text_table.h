@@ -2,11 +2,12 @@
 //
 // One global object, built empty by static initialisation and filled once
 // at start-up by LoadUiTextTable for the language code of the current
-// profile.  Readers read the slots of the global object directly:
-// g_UiTextTable[596].
+// profile.  Readers read the slots of the global object directly, by the
+// slot's name (ui_text_slots.h): g_UiTextTable[UI_TEXT_GUN_NAME_1].
 #pragma once
 
 #include "platform/base/cstring.h"
+#include "texts/ui_text_slots.h"
 
 // The four interface languages, in the column order of every text table
 // (the slot texts and the command name tables).
@@ -22,15 +23,22 @@ class UiTextTable {
 
   UiTextTable() = default;  // every text empty
 
-  CString& operator[](int slot) { return m_astrText[slot]; }
-  const CString& operator[](int slot) const { return m_astrText[slot]; }
+  CString& operator[](UiTextSlot slot) { return m_astrText[slot]; }
+  const CString& operator[](UiTextSlot slot) const { return m_astrText[slot]; }
 
   // Writes the texts of the language named by the code into their slots.
   // The code is compared with "CHS", "CHT", "EN" and "DE" exactly; for any
   // other code nothing is written.  Runs once per run, at start-up.
   void LoadUiTextTable(CString strLanguage);
 
-  CString m_astrText[kSlotCount];
+  CString m_astrText[kSlotCount];  // by slot number; readers use the names
 };
+
+namespace vq {
+// Puts the texts' globals back to their start values: every slot of
+// g_UiTextTable empty (the state before the start-up's LoadUiTextTable) and
+// DpiFunctionNames as built.  For tests.
+void ResetTextsForTesting();
+}  // namespace vq
 
 extern UiTextTable g_UiTextTable;

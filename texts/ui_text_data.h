@@ -3,11 +3,12 @@
 
 #include <cstddef>
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_slots.h"
+#include "texts/ui_text_table.h"
 #include "platform/base/types.h"
 
 struct UiTextRow {
-  int nSlot;
+  UiTextSlot nSlot;
   LPCWSTR apszText[UI_LANG_COUNT];  // by UiLanguage: EN, CHS, CHT, DE
 };
 

@@ -1,9 +1,10 @@
 // What Update and the mouse firmware agree on: the boot command channel's
 // constants and block scrambler, the firmware slot's layout and image
-// scrambling, and where the program data keeps the values both read.
+// scrambling, and where the program data keeps the values both read.  The
+// boot loader's own ids are the ISP layer's (isp_protocol.h).
 //
-// Header only, so the simulated firmware (sim/) shares it without linking
-// the updater.
+// Header only, so the simulated firmware (sim/) and the build tools share
+// it with the updater.
 #pragma once
 
 #include <array>
@@ -20,9 +21,7 @@ using Block = std::array<std::uint8_t, 8>;
 
 constexpr std::uint16_t kMouseVendorId = 0x04D9;
 constexpr std::uint16_t kMouseProductId = 0xA165;
-constexpr std::uint16_t kBootLoaderVendorId = 0x04D9;
-constexpr std::uint16_t kBootLoaderProductId = 0x8022;
-constexpr std::uint16_t kVendorUsagePage = 0xFF00;
+constexpr std::uint16_t kVendorUsagePage = 0xFF00;  // the mouse's command collection
 
 // ---- boot command channel ------------------------------------------------
 

@@ -1,4 +1,6 @@
-// Test windows that log what they receive and let each test add behaviour.
+// Test windows that log what they receive and let each test add behaviour,
+// and UserTest, the fixture of the window-system tests: a fresh headless
+// screen (window_kit.h) per test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,14 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/clock.h"
 #include "platform/base/kernel.h"
-#include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/inspect.h"
 #include "platform/user/winuser.h"
+#include "tests/support/window_kit.h"
 
-namespace test {
+namespace vq::test {
 
 struct Rec {
   HWND hwnd;
@@ -96,36 +97,25 @@ inline int Count(HWND hwnd, UINT msg) {
   return n;
 }
 
-// Runs the queue until it is empty (timers that are not yet due stay).
-inline void Pump() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-}
-
 class UserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    display_ = std::make_shared<vq::HeadlessDisplay>();
-    vq::InstallDisplay(display_);
     RegisterTestClasses();
     Log().clear();
   }
   void TearDown() override {
     Handlers().clear();  // they may hold references to the test's locals
-    display_->SetAppActive(true);
+    display().SetAppActive(true);
     Pump();
     while (HWND h = GetTopWindow(nullptr)) DestroyWindow(h);
     Pump();
     Log().clear();
     Handlers().clear();
   }
-  vq::HeadlessDisplay& display() { return *display_; }
+  vq::HeadlessDisplay& display() { return screen_.display(); }
+  vq::VirtualClock& clock() { return screen_.clock(); }
 
-  vq::ScopedVirtualClock clock_;
-  std::shared_ptr<vq::HeadlessDisplay> display_;
+  HeadlessScreen screen_;
 };
 
-}  // namespace test
+}  // namespace vq::test

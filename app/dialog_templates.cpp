@@ -1,10 +1,11 @@
-#include "app/resource.h"
+#include "app/dialog_templates.h"
+#include "app/ids/resource.h"
 
 #include <mutex>
 
 #include "platform/user/winuser.h"
 
-void RegisterProgramDialogTemplates() {
+void vq::RegisterProgramDialogTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
     // The main window: an empty DIALOGEX of 320x200 dialog units, no caption,

@@ -1,4 +1,4 @@
-#include "app/texts/command_names.h"
+#include "texts/command_names.h"
 
 // Translators: one block per language, in the order English, Simplified
 // Chinese, Traditional Chinese, German; entry i is command i of its group.
@@ -58,6 +58,12 @@ const LPCWSTR* AdditionalCommandNamesOf(const CString& strLanguage) {
   return AdditionalCommandNames[CommandNameLanguageOfCode(strLanguage)];
 }
 
+void vq::ResetTextsForTesting() {
+  g_UiTextTable = UiTextTable();
+  const CString built[kDpiFunctionCount] = {L"DPI +", L"DPI -", L"DPI Loop"};
+  for (int i = 0; i < kDpiFunctionCount; ++i) DpiFunctionNames[i] = built[i];
+}
+
 void TakeDpiFunctionNamesFromTexts(const UiTextTable& table) {
-  for (int i = 0; i < kDpiFunctionCount; ++i) DpiFunctionNames[i] = table[41 + i];
+  for (int i = 0; i < kDpiFunctionCount; ++i) DpiFunctionNames[i] = table[kDpiFunctionNameSlots[i]];
 }

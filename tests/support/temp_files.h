@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-namespace vq::testing_files {
+namespace vq::test {
 
 class TempFolder {
  public:
@@ -60,4 +60,4 @@ inline bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-}  // namespace vq::testing_files
+}  // namespace vq::test

@@ -6,7 +6,7 @@
 // all languages, replaced at start-up by text slots 41 to 43.
 #pragma once
 
-#include "app/texts/ui_text_table.h"
+#include "texts/ui_text_table.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 

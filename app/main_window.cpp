@@ -1,8 +1,8 @@
-#include "app/MouseConfigurationDlg.h"
+#include "app/main_window.h"
 
 #include <cstdlib>
 
-#include "app/MouseConfiguration.h"
+#include "app/application.h"
 #include "device/hid_device.h"
 
 BEGIN_MESSAGE_MAP(CMouseConfigurationDlg, CDialog)
@@ -12,6 +12,18 @@ ON_WM_DEVICECHANGE()
 END_MESSAGE_MAP()
 
 CMouseConfigurationDlg::CMouseConfigurationDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+BOOL CMouseConfigurationDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The title, the same in every language; CloseOpenDialogs finds the
+  // window by it.
+  SetWindowTextW(vq::kMainWindowTitle);
+  // g_hMainWnd, the search with the start-up queries, the read event, the
+  // reader thread and the registration for HID interface notifications.
+  if (!InitDeviceLink()) return FALSE;
+  InitTrayIcon();
+  return TRUE;
+}
 
 int CMouseConfigurationDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;

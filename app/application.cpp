@@ -1,16 +1,16 @@
-#include "app/MouseConfiguration.h"
+#include "app/application.h"
 
 #include <cstring>
 #include <cwchar>
 #include <new>
 
-#include "app/MouseConfigurationDlg.h"
-#include "app/resource.h"
+#include "app/dialog_templates.h"
+#include "app/main_window.h"
 
 CMouseConfigurationApp theApp;
 WCHAR g_szProgramFolder[MAX_PATH];
 
-CMouseConfigurationApp::CMouseConfigurationApp() { RegisterProgramDialogTemplates(); }
+CMouseConfigurationApp::CMouseConfigurationApp() { vq::RegisterProgramDialogTemplates(); }
 
 CMouseConfigurationApp::~CMouseConfigurationApp() = default;
 

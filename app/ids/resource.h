@@ -1,0 +1,78 @@
+// The registry of VQ318's window messages, resource ids, control ids and
+// command ids, with the values the program's design gives them.  Every
+// window, dialog and control of the program takes its numbers from here;
+// a new number is added here first, beside its neighbours, so that no two
+// meanings share a value by accident.
+//
+// Header only, and first among the program folders in the module order, so
+// the skinned controls, the panels and the macro editors include it as the
+// main window does.  The layer's own messages and ids (WM_*, BN_*, IDOK,
+// ...) are the layer's (platform/user/winuser.h).
+#pragma once
+
+#include "platform/base/types.h"
+
+// ---- Window messages of the program ---------------------------------------------
+// Receiver in brackets; wParam / lParam after the colon.
+
+constexpr UINT WM_TRAY_NOTIFY = 0x7F1;           // [main window] tray icon id / mouse message
+constexpr UINT WM_DEVICE_EVENT = 0x7F2;          // [main window] event type / its value
+constexpr UINT WM_PANEL_HEADER_CLICKED = 0x7F4;  // [main window, PreTranslateMessage] 0 / 0
+constexpr UINT WM_PROFILE_ACTION = 0xB03;        // [main window] 0 import, 1 export, 2 switch or close / profile
+constexpr UINT WM_SINGLEKEY_CAPTURED = 0xB04;    // [CSingleDialog] 0 / 0
+constexpr UINT WM_KEYCAPTURED = 0xB05;           // [CDlgMacroGunInsertKB] 0 / 0
+constexpr UINT WM_MARKER_CHANGED = 0x2B15;       // [the slider's parent] position / control id
+// These two share 0x464 on purpose: each goes only to its own receiver (the
+// list box being edited, and the skinned scroll frame), and no window
+// receives both, so the value never meets the other meaning.
+constexpr UINT WM_LEBEDIT_END = 0x464;          // [the edited list box] edit control id 1 / line index
+constexpr UINT WM_SKINSCROLL_RELAYOUT = 0x464;  // [CSkinScrollWnd] WS_VSCROLL bit / WS_EX_LEFTSCROLLBAR bit
+constexpr UINT WM_MACRO_KEYEVENT = 0x926;       // [CMacroProgramDialog] 0 press, 1 release / 1
+constexpr UINT WM_GUNMACRO_KEYEVENT = 0x928;    // [CDlgMacroGunMan] 0 press, 1 release / 1
+
+// ---- Resources -----------------------------------------------------------------------
+
+#define IDR_MAINFRAME 128  // the program icon
+#define IDB_SKINSCROLLBAR 129
+
+// Dialog templates.
+#define IDD_MOUSECONFIGURATION_DIALOG 102
+#define IDD_ADVANCE 130
+#define IDD_DPISETTING 133
+#define IDD_USBREPORTRATE 134
+#define IDD_MOUSESPEED 135
+#define IDD_DOUBLECLICK 136
+#define IDD_WHEELSPEED 137
+#define IDD_ANGLESNAP 138
+#define IDD_SINGLEKEY 139
+#define IDD_PROFILELIST 144
+#define IDD_LIGHTING 146
+#define IDD_SPLASH 147
+
+// ---- Control ids -------------------------------------------------------------------
+// The skinned buttons are all created with id 0 and told apart by their
+// window handles; only these controls carry ids of their own.
+
+#define IDC_PROFILE_LIST 130    // the profile list window's list box
+#define IDC_SENSITIVITY_X 2025  // the main window's X sensitivity slider
+#define IDC_SENSITIVITY_Y 2026  // the main window's Y sensitivity slider
+#define IDC_WHEEL_LINES 2035    // the wheel panel's line count edit
+
+// ---- Commands ---------------------------------------------------------------------
+
+// The help menu of the main window.
+#define ID_MENU_WEBSITE 1001
+#define ID_MENU_UPDATE 1002
+#define ID_MENU_VERSION 1003
+
+// The assignment menu: commands 1001..4000 that reach the main window and
+// are not the help menu's go to its assignment handler.
+#define ID_ASSIGN_FIRST 1001
+#define ID_ASSIGN_LAST 4000
+#define ID_ASSIGN_ADDITIONAL_BASE 2030  // + i, i = 0..6
+#define ID_ASSIGN_MULTIMEDIA_BASE 2050  // + i, i = 0..7
+#define ID_ASSIGN_BASIC_BASE 2060       // + i, i = 0..9
+
+// ---- The tray icon -----------------------------------------------------------------
+
+constexpr UINT TRAY_ICON_ID = 128;  // uID of the main window's tray icon
