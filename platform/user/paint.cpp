@@ -32,9 +32,11 @@ HDC MakeDC(Window* w, POINT origin, RECT clip) {
   return vq::CreateSurfaceDC(w->surface, origin, clip);
 }
 
+// A window filter takes the window and its descendants.
 HWND FindPaintable(Window* w, HWND filter) {
   if (!(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return nullptr;
-  if ((w->updatePending || w->internalPaint || w->ncPending) && (!filter || filter == w->hwnd)) return w->hwnd;
+  if (filter == w->hwnd) filter = nullptr;
+  if ((w->updatePending || w->internalPaint || w->ncPending) && !filter) return w->hwnd;
   for (HWND c : w->children)
     if (Window* cw = Find(c))
       if (HWND h = FindPaintable(cw, filter)) return h;
