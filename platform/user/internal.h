@@ -69,7 +69,8 @@ struct Window {
   std::shared_ptr<Surface> surface;
   // paint state (client coordinates)
   bool updatePending = false;
-  RECT update{};
+  RECT update{};                 // the bounding box of updateRegion
+  std::vector<RECT> updateRegion;  // disjoint rectangles
   bool erasePending = false;
   bool ncPending = false;
   bool internalPaint = false;
@@ -163,6 +164,10 @@ void ReleaseCaptureIfWithin(HWND hwnd);
 bool IsSelfOrDescendant(HWND ancestor, HWND hwnd);
 // painting
 void InvalidateClient(Window* w, const RECT* rc, bool erase);
+// Invalidates `region` (client coordinates); `children` also the parts of the
+// visible children it covers, as Windows does for a parent without
+// WS_CLIPCHILDREN (their pixels may come from the parent, WM_CTLCOLOR*).
+void InvalidateRegion(Window* w, const std::vector<RECT>& region, bool erase, bool children);
 void MarkShown(Window* w, bool sendNcPaintNow);
 bool TakePaint(ThreadState& ts, MSG* out, HWND filter);
 // queue
