@@ -5,6 +5,7 @@
 
 #include "platform/base/kernel.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/edit.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -343,7 +344,12 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG msg) {
         case VK_TAB:
           if (!(code & DLGC_WANTTAB)) {
             bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back ? TRUE : FALSE)) SetFocus(next);
+            if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back ? TRUE : FALSE)) {
+              SetFocus(next);
+              // A control that takes a selection gets all of its text selected.
+              if (IsWindow(next) && (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+                SendMessageW(next, EM_SETSEL, 0, -1);
+            }
             return TRUE;
           }
           break;
