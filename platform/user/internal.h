@@ -33,6 +33,7 @@ struct DialogInfo {
   INT_PTR result = 0;
   bool ended = false;
   HWND focusSave = nullptr;
+  bool initialFocus = false;  // focusSave is WM_INITDIALOG's choice, not yet given
   WORD defId = IDOK;
   HFONT font = nullptr;
   HWND disabledOwner = nullptr;  // DialogBox disabled it; EndDialog enables it

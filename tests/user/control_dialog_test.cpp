@@ -86,6 +86,9 @@ TEST_F(ControlDialog, EveryControlFromATemplatePaintsInItsParentsColours) {
   for (int id : {502, 149, 2035, 1012, 100, 101, IDOK}) EXPECT_TRUE(GetDlgItem(dlg, id)) << id;
   EXPECT_TRUE(GetWindowLongPtrW(GetDlgItem(dlg, 1012), GWL_STYLE) & WS_VSCROLL) << "25 lines overflow";
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 149)) << "the first tab stop";
+  DWORD a = 0, b = 0;
+  SendDlgItemMessageW(dlg, 149, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(b - a, 6u) << "its text selected";
 
   vq::Surface shot = vq::ComposeWindow(dlg);
   std::filesystem::create_directories(VQ_SCREENSHOT_DIR);
@@ -116,7 +119,6 @@ TEST_F(ControlDialog, EveryControlFromATemplatePaintsInItsParentsColours) {
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
     if (!IsDialogMessageW(dlg, &m)) DispatchMessageW(&m);
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 2035));
-  DWORD a = 0, b = 0;
   SendDlgItemMessageW(dlg, 2035, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
   EXPECT_EQ(a, 0u);
   EXPECT_EQ(b, 1u);
