@@ -94,8 +94,9 @@ class DisplayBackend {
   // Pixels of a top-level window changed.  A backend that presents asks the
   // window system for the composed pixels (vq::ComposeWindow) when it draws.
   virtual void TopLevelDirty(HWND hwnd) = 0;
-  // The pointer shape changed (SetCursor); on the UI thread.
-  virtual void CursorChanged(CursorShape shape) = 0;
+  // The pointer shape changed (SetCursor); on the UI thread.  A backend
+  // without a pointer of its own ignores it.
+  virtual void CursorChanged(CursorShape shape) { (void)shape; }
 };
 
 // The process's backend.  Until one is installed the headless backend is.
