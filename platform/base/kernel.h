@@ -91,3 +91,18 @@ std::shared_ptr<Waitable> LookupWaitable(HANDLE handle);
 void NotifyWaiters();
 
 }  // namespace vq
+
+// ---- global memory (the clipboard's blocks) --------------------------------
+// Blocks of a fixed size; GlobalLock gives their address (a block does not
+// move), GlobalFree releases them.  A freed or unknown handle gives NULL/0.
+#define GMEM_FIXED 0x0000u
+#define GMEM_MOVEABLE 0x0002u
+#define GMEM_ZEROINIT 0x0040u
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+SIZE_T GlobalSize(HGLOBAL mem);
+HGLOBAL GlobalFree(HGLOBAL mem);  // NULL on success

@@ -33,6 +33,25 @@ struct InputEvent {
   DWORD time = 0;        // filled by the backend from the process clock
 };
 
+// The pointer's shape, as the window system's SetCursor last chose it.
+enum class CursorShape {
+  kHidden,  // SetCursor(NULL)
+  kArrow,
+  kIBeam,
+  kWait,
+  kCross,
+  kUpArrow,
+  kSizeNWSE,
+  kSizeNESW,
+  kSizeWE,
+  kSizeNS,
+  kSizeAll,
+  kNo,
+  kHand,
+  kAppStarting,
+  kHelp,
+};
+
 // What the window system tells the backend about a top-level window.
 struct TopLevelState {
   HWND hwnd = nullptr;
@@ -75,6 +94,9 @@ class DisplayBackend {
   // Pixels of a top-level window changed.  A backend that presents asks the
   // window system for the composed pixels (vq::ComposeWindow) when it draws.
   virtual void TopLevelDirty(HWND hwnd) = 0;
+  // The pointer shape changed (SetCursor); on the UI thread.  A backend
+  // without a pointer of its own ignores it.
+  virtual void CursorChanged(CursorShape shape) { (void)shape; }
 };
 
 // The process's backend.  Until one is installed the headless backend is.

@@ -46,6 +46,16 @@ bool HeadlessDisplay::IsKeyDown(int vk) const {
   return vk >= 0 && vk < 256 && keys_[vk];
 }
 
+void HeadlessDisplay::CursorChanged(CursorShape shape) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cursor_ = shape;
+}
+
+CursorShape HeadlessDisplay::Cursor() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cursor_;
+}
+
 void HeadlessDisplay::SetInputListener(std::function<void()> listener) {
   std::lock_guard<std::mutex> lock(mutex_);
   listener_ = std::move(listener);

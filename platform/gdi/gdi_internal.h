@@ -8,21 +8,11 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
 
 namespace vq::gdi {
 
-// A region: disjoint rectangles (any order).
-using Region = std::vector<RECT>;
-
-bool RectEmpty(const RECT& r);
-RECT Intersect(const RECT& a, const RECT& b);  // empty when they do not meet
-Region Subtract(const Region& region, const RECT& cut);
-Region Intersect(const Region& region, const RECT& with);
-Region Intersect(const Region& a, const Region& b);
-Region Union(const Region& a, const Region& b);
-RECT BoundingBox(const Region& region);
-Region Offset(Region region, int dx, int dy);
 
 enum class Kind { Bitmap, Brush, Pen, Font, Region, Dc };
 

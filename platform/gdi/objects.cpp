@@ -22,6 +22,11 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
+Region RectsOf(HRGN rgn) {
+  auto r = Find<RegionObject>(rgn, Kind::Region);
+  return r ? r->rects : Region{};
+}
+
 Region Subtract(const Region& region, const RECT& cut) {
   Region out;
   for (const RECT& r : region) {

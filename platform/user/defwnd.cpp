@@ -48,17 +48,7 @@ void PaintFrame(HWND hwnd, Window* w) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
     InflateRect(&r, -1, -1);
   }
-  // Standard scroll bars: their track, drawn plain.
-  RECT c = w->client;
-  if (w->style & WS_VSCROLL) {
-    bool left = (w->exStyle & WS_EX_LEFTSCROLLBAR) != 0;
-    RECT b{left ? c.left - kScrollBar : c.right, c.top, left ? c.left : c.right + kScrollBar, c.bottom};
-    FillRect(dc, &b, GetSysColorBrush(COLOR_SCROLLBAR));
-  }
-  if (w->style & WS_HSCROLL) {
-    RECT b{c.left, c.bottom, c.right, c.bottom + kScrollBar};
-    FillRect(dc, &b, GetSysColorBrush(COLOR_SCROLLBAR));
-  }
+  DrawWindowScrollBars(w, dc);
   ReleaseDC(hwnd, dc);
 }
 
@@ -148,8 +138,26 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return MA_ACTIVATE;
     case WM_SETCURSOR:
-      if (w->parent && (w->style & WS_CHILD)) return SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam);
-      return FALSE;
+      return DefaultSetCursor(w, wParam, lParam);
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETICON: {
+      const int which = wParam == ICON_BIG ? 1 : 0;
+      HICON old = w->icons[which];
+      w->icons[which] = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      if (wParam == ICON_BIG) return reinterpret_cast<LRESULT>(w->icons[1]);
+      if (wParam == ICON_SMALL2 && !w->icons[0]) return reinterpret_cast<LRESULT>(w->icons[1]);
+      return reinterpret_cast<LRESULT>(w->icons[0]);
+    case WM_CANCELMODE:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
     case WM_MOUSEWHEEL:
       if (w->parent && (w->style & WS_CHILD)) return SendMessageW(w->parent, WM_MOUSEWHEEL, wParam, lParam);
       return 0;
@@ -160,7 +168,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), ClientPointToScreen(hwnd, lParam));
       return 0;
     case WM_NCLBUTTONDOWN:
-      if (wParam == HTCAPTION) SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTCAPTION && msg == WM_NCLBUTTONDOWN) SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+        TrackWindowScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -187,11 +198,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_WINDOWPOSCHANGED: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-      if (!(wp->flags & SWP_NOMOVE))
+      if (!(wp->flags & SWP_NOCLIENTMOVE))
         SendMessageW(hwnd, WM_MOVE, 0,
                      MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left),
                                 static_cast<WORD>(w->rect.top + w->client.top)));
-      if (!(wp->flags & SWP_NOSIZE) && (w = Find(hwnd)))
+      if (!(wp->flags & SWP_NOCLIENTSIZE) && (w = Find(hwnd)))
         SendMessageW(hwnd, WM_SIZE, IsIconic(hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED,
                      MAKELPARAM(static_cast<WORD>(w->client.right - w->client.left),
                                 static_cast<WORD>(w->client.bottom - w->client.top)));
@@ -230,6 +241,10 @@ void RegisterSystemClasses() {
     wc.lpszClassName = L"#32770";
     RegisterSystemClassInternal(wc, 0x8002);
     RegisterButtonClass();
+    RegisterEditClass();
+    RegisterListBoxClass();
+    RegisterStaticClass();
+    RegisterScrollBarClass();
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/kernel.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/edit.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -39,6 +40,14 @@ HWND FocusTarget(HWND dlg) {
   if (info && info->focusSave && IsChild(dlg, info->focusSave) && Focusable(Find(info->focusSave)))
     return info->focusSave;
   return GetNextDlgTabItem(dlg, nullptr, FALSE);
+}
+
+// The dialog manager's focus change: a control that takes a selection (an
+// edit) gets all of its text selected.
+void SetDialogFocus(HWND ctl) {
+  SetFocus(ctl);
+  if (IsWindow(ctl) && GetFocus() == ctl && (SendMessageW(ctl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+    SendMessageW(ctl, EM_SETSEL, 0, -1);
 }
 
 bool ReturnsDirectly(UINT msg) {
@@ -105,7 +114,12 @@ LRESULT DefDlgProcW(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
         HWND t = FocusTarget(dlg);
-        SetFocus(t ? t : dlg);
+        const bool initial = info && info->initialFocus;
+        if (info) info->initialFocus = false;
+        if (t && initial)
+          SetDialogFocus(t);  // the choice of WM_INITDIALOG, as if made then
+        else
+          SetFocus(t ? t : dlg);
       } else if (info && GetFocus() && IsChild(dlg, GetFocus())) {
         info->focusSave = GetFocus();
       }
@@ -190,9 +204,11 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND p
   if (r && first && IsWindow(first)) {
     // A hidden dialog keeps the choice until it is activated.
     if (IsWindowVisible(dlg) && !(style & WS_CHILD))
-      SetFocus(first);
-    else if (DialogInfo* info = Info(dlg))
+      SetDialogFocus(first);
+    else if (DialogInfo* info = Info(dlg)) {
       info->focusSave = first;
+      info->initialFocus = true;
+    }
   }
   if ((style & WS_VISIBLE) && IsWindow(dlg) && !Info(dlg)->ended) ShowWindow(dlg, SW_SHOWNORMAL);
   return IsWindow(dlg) ? dlg : nullptr;
@@ -343,7 +359,7 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG msg) {
         case VK_TAB:
           if (!(code & DLGC_WANTTAB)) {
             bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back ? TRUE : FALSE)) SetFocus(next);
+            if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back ? TRUE : FALSE)) SetDialogFocus(next);
             return TRUE;
           }
           break;

@@ -192,6 +192,9 @@ void ProcessMouse(const InputEvent& ev) {
   } else {
     msg = kUp[ev.button];
   }
+  if (ev.kind == InputEvent::kButton && ev.down) {
+    SendParentNotify(target, kDown[ev.button], pt);  // a press on a child tells its ancestors
+  }
   Window* w = Find(target);
   if (!w) return;
   if (code == HTCLIENT) {

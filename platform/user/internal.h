@@ -33,9 +33,19 @@ struct DialogInfo {
   INT_PTR result = 0;
   bool ended = false;
   HWND focusSave = nullptr;
+  bool initialFocus = false;  // focusSave is WM_INITDIALOG's choice, not yet given
   WORD defId = IDOK;
   HFONT font = nullptr;
   HWND disabledOwner = nullptr;  // DialogBox disabled it; EndDialog enables it
+};
+
+// A standard window scroll bar's values (SB_HORZ, SB_VERT).
+struct WindowScrollBar {
+  SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0};  // 0..100 until set, as Windows
+  UINT disabled = 0;   // ESB_*
+  int pressed = 0;     // a ScrollPart while a press runs
+  bool tracking = false;
+  bool set = false;    // SetScrollInfo was called
 };
 
 struct Window {
@@ -60,12 +70,16 @@ struct Window {
   std::shared_ptr<Surface> surface;
   // paint state (client coordinates)
   bool updatePending = false;
-  RECT update{};
+  RECT update{};                 // the bounding box of updateRegion
+  std::vector<RECT> updateRegion;  // disjoint rectangles
   bool erasePending = false;
   bool ncPending = false;
   bool internalPaint = false;
   HWND lastActivePopup = nullptr;
   std::unique_ptr<DialogInfo> dialog;
+  HFONT font = nullptr;          // WM_SETFONT of the default procedure
+  HICON icons[2] = {nullptr, nullptr};  // WM_SETICON: ICON_SMALL, ICON_BIG
+  WindowScrollBar scroll[2];     // SB_HORZ, SB_VERT
 };
 
 struct SentMessage {
@@ -133,7 +147,8 @@ struct UiState {
 UiState& Ui();
 
 // ---- helpers across files ----
-LRESULT SendToProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);  // the one send path (hooks)
+// The one send path (hooks); `fromOtherThread` for messages another thread sent.
+LRESULT SendToProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherThread = false);
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);        // same thread, via SendToProc
 LRESULT CallHookChain(int type, int code, WPARAM wParam, LPARAM lParam, bool* called);
 HWND Root(HWND hwnd);  // top-level ancestor (GA_ROOT)
@@ -143,12 +158,17 @@ RECT WindowRectOnScreen(Window* w);
 RECT ClientRectOnScreen(Window* w);
 void NotifyBackend(Window* w, bool destroyed = false);
 void RaiseTopLevel(HWND hwnd);
+void SendParentNotify(HWND child, UINT event, POINT screenPt);  // WM_CREATE, WM_DESTROY or a button-down message
 void Activate(HWND hwnd, int how);
 void ActivateOtherThan(HWND hwnd);
 void ReleaseCaptureIfWithin(HWND hwnd);
 bool IsSelfOrDescendant(HWND ancestor, HWND hwnd);
 // painting
 void InvalidateClient(Window* w, const RECT* rc, bool erase);
+// Invalidates `region` (client coordinates); `children` also the parts of the
+// visible children it covers, as Windows does for a parent without
+// WS_CLIPCHILDREN (their pixels may come from the parent, WM_CTLCOLOR*).
+void InvalidateRegion(Window* w, const std::vector<RECT>& region, bool erase, bool children);
 void MarkShown(Window* w, bool sendNcPaintNow);
 bool TakePaint(ThreadState& ts, MSG* out, HWND filter);
 // queue
@@ -167,6 +187,16 @@ void RegisterSystemClasses();
 void RegisterSystemClassInternal(const WNDCLASSW& wc, ATOM atom);
 std::wstring& DefaultText(HWND hwnd);
 LRESULT DefaultNcHitTest(Window* w, POINT screenPt);
+// window scroll bars
+void DrawWindowScrollBars(Window* w, HDC windowDc);
+void TrackWindowScrollBar(HWND hwnd, int bar, POINT screenPt);
+// the standard control classes (one file each)
+void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterStaticClass();
+void RegisterScrollBarClass();
+// cursors
+LRESULT DefaultSetCursor(Window* w, WPARAM wParam, LPARAM lParam);
 RECT DefaultNcCalc(Window* w, RECT windowRect);  // the client rect for a window rect
 
 // Metrics the layer uses (the shell's GetSystemMetrics reports the same).

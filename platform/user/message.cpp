@@ -103,10 +103,11 @@ LRESULT CallHookChain(int type, int code, WPARAM wParam, LPARAM lParam, bool* ca
   return CallHookChainFrom(0, type, code, wParam, lParam, called);
 }
 
-LRESULT SendToProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SendToProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherThread) {
   HWND hwnd = w->hwnd;
   CWPSTRUCT cwp{lParam, wParam, msg, hwnd};
-  CallHookChain(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp), nullptr);
+  // The hook's wParam tells whether the current thread sent the message.
+  CallHookChain(WH_CALLWNDPROC, HC_ACTION, fromOtherThread ? 0 : 1, reinterpret_cast<LPARAM>(&cwp), nullptr);
   // A hook may have replaced the procedure (subclassing on WM_CREATE) or
   // destroyed the window.
   w = Find(hwnd);
@@ -134,7 +135,7 @@ void ServiceIncoming(ThreadState& ts) {
     LRESULT r = 0;
     if (Window* w = Find(sm->hwnd)) {
       ++ts.inSend;
-      r = SendToProc(w, sm->msg, sm->wParam, sm->lParam);
+      r = SendToProc(w, sm->msg, sm->wParam, sm->lParam, true);
       --ts.inSend;
     }
     Lock lock(g_lock);
@@ -144,12 +145,14 @@ void ServiceIncoming(ThreadState& ts) {
   }
 }
 
+// A window filter takes the window's own messages and its descendants'.
+bool WindowMatches(HWND hwnd, HWND filter) {
+  if (filter == reinterpret_cast<HWND>(-1)) return hwnd == nullptr;
+  return !filter || hwnd == filter || (hwnd && IsSelfOrDescendant(filter, hwnd));
+}
+
 bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
-  if (filter == reinterpret_cast<HWND>(-1)) {
-    if (m.hwnd) return false;
-  } else if (filter && m.hwnd != filter) {
-    return false;
-  }
+  if (!WindowMatches(m.hwnd, filter)) return false;
   if (lo == 0 && hi == 0) return true;
   return m.message >= lo && m.message <= hi;
 }
@@ -171,8 +174,7 @@ bool TakeTimer(ThreadState& ts, MSG* out, HWND filter, UINT lo, UINT hi, bool re
   Timer* best = nullptr;
   for (auto& t : ts.timers) {
     if (t.due > now) continue;
-    if (filter && filter != reinterpret_cast<HWND>(-1) && t.hwnd != filter) continue;
-    if (filter == reinterpret_cast<HWND>(-1) && t.hwnd) continue;
+    if (!WindowMatches(t.hwnd, filter)) continue;
     if (!best || t.due < best->due) best = &t;
   }
   if (!best) return false;
@@ -227,7 +229,8 @@ bool RetrieveOnce(ThreadState& ts, MSG* out, HWND filter, UINT lo, UINT hi, UINT
   }
   {
     Lock lock(g_lock);
-    if (ts.quit && ((lo == 0 && hi == 0) || (WM_QUIT >= lo && WM_QUIT <= hi))) {
+    // WM_QUIT comes whatever message range was asked for.
+    if (ts.quit) {
       *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(ts.quitCode), 0, ts.lastTime, ts.lastPos};
       if (remove) ts.quit = false;
       return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
 #include "platform/display/display.h"
 #include "platform/user/inspect.h"
 #include "platform/user/internal.h"
@@ -32,9 +33,11 @@ HDC MakeDC(Window* w, POINT origin, RECT clip) {
   return vq::CreateSurfaceDC(w->surface, origin, clip);
 }
 
+// A window filter takes the window and its descendants.
 HWND FindPaintable(Window* w, HWND filter) {
   if (!(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return nullptr;
-  if ((w->updatePending || w->internalPaint || w->ncPending) && (!filter || filter == w->hwnd)) return w->hwnd;
+  if (filter == w->hwnd) filter = nullptr;
+  if ((w->updatePending || w->internalPaint || w->ncPending) && !filter) return w->hwnd;
   for (HWND c : w->children)
     if (Window* cw = Find(c))
       if (HWND h = FindPaintable(cw, filter)) return h;
@@ -48,23 +51,61 @@ void SendNcPaint(Window* w) {
 
 }  // namespace
 
-void InvalidateClient(Window* w, const RECT* rc, bool erase) {
+void InvalidateRegion(Window* w, const std::vector<RECT>& region, bool erase, bool children) {
   if (!IsEffectivelyVisible(w)) return;
-  RECT r = rc ? Intersect(*rc, ClientBounds(w)) : ClientBounds(w);
-  if (Empty(r)) return;
-  if (w->updatePending) {
-    w->update = {std::min(w->update.left, r.left), std::min(w->update.top, r.top),
-                 std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
-  } else {
-    w->update = r;
-    w->updatePending = true;
-  }
+  const RECT bounds = ClientBounds(w);
+  const gdi::Region part = gdi::Intersect(region, bounds);
+  if (part.empty()) return;
+  w->updateRegion = w->updatePending ? gdi::Union(w->updateRegion, part) : part;
+  w->update = gdi::BoundingBox(w->updateRegion);
+  w->updatePending = true;
   if (erase) w->erasePending = true;
   if (auto ts = ThreadStateOf(w->thread)) {
     Lock lock(g_lock);
     WakeThread(*ts);
   }
+  if (!children || (w->style & WS_CLIPCHILDREN)) return;
+  std::vector<HWND> kids = w->children;
+  for (HWND c : kids) {
+    Window* cw = Find(c);
+    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    // The part over the child's client area, in the child's client coordinates.
+    const int dx = cw->rect.left + cw->client.left, dy = cw->rect.top + cw->client.top;
+    gdi::Region over = gdi::Offset(gdi::Intersect(part, {dx, dy, dx + (cw->client.right - cw->client.left),
+                                                         dy + (cw->client.bottom - cw->client.top)}),
+                                   -dx, -dy);
+    if (!over.empty()) InvalidateRegion(cw, over, erase, true);
+  }
 }
+
+void InvalidateClient(Window* w, const RECT* rc, bool erase) {
+  InvalidateRegion(w, {rc ? *rc : ClientBounds(w)}, erase, false);
+}
+
+namespace {
+
+void Validate(Window* w, const std::vector<RECT>* region) {
+  if (region) {
+    for (const RECT& r : *region) w->updateRegion = gdi::Subtract(w->updateRegion, r);
+    if (!w->updateRegion.empty()) {
+      w->update = gdi::BoundingBox(w->updateRegion);
+      return;
+    }
+  }
+  w->updateRegion.clear();
+  w->update = {0, 0, 0, 0};
+  w->updatePending = false;
+  w->erasePending = false;
+  w->internalPaint = false;
+}
+
+// The region a call names: its region handle, else its rectangle, else the client area.
+std::vector<RECT> Named(Window* w, const RECT* rect, HRGN rgn) {
+  if (rgn) return gdi::RectsOf(rgn);
+  return {rect ? *rect : ClientBounds(w)};
+}
+
+}  // namespace
 
 // A window became visible on screen: it and its visible descendants need
 // their frame and client painted.  The window that was shown gets its one
@@ -120,13 +161,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     if (!(w = Find(hwnd))) return nullptr;
   }
   RECT rc = w->updatePending ? w->update : RECT{0, 0, 0, 0};
+  std::vector<RECT> region = w->updatePending ? w->updateRegion : std::vector<RECT>{};
   bool erase = w->erasePending;
-  w->updatePending = false;
-  w->erasePending = false;
-  w->internalPaint = false;
+  Validate(w, nullptr);
+  // The update region is the clip (in window coordinates on the surface).
   POINT origin{w->client.left, w->client.top};
-  RECT clip = Intersect({rc.left + origin.x, rc.top + origin.y, rc.right + origin.x, rc.bottom + origin.y}, w->client);
-  HDC dc = MakeDC(w, origin, clip);
+  std::vector<RECT> clip = gdi::Intersect(gdi::Offset(region, origin.x, origin.y), w->client);
+  if (Locked(w)) clip.clear();
+  HDC dc = vq::CreateSurfaceDC(w->surface, origin, clip);
   ps->hdc = dc;
   ps->rcPaint = rc;
   ps->fErase = FALSE;
@@ -168,20 +210,43 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   }
   Window* w = Find(hwnd);
   if (!w) return FALSE;
-  InvalidateClient(w, rect, erase != FALSE);
+  InvalidateRegion(w, Named(w, rect, nullptr), erase != FALSE, true);
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  InvalidateRegion(w, Named(w, nullptr, rgn), erase != FALSE, true);
   return TRUE;
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
-  if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top && rect->right >= w->update.right &&
-                rect->bottom >= w->update.bottom)) {
-    w->updatePending = false;
-    w->erasePending = false;
-    w->internalPaint = false;
+  if (!rect) {
+    Validate(w, nullptr);
+  } else {
+    std::vector<RECT> r{*rect};
+    Validate(w, &r);
   }
   return TRUE;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+  Window* w = Find(hwnd);
+  if (!w || !rgn) return ERROR;
+  SetRectRgn(rgn, 0, 0, 0, 0);
+  if (w->updatePending) {
+    for (const RECT& r : w->updateRegion) {
+      HRGN part = CreateRectRgnIndirect(&r);
+      CombineRgn(rgn, rgn, part, RGN_OR);
+      DeleteObject(part);
+    }
+  }
+  RECT box;
+  GetUpdateRect(hwnd, &box, erase);
+  return !w->updatePending ? NULLREGION : w->updateRegion.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
@@ -214,16 +279,23 @@ BOOL UpdateWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
+  const std::vector<RECT> region = Named(w, rect, rgn);
   if (flags & RDW_INVALIDATE) {
-    InvalidateClient(w, rect, (flags & RDW_ERASE) != 0);
+    // Without RDW_ALLCHILDREN or RDW_NOCHILDREN the children under the
+    // region follow when the window lacks WS_CLIPCHILDREN.
+    const bool children = !(flags & (RDW_ALLCHILDREN | RDW_NOCHILDREN));
+    InvalidateRegion(w, region, (flags & RDW_ERASE) != 0, children);
     if ((flags & RDW_FRAME) && IsEffectivelyVisible(w)) w->ncPending = true;
   }
   if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
   if (flags & RDW_VALIDATE) {
-    ValidateRect(hwnd, rect);
+    if (rect || rgn)
+      Validate(w, &region);
+    else
+      Validate(w, nullptr);
     if (flags & RDW_NOFRAME) w->ncPending = false;
   }
   if (flags & RDW_NOERASE) w->erasePending = false;

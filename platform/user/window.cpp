@@ -292,6 +292,28 @@ void FinalDestroy(HWND hwnd) {
 
 }  // namespace
 
+// WM_PARENTNOTIFY for a child's creation or destruction, or a button press
+// on it: to its parent and on up through the ancestors, as long as the
+// window that would tell is a child without WS_EX_NOPARENTNOTIFY.  `screenPt`
+// is used for presses (each ancestor gets it in its own client coordinates).
+void SendParentNotify(HWND child, UINT event, POINT screenPt) {
+  HWND from = child;
+  for (;;) {
+    Window* w = Find(from);
+    if (!w || !(w->style & WS_CHILD) || (w->exStyle & WS_EX_NOPARENTNOTIFY) || !w->parent) return;
+    HWND parent = w->parent;
+    WORD id = event == WM_CREATE || event == WM_DESTROY ? static_cast<WORD>(Find(child) ? Find(child)->id : 0) : 0;
+    LPARAM lp = reinterpret_cast<LPARAM>(child);
+    if (event != WM_CREATE && event != WM_DESTROY) {
+      POINT p = screenPt;
+      ScreenToClient(parent, &p);
+      lp = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    }
+    Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(event), id), lp);
+    from = parent;
+  }
+}
+
 void RegisterSystemClassInternal(const WNDCLASSW& wc, ATOM atom) {
   RegisterClassInternal(wc, true, atom);
 }
@@ -347,9 +369,14 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
-  // The standard and common control classes are registered with the layer;
-  // the call only checks its argument.
-  return icc && icc->dwSize == sizeof(INITCOMMONCONTROLSEX);
+  // The standard classes are always registered; none of the common control
+  // classes (list views, progress bars, ...) exists, and none of the
+  // standard-classes group's combo box.  Success only when every class asked
+  // for is there.
+  if (!icc || icc->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  RegisterSystemClasses();
+  constexpr DWORD kAvailable = 0;
+  return (icc->dwICC & ~kAvailable) == 0;
 }
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
@@ -442,6 +469,31 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                     &called) != 0)
     return fail(false);
 
+  if (!(style & WS_CHILD)) {
+    // A top-level window is asked for its size limits first; a sizing frame
+    // holds its window to them.
+    const SIZE screen = CurrentDisplay().ScreenSize();
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = {screen.cx, screen.cy};
+    mmi.ptMaxTrackSize = {screen.cx, screen.cy};
+    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    if (style & WS_THICKFRAME) {
+      int cx = std::clamp(static_cast<int>(w->rect.right - w->rect.left), static_cast<int>(mmi.ptMinTrackSize.x),
+                          std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+      int cy = std::clamp(static_cast<int>(w->rect.bottom - w->rect.top), static_cast<int>(mmi.ptMinTrackSize.y),
+                          std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+      w->rect.right = w->rect.left + cx;
+      w->rect.bottom = w->rect.top + cy;
+      w->client = {0, 0, cx, cy};
+      w->surface->Resize(cx, cy);
+      cs.cx = cx;
+      cs.cy = cy;
+    }
+  }
+
   if (!Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) return fail(true);
   Window* w = Find(hwnd);
   if (!w) return nullptr;
@@ -462,6 +514,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   w = Find(hwnd);
   if (!w) return nullptr;
   NotifyBackend(w);
+  SendParentNotify(hwnd, WM_CREATE, {0, 0});
+  if (!Find(hwnd)) return nullptr;
   if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_CHILD) ? SW_SHOWNOACTIVATE : SW_SHOW);
   return Find(hwnd) ? hwnd : nullptr;
 }
@@ -475,8 +529,10 @@ BOOL DestroyWindow(HWND hwnd) {
   if (w->destroying) return TRUE;
   bool called = false;
   if (CallHookChain(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0, &called) != 0) return FALSE;
+  SendParentNotify(hwnd, WM_DESTROY, {0, 0});
   w = Find(hwnd);
   if (!w) return TRUE;
+  if (w->destroying) return TRUE;
   w->destroying = true;
   // Owned windows go first, entirely.
   if (!w->parent) {
@@ -771,6 +827,22 @@ std::wstring& DefaultText(HWND hwnd) {
 }
 }  // namespace vq::user
 
+namespace {
+
+// The position messages around a show or hide: the window keeps its place
+// and size.  `changing` picks WM_WINDOWPOSCHANGING (before) or
+// WM_WINDOWPOSCHANGED (after).
+void SendShowPos(HWND hwnd, bool show, bool activate, bool changing) {
+  Window* w = Find(hwnd);
+  if (!w) return;
+  WINDOWPOS wp{hwnd, nullptr, w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top,
+               (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOCLIENTSIZE |
+                   SWP_NOCLIENTMOVE | (activate && !w->parent ? 0u : (SWP_NOACTIVATE | SWP_NOZORDER))};
+  Send(hwnd, changing ? WM_WINDOWPOSCHANGING : WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
@@ -779,12 +851,14 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   auto show = [&](bool activate) {
     if (!(w->style & WS_VISIBLE)) {
       Send(hwnd, WM_SHOWWINDOW, TRUE, 0);
+      SendShowPos(hwnd, true, activate, true);
       w = Find(hwnd);
       if (!w) return;
       w->style |= WS_VISIBLE;
       if (top) RaiseTopLevel(hwnd);
       NotifyBackend(w);
       if (IsEffectivelyVisible(w)) MarkShown(w, true);
+      SendShowPos(hwnd, true, activate, false);
       w = Find(hwnd);
       if (!w) return;
     }
@@ -794,11 +868,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_HIDE:
       if (!wasVisible) return FALSE;
       Send(hwnd, WM_SHOWWINDOW, FALSE, 0);
+      SendShowPos(hwnd, false, false, true);
       w = Find(hwnd);
       if (!w) return TRUE;
       w->style &= ~WS_VISIBLE;
       NotifyBackend(w);
       if (top && Ui().active == hwnd) ActivateOtherThan(hwnd);
+      SendShowPos(hwnd, false, false, false);
       return TRUE;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
@@ -861,6 +937,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     w->style &= ~WS_DISABLED;
     Send(hwnd, WM_ENABLE, TRUE, 0);
   } else if (!enable && !wasDisabled) {
+    // A window being disabled first gives up what it tracks (capture, a
+    // scroll-bar press, a menu).
+    Send(hwnd, WM_CANCELMODE, 0, 0);
+    if (!(w = Find(hwnd))) return FALSE;
     w->style |= WS_DISABLED;
     ReleaseCaptureIfWithin(hwnd);
     if (Ui().focus && IsSelfOrDescendant(hwnd, Ui().focus)) SetFocus(nullptr);
@@ -902,6 +982,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   wp.cx = std::max(0, wp.cx);
   wp.cy = std::max(0, wp.cy);
   RECT old = w->rect;
+  const RECT oldClient = w->client;
   RECT next = {wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
   bool moved = next.left != old.left || next.top != old.top;
   bool sized = (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
@@ -955,14 +1036,38 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (showing && IsEffectivelyVisible(w)) {
     MarkShown(w, true);
   } else if ((sized || (flags & SWP_FRAMECHANGED)) && !(flags & SWP_NOREDRAW) && IsEffectivelyVisible(w)) {
+    // The frame is drawn again.  The client area keeps its pixels unless its
+    // class asks for a full repaint on a width (CS_HREDRAW) or height
+    // (CS_VREDRAW) change, or its origin moved inside the window; otherwise
+    // only what a growth uncovered needs painting.
     w->ncPending = true;
-    InvalidateClient(w, nullptr, true);
+    const int ow = oldClient.right - oldClient.left, oh = oldClient.bottom - oldClient.top;
+    const int nw = w->client.right - w->client.left, nh = w->client.bottom - w->client.top;
+    const UINT cs = w->cls->wc.style;
+    if ((oldClient.left != w->client.left || oldClient.top != w->client.top) || ((cs & CS_HREDRAW) && nw != ow) ||
+        ((cs & CS_VREDRAW) && nh != oh)) {
+      InvalidateClient(w, nullptr, true);
+    } else {
+      if (nw > ow) {
+        RECT strip{ow, 0, nw, nh};
+        InvalidateClient(w, &strip, true);
+      }
+      if (nh > oh) {
+        RECT strip{0, oh, nw, nh};
+        InvalidateClient(w, &strip, true);
+      }
+    }
   }
   if (!(w = Find(hwnd))) return TRUE;
   NotifyBackend(w);
   if (!w->parent && !(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && (showing || !(flags & SWP_NOZORDER)))
     Activate(hwnd, WA_ACTIVE);
-  wp.flags = flags | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE);
+  const bool clientSized = (oldClient.right - oldClient.left) != (w->client.right - w->client.left) ||
+                           (oldClient.bottom - oldClient.top) != (w->client.bottom - w->client.top);
+  const bool clientMoved = old.left + oldClient.left != next.left + w->client.left ||
+                           old.top + oldClient.top != next.top + w->client.top;
+  wp.flags = (flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)) | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE) |
+             (clientSized ? 0u : SWP_NOCLIENTSIZE) | (clientMoved ? 0u : SWP_NOCLIENTMOVE);
   wp.x = next.left;
   wp.y = next.top;
   wp.cx = next.right - next.left;

@@ -42,6 +42,7 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
+#define WM_CANCELMODE 0x001F
 #define WM_SETCURSOR 0x0020
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_GETMINMAXINFO 0x0024
@@ -57,6 +58,7 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_CONTEXTMENU 0x007B
 #define WM_STYLECHANGING 0x007C
 #define WM_STYLECHANGED 0x007D
+#define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
@@ -123,6 +125,11 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_EXITSIZEMOVE 0x0232
 #define WM_MOUSEHOVER 0x02A1
 #define WM_MOUSELEAVE 0x02A3
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
+#define WM_UNDO 0x0304
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
 #define WM_USER 0x0400
@@ -216,6 +223,10 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 #define SWP_NOCOPYBITS 0x0100u
 #define SWP_NOOWNERZORDER 0x0200u
 #define SWP_NOSENDCHANGING 0x0400u
+// Set by the window system in WM_WINDOWPOSCHANGED when the client area kept
+// its size or its position; DefWindowProc then sends no WM_SIZE or WM_MOVE.
+#define SWP_NOCLIENTSIZE 0x0800u
+#define SWP_NOCLIENTMOVE 0x1000u
 
 #define HWND_TOP (reinterpret_cast<HWND>(0))
 #define HWND_BOTTOM (reinterpret_cast<HWND>(1))
@@ -494,7 +505,16 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 #define COLOR_3DDKSHADOW 21
 #define COLOR_3DLIGHT 22
 
+#define ICC_LISTVIEW_CLASSES 0x00000001u
+#define ICC_TREEVIEW_CLASSES 0x00000002u
+#define ICC_BAR_CLASSES 0x00000004u
+#define ICC_TAB_CLASSES 0x00000008u
+#define ICC_UPDOWN_CLASS 0x00000010u
+#define ICC_PROGRESS_CLASS 0x00000020u
+#define ICC_HOTKEY_CLASS 0x00000040u
+#define ICC_ANIMATE_CLASS 0x00000080u
 #define ICC_WIN95_CLASSES 0x000000FFu
+#define ICC_STANDARD_CLASSES 0x00004000u
 
 // ---- structures -----------------------------------------------------------
 struct WNDCLASSW {
@@ -597,6 +617,15 @@ struct INITCOMMONCONTROLSEX {
   DWORD dwSize;
   DWORD dwICC;
 };
+
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+using LPMINMAXINFO = MINMAXINFO*;
 
 struct DRAWITEMSTRUCT {
   UINT CtlType;
@@ -741,7 +770,9 @@ HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);  // NULLREGION, SIMPLEREGION, COMPLEXREGION
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
@@ -749,6 +780,216 @@ BOOL LockWindowUpdate(HWND hwnd);
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip);
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
+
+// ---- scroll bars ------------------------------------------------------------
+// Window scroll bars (SB_HORZ, SB_VERT) are kept per window and drawn in its
+// non-client area; SB_CTL calls go to the scroll-bar control as SBM_*
+// messages (platform/user/scrollbar.h), so a subclass sees them.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+
+#define SIF_RANGE 0x0001u
+#define SIF_PAGE 0x0002u
+#define SIF_POS 0x0004u
+#define SIF_DISABLENOSCROLL 0x0008u
+#define SIF_TRACKPOS 0x0010u
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+
+#define ESB_ENABLE_BOTH 0x0000u
+#define ESB_DISABLE_BOTH 0x0003u
+#define ESB_DISABLE_LEFT 0x0001u
+#define ESB_DISABLE_RIGHT 0x0002u
+#define ESB_DISABLE_UP 0x0001u
+#define ESB_DISABLE_DOWN 0x0002u
+#define ESB_DISABLE_LTUP ESB_DISABLE_LEFT
+#define ESB_DISABLE_RTDN ESB_DISABLE_RIGHT
+
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+
+// Clamping as Windows: nPage to [0, nMax - nMin + 1], nPos to
+// [nMin, nMax - max(nPage - 1, 0)].  A window bar whose new values make
+// scrolling impossible is removed, or only disabled with SIF_DISABLENOSCROLL;
+// one that becomes necessary again is shown.  Returns the new position.
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // the previous position
+int GetScrollPos(HWND hwnd, int bar);
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+
+// ---- system metrics -----------------------------------------------------------
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CXFIXEDFRAME SM_CXDLGFRAME
+#define SM_CYFIXEDFRAME SM_CYDLGFRAME
+#define SM_CYVTHUMB 9
+#define SM_CXHTHUMB 10
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXCURSOR 13
+#define SM_CYCURSOR 14
+#define SM_CYMENU 15
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
+#define SM_MOUSEPRESENT 19
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_SWAPBUTTON 23
+#define SM_CXMIN 28
+#define SM_CYMIN 29
+#define SM_CXSIZE 30
+#define SM_CYSIZE 31
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXSIZEFRAME SM_CXFRAME
+#define SM_CYSIZEFRAME SM_CYFRAME
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_CMOUSEBUTTONS 43
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
+#define SM_CXSMICON 49
+#define SM_CYSMICON 50
+#define SM_CXMAXTRACK 59
+#define SM_CYMAXTRACK 60
+#define SM_CXDRAG 68
+#define SM_CYDRAG 69
+#define SM_MOUSEWHEELPRESENT 75
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+#define SM_CMONITORS 80
+
+// The metrics the layer draws and hit-tests with; the screen size comes
+// from the display backend.  0 for an unknown index.
+int GetSystemMetrics(int index);
+
+// ---- cursors --------------------------------------------------------------
+// The standard shapes are shared handles (LoadCursor gives the same one each
+// time); the current shape is passed on to the display backend.
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_CROSS MAKEINTRESOURCEW(32515)
+#define IDC_UPARROW MAKEINTRESOURCEW(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCEW(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEW(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEW(32644)
+#define IDC_SIZENS MAKEINTRESOURCEW(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEW(32646)
+#define IDC_NO MAKEINTRESOURCEW(32648)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
+#define IDC_HELP MAKEINTRESOURCEW(32651)
+
+// A standard shape with instance NULL; NULL for anything else (the program
+// has no cursor resources).
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+HCURSOR SetCursor(HCURSOR cursor);  // the previous cursor; NULL hides the pointer
+HCURSOR GetCursor();
+
+namespace vq {
+// The hourglass while something long runs (MFC's BeginWaitCursor and
+// CWaitCursor use these): calls nest; while one is open the wait shape shows
+// and the default WM_SETCURSOR keeps it.  The last End brings back the cursor
+// that was current at the first Begin; Restore shows the wait shape again
+// (after a dialog changed the cursor).
+void BeginWaitCursor();
+void EndWaitCursor();
+void RestoreWaitCursor();
+}  // namespace vq
+
+// ---- icons ---------------------------------------------------------------
+#define IDI_APPLICATION MAKEINTRESOURCEW(32512)
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#define ICON_SMALL2 2
+
+#define DI_MASK 0x0001u
+#define DI_IMAGE 0x0002u
+#define DI_NORMAL 0x0003u
+#define DI_COMPAT 0x0004u
+#define DI_DEFAULTSIZE 0x0008u
+
+// The program's icon resources (vq::RegisterIconResource) and the standard
+// application icon.  The same handle each time; DestroyIcon does nothing
+// to it (shared icons live for the run).
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+BOOL DestroyIcon(HICON icon);
+// Draws the icon's image nearest in size to cx x cy (0: its own size, or
+// SM_CXICON with DI_DEFAULTSIZE), scaled, blended over what is there.
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFree, UINT flags);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
+namespace vq {
+// One image of an icon: width*height straight-alpha BGRA pixels, top-down.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+// Registers an icon resource of the program under its id (LoadIcon).
+void RegisterIconResource(UINT id, std::vector<IconImage> images);
+// The icon's image nearest to `size` pixels (the tray and the display
+// backend read icons this way); NULL when it is no icon.
+const IconImage* IconImageFor(HICON icon, int size);
+}  // namespace vq
+
+// ---- the clipboard -----------------------------------------------------------
+// One clipboard for the process.  Data are HGLOBAL memory blocks
+// (GlobalAlloc); SetClipboardData takes the block over.
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();  // the clipboard must be open; the opener becomes its owner
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+HWND GetClipboardOwner();
+
+BOOL MessageBeep(UINT type);
 
 // ---- dialogs --------------------------------------------------------------
 // A dialog template, as data.  Coordinates are dialog units.  Control
@@ -828,3 +1069,5 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 #define SendDlgItemMessage SendDlgItemMessageW
 #define CreateDialogIndirectParam CreateDialogIndirectParamW
 #define DialogBoxIndirectParam DialogBoxIndirectParamW
+#define LoadCursor LoadCursorW
+#define LoadIcon LoadIconW

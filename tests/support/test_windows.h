@@ -42,7 +42,8 @@ inline Handler& PendingHandler() {  // for the window being created
 }
 
 inline LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE && PendingHandler()) Handlers()[hwnd] = std::exchange(PendingHandler(), nullptr);
+  if ((msg == WM_GETMINMAXINFO || msg == WM_NCCREATE) && PendingHandler())
+    Handlers()[hwnd] = std::exchange(PendingHandler(), nullptr);
   Log().push_back({hwnd, msg, wp, lp});
   auto it = Handlers().find(hwnd);
   if (it != Handlers().end() && it->second) {

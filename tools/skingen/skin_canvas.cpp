@@ -97,6 +97,11 @@ bool SkinCanvas::IsOpaque() const {
   return s && std::all_of(s->pixels.begin(), s->pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 }
 
+std::vector<std::uint32_t> SkinCanvas::Pixels() const {
+  auto s = vq::SurfaceOfBitmap(m_bitmap);
+  return s ? s->pixels : std::vector<std::uint32_t>{};
+}
+
 bool SkinCanvas::Save(const std::string& file, bool alpha) const {
   auto s = vq::SurfaceOfBitmap(m_bitmap);
   return s && vq::WritePng(file, *s, alpha);

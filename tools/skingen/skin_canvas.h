@@ -2,7 +2,9 @@
 // program's own GDI, written as PNG.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/afxgdi.h"
 
@@ -45,6 +47,8 @@ class SkinCanvas {
   void Text(const RECT& rc, const wchar_t* text, int height, COLORREF c, UINT format, int weight = FW_NORMAL);
 
   bool IsOpaque() const;
+  // The pixels, 0xAARRGGBB, top-down rows.
+  std::vector<std::uint32_t> Pixels() const;
   bool Save(const std::string& file, bool alpha) const;
 
  private:

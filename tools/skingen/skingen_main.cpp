@@ -1,12 +1,24 @@
 // skingen <program folder>: draws every skin image into <program folder>/Skins.
+// skingen --resources <file.cpp>: writes the program's image resources as C++.
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tools/skingen/skins.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--resources") {
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out << skingen::ResourceSource();
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "skingen: cannot write %s\n", argv[2]);
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: skingen <program folder>\n");
+    std::fprintf(stderr, "usage: skingen <program folder> | skingen --resources <file.cpp>\n");
     return 2;
   }
   const std::string root = std::string(argv[1]) + "/Skins/";

@@ -24,4 +24,21 @@ void AddButtonSkins(std::vector<SkinImage>& images);
 
 std::vector<SkinImage> AllSkins();
 
+// Images compiled into the program as resources (LoadBitmap, LoadIcon).
+struct ResourceImage {
+  unsigned id;
+  bool icon;          // an icon image (straight alpha) or a 24-bpp bitmap
+  int width;
+  int height;
+  std::function<void(SkinCanvas&)> draw;
+  // Icons: this background colour of the canvas becomes transparent.
+  COLORREF transparent = RGB(255, 0, 255);
+};
+
+// Bitmap 129, the skinned scroll bar's cells, and icon 128 (16 and 32 pixels).
+std::vector<ResourceImage> AllResources();
+// The source of a C++ file that registers every resource image with the
+// window system: RegisterProgramImages().
+std::string ResourceSource();
+
 }  // namespace skingen
