@@ -2,11 +2,32 @@
 // its initialisation as far as the device link and the tray icon go, and
 // its WM_DEVICECHANGE.  The device link does the work (device_events.h);
 // the window lends it its handle, its tray icon data and its filter.
+#include <cstring>
 #include <cwchar>
 
 #include "app/MouseConfigurationDlg.h"
 #include "app/texts/ui_text_table.h"
 #include "device/device_events.h"
+#include "platform/ini/ini.h"
+#include "profile/app_state.h"
+#include "profile/profile_files.h"
+
+namespace {
+
+// The code page of the Windows that speaks the interface language: ini
+// files from there (an exported profile, a record.ini) are written in it.
+UINT IniCodePageOfLanguage(const CString& strLanguage) {
+  switch (UiLanguageOfCode(strLanguage)) {
+    case UI_LANG_CHS:
+      return 936;
+    case UI_LANG_CHT:
+      return 950;
+    default:
+      return 1252;
+  }
+}
+
+}  // namespace
 
 BOOL CMouseConfigurationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -14,6 +35,15 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   // window by it.
   SetWindowTextW(MAIN_WINDOW_TITLE);
   if (!InitDeviceLink()) return FALSE;
+  // The current profile, and the copy that Cancel goes back to.
+  LoadCurrentProfile();
+  std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
+  // The language, from the current strings file, once per run.
+  WCHAR szLanguage[1024];
+  GetPrivateProfileStringW(L"Skins", L"Lan", nullptr, szLanguage, 1024, g_strCurStrIni);
+  AppState().m_strLanguage = szLanguage;
+  g_UiTextTable.LoadUiTextTable(AppState().m_strLanguage);
+  vq::SetIniLegacyCodePage(IniCodePageOfLanguage(AppState().m_strLanguage));
   InitTrayIcon();
   return TRUE;
 }

@@ -199,6 +199,7 @@ void MouseConfigurationDlgProfileFiles::ReadStrings(const CString& strFile) {
 }
 
 void MouseConfigurationDlgProfileFiles::WriteStrings(const CString& strFile) {
+  vq::IniWriteScope scope;  // the sixty keys are one rewrite of the file
   const CString captions = g_UiTextTable[0];
   for (int k = 0; k < 12; ++k) {
     WritePrivateProfileStringW(captions, Numbered(L"Item%d", k + 1), AssignButtonCaption(k), strFile);

@@ -1,5 +1,8 @@
 #include "macro/store/macro_store.h"
 
+#include <climits>
+#include <cwchar>
+
 #include "platform/base/cstring.h"
 #include "platform/base/paths.h"
 #include "platform/ini/ini.h"
@@ -8,7 +11,7 @@ namespace {
 
 std::wstring ReadWithDefault(const std::wstring& path, const std::wstring& section,
                              const std::wstring& key, const wchar_t* fallback) {
-  WCHAR buffer[kMacroStoreValueChars] = {};
+  WCHAR buffer[kMacroStoreValueChars];
   GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback, buffer, kMacroStoreValueChars,
                            path.c_str());
   return buffer;
@@ -33,6 +36,39 @@ void Write(const std::wstring& path, const std::wstring& section, const std::wst
 }
 
 std::wstring ItemKey(int index) { return L"Item" + MacroStoreIntToText(index); }
+
+// The position of an item key ("Item%d", any case, as a read would find
+// it), or -1.
+int ItemIndexOfKey(std::wstring_view key) {
+  if (key.size() < 5 || key.size() > 14 || _wcsnicmp(key.data(), L"item", 4) != 0) return -1;
+  std::wstring_view digits = key.substr(4);
+  if (digits.size() > 1 && digits.front() == L'0') return -1;  // "Item%d" never writes leading zeros
+  long long n = 0;
+  for (wchar_t c : digits) {
+    if (c < L'0' || c > L'9') return -1;
+    n = n * 10 + (c - L'0');
+    if (n > INT_MAX) return -1;
+  }
+  return static_cast<int>(n);
+}
+
+// The highest item index among the keys of a section; -1 when it has none.
+int LastItemIndex(const std::wstring& path, const std::wstring& name) {
+  std::vector<WCHAR> buffer(4096);
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD n = GetPrivateProfileStringW(name.c_str(), nullptr, L"", buffer.data(), size, path.c_str());
+    if (n + 2 < size || size >= (1u << 26)) {
+      int last = -1;
+      for (const WCHAR* key = buffer.data(); *key; key += std::wcslen(key) + 1) {
+        const int index = ItemIndexOfKey(key);
+        if (index > last) last = index;
+      }
+      return last;
+    }
+    buffer.resize(buffer.size() * 4);
+  }
+}
 
 }  // namespace
 
@@ -64,6 +100,7 @@ std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& lis
 }
 
 std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wstring& listSection) {
+  vq::IniWriteScope scope;  // one look at the file
   std::vector<std::wstring> names;
   int count = _wtoi(ReadMacroStoreValue(path, listSection, kMacroCountKey).c_str());
   if (count > kMaxMacroListPositions) count = kMaxMacroListPositions;
@@ -71,9 +108,15 @@ std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wst
   return names;
 }
 
-std::optional<std::wstring> ReadMacroItem(const std::wstring& path, const std::wstring& name,
-                                          int index) {
-  return ReadMacroStoreValueIfPresent(path, name, ItemKey(index));
+MacroStepReader::MacroStepReader(std::wstring path, std::wstring name)
+    : path_(std::move(path)), name_(std::move(name)) {}
+
+std::optional<std::wstring> MacroStepReader::operator()(int index) {
+  if (index < 0 || index >= kMaxMacroSteps) return std::nullopt;
+  if (std::optional<std::wstring> item = ReadMacroStoreValueIfPresent(path_, name_, ItemKey(index))) return item;
+  if (lastItem_ == -2) lastItem_ = LastItemIndex(path_, name_);
+  if (index > lastItem_) return std::nullopt;
+  return std::wstring();
 }
 
 int ReadMacroItemCount(const std::wstring& path, const std::wstring& name) {
@@ -81,11 +124,13 @@ int ReadMacroItemCount(const std::wstring& path, const std::wstring& name) {
 }
 
 MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
+  vq::IniWriteScope scope;  // one look at the file
   MacroRecord macro;
   macro.loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
   macro.itemCount = ReadMacroItemCount(path, name);
+  MacroStepReader steps(path, name);
   for (int i = 0; i < macro.itemCount; ++i) {
-    std::optional<std::wstring> item = ReadMacroItem(path, name, i);
+    std::optional<std::wstring> item = steps(i);
     if (!item) break;
     macro.items.push_back(std::move(*item));
   }
@@ -95,6 +140,7 @@ MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
 
 void RewriteMacroList(const std::wstring& path, const std::wstring& listSection,
                       const std::vector<std::wstring>& names) {
+  vq::IniWriteScope scope;
   DeleteMacroSection(path, listSection);
   if (names.empty()) {
     Write(path, listSection, kMacroCountKey, L"0");
@@ -109,6 +155,7 @@ void RewriteMacroList(const std::wstring& path, const std::wstring& listSection,
 }
 
 void RewriteMacroSection(const std::wstring& path, const MacroSectionImage& macro) {
+  vq::IniWriteScope scope;
   DeleteMacroSection(path, macro.name);
   Write(path, macro.name, kDelayTimeSelStatusKey, MacroStoreIntToText(macro.delayTick));
   Write(path, macro.name, kMacroLoopTimesKey, macro.loopText);
@@ -129,6 +176,7 @@ void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name,
 bool MacroStoreFullWrite(const std::wstring& path, const std::wstring& listSection,
                          const std::vector<std::wstring>& names, const MacroSectionImage* selected) {
   if (!MacroStoreExists(path) || names.empty()) return false;
+  vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, names);
   if (selected) {
     if (!selected->items.empty())
@@ -142,6 +190,7 @@ bool MacroStoreFullWrite(const std::wstring& path, const std::wstring& listSecti
 bool MacroStoreEditedWrite(const std::wstring& path, const std::wstring& listSection,
                            const std::vector<std::wstring>& names, const MacroSectionImage& current) {
   if (!MacroStoreExists(path) || names.empty()) return false;
+  vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, names);
   RewriteMacroSection(path, current);
   return true;
@@ -151,6 +200,7 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
                              const std::vector<std::wstring>& names,
                              const std::vector<std::wstring>& recordedArray) {
   if (!MacroStoreExists(path) || recordedArray.empty()) return false;
+  vq::IniWriteScope scope;
   MacroSectionImage macro;
   macro.name = recordedArray[0];
   if (recordedArray.size() > 1) macro.delayTick = _wtoi(recordedArray[1].c_str());
@@ -164,6 +214,7 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
 void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSection,
                            const std::vector<std::wstring>& remainingNames,
                            const std::wstring& deletedName) {
+  vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, remainingNames);
   DeleteMacroSection(path, deletedName);
 }

@@ -212,9 +212,10 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   ASSERT_EQ(a.items.size(), 2u);
   EXPECT_EQ(a.items[1], std::wstring(kMacroStoreValueChars - 1, L'x'));
 
-  // An empty item is an item; the steps end at the first missing key.
+  // An empty item is an item, and so is a missing one in the middle; the
+  // list ends after the last item key.
   const MacroRecord c = ReadMacro(path_, L"C");
-  EXPECT_EQ(c.items, (Names{L"", L"B   Up"}));
+  EXPECT_EQ(c.items, (Names{L"", L"B   Up", L"", L"after a hole"}));
   EXPECT_EQ(ReadMacroItemCount(path_, L"C"), 5);
   EXPECT_EQ(ReadMacroItemCount(path_, L"missing"), 0);
 }
