@@ -72,7 +72,21 @@ int LastItemIndex(const std::wstring& path, const std::wstring& name) {
 
 }  // namespace
 
-std::wstring MacroStoreIntToText(int value) { return std::to_wstring(value); }
+std::wstring MacroStoreIntToText(int value) {
+  // "%d", without the cost of a formatted print: the store numbers every step.
+  wchar_t digits[16];
+  wchar_t* end = digits + 16;
+  wchar_t* p = end;
+  long long n = value;
+  const bool negative = n < 0;
+  if (negative) n = -n;
+  do {
+    *--p = static_cast<wchar_t>(L'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (negative) *--p = L'-';
+  return std::wstring(p, end);
+}
 
 bool MacroStoreExists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
 

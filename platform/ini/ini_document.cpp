@@ -12,6 +12,12 @@ namespace {
 
 std::atomic<UINT> g_legacyCodePage{1252};
 
+// Names compare by their lower case; most are ASCII.
+inline wchar_t Fold(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  return ToLowerChar(c);
+}
+
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f'; }
 
 std::wstring_view Trim(std::wstring_view s) {
@@ -37,7 +43,6 @@ std::u16string BytesToUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
-  out.reserve(out.size() + units.size() * 2);
   for (char16_t u : units) {
     char lo = static_cast<char>(u & 0xFF);
     char hi = static_cast<char>(u >> 8);
@@ -148,7 +153,7 @@ std::wstring_view TrimName(std::wstring_view name) { return Trim(name); }
 bool NamesEqual(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && ToLowerChar(a[i]) != ToLowerChar(b[i])) return false;
+    if (a[i] != b[i] && Fold(a[i]) != Fold(b[i])) return false;
   }
   return true;
 }
@@ -156,7 +161,7 @@ bool NamesEqual(std::wstring_view a, std::wstring_view b) {
 std::size_t NameHash::operator()(std::wstring_view name) const {
   std::size_t h = 1469598103934665603ull;
   for (wchar_t c : name) {
-    h ^= static_cast<std::size_t>(ToLowerChar(c));
+    h ^= static_cast<std::size_t>(Fold(c));
     h *= 1099511628211ull;
   }
   return h;
@@ -207,12 +212,15 @@ const Section* Document::Find(std::wstring_view section) const {
   return it == index.end() ? nullptr : &sections[it->second];
 }
 
+std::optional<std::wstring_view> Section::Value(std::wstring_view key) const {
+  auto it = keys.find(TrimName(key));
+  if (it == keys.end()) return std::nullopt;
+  return Classify(lines[it->second]).value;
+}
+
 std::optional<std::wstring_view> Document::Value(std::wstring_view section, std::wstring_view key) const {
   const Section* sec = Find(section);
-  if (!sec) return std::nullopt;
-  auto it = sec->keys.find(TrimName(key));
-  if (it == sec->keys.end()) return std::nullopt;
-  return Classify(sec->lines[it->second]).value;
+  return sec ? sec->Value(key) : std::nullopt;
 }
 
 bool Document::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
@@ -325,35 +333,38 @@ std::string Serialize(const Document& doc) {
     chars += section.header.size() + 2;
     for (const std::wstring& line : section.lines) chars += line.size() + 2;
   }
-  std::wstring text;
-  text.reserve(chars);
+  std::string out;
+  const bool utf16 = doc.encoding == Encoding::kUtf16LE || doc.encoding == Encoding::kUtf16BE;
+  const bool bigEndian = doc.encoding == Encoding::kUtf16BE;
+  out.reserve(3 + chars * (utf16 ? 2 : 1) + chars / 2);
+  switch (doc.encoding) {
+    case Encoding::kUtf16LE:
+      out = "\xFF\xFE";
+      break;
+    case Encoding::kUtf16BE:
+      out = "\xFE\xFF";
+      break;
+    case Encoding::kUtf8Bom:
+      out = "\xEF\xBB\xBF";
+      break;
+    case Encoding::kUtf8:
+      break;
+  }
+  auto encode = [&](std::wstring_view text) {
+    if (utf16)
+      AppendUtf16(out, WideToUtf16(text), bigEndian);
+    else
+      out += WideToUtf8(text);
+  };
   size_t written = 0;
   auto put = [&](const std::wstring& line) {
-    text += line;
-    if (++written < count || doc.finalNewline) text += eol;
+    encode(line);
+    if (++written < count || doc.finalNewline) encode(eol);
   };
   for (const std::wstring& line : doc.preamble) put(line);
   for (const Section& section : doc.sections) {
     put(section.header);
     for (const std::wstring& line : section.lines) put(line);
-  }
-
-  std::string out;
-  switch (doc.encoding) {
-    case Encoding::kUtf16LE:
-      out = "\xFF\xFE";
-      AppendUtf16(out, WideToUtf16(text), false);
-      break;
-    case Encoding::kUtf16BE:
-      out = "\xFE\xFF";
-      AppendUtf16(out, WideToUtf16(text), true);
-      break;
-    case Encoding::kUtf8Bom:
-      out = "\xEF\xBB\xBF" + WideToUtf8(text);
-      break;
-    case Encoding::kUtf8:
-      out = WideToUtf8(text);
-      break;
   }
   return out;
 }

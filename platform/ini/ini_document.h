@@ -49,6 +49,8 @@ struct Section {
   std::vector<std::wstring> lines;  // the lines after the header
   NameMap<std::size_t> keys;        // each key name: its first line
 
+  // The value of the first key of that name (trimmed here).
+  std::optional<std::wstring_view> Value(std::wstring_view key) const;
   void Reindex();
 };
 

@@ -53,8 +53,19 @@ struct ScopeFile {
   std::unique_ptr<Document> own;               // base with the scope's changes
   std::vector<Change> changes;                 // in call order
   bool changed = false;
+  // The section the last read found, as the call spelled it: a macro's
+  // steps are read one after another from one section.
+  std::wstring lastSectionName;
+  const vq::ini::Section* lastSection = nullptr;
 
   const Document* View() const { return own ? own.get() : base.get(); }
+  const vq::ini::Section* FindSection(LPCWSTR appName) {
+    if (lastSection && lastSectionName == appName) return lastSection;
+    const Document* doc = View();
+    lastSection = doc ? doc->Find(appName) : nullptr;
+    lastSectionName = appName;
+    return lastSection;
+  }
   bool Named(LPCWSTR fileName) const {
     for (const std::wstring& name : names) {
       if (name == fileName) return true;
@@ -98,7 +109,7 @@ class ReadView {
  public:
   explicit ReadView(LPCWSTR fileName) {
     if (t_scope.depth > 0) {
-      if (ScopeFile* file = t_scope.Find(fileName)) doc_ = file->View();
+      if ((file_ = t_scope.Find(fileName))) doc_ = file_->View();
       return;
     }
     const std::string path = MappedPath(fileName);
@@ -107,8 +118,13 @@ class ReadView {
     doc_ = held_.get();
   }
   const Document* get() const { return doc_; }
+  const vq::ini::Section* FindSection(LPCWSTR appName) const {
+    if (file_) return file_->FindSection(appName);
+    return doc_ ? doc_->Find(appName) : nullptr;
+  }
 
  private:
+  ScopeFile* file_ = nullptr;
   std::shared_ptr<const Document> held_;
   const Document* doc_ = nullptr;
 };
@@ -175,8 +191,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR default
     }
     return CopyOutList(names, buffer, size);
   }
-  if (doc) {
-    if (std::optional<std::wstring_view> found = doc->Value(appName, keyName)) return CopyOut(*found, buffer, size);
+  if (const vq::ini::Section* section = view.FindSection(appName)) {
+    if (std::optional<std::wstring_view> found = section->Value(keyName)) return CopyOut(*found, buffer, size);
   }
   return CopyDefault(defaultValue, buffer, size);
 }
@@ -200,6 +216,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
       return FALSE;
     }
     file->changes.push_back(change);
+    file->lastSection = nullptr;
     if (!view && change.kind != Change::kSet) return TRUE;  // a deletion never creates a file
     if (!file->own) file->own = view ? std::make_unique<Document>(*view) : std::make_unique<Document>();
     if (change.ApplyTo(*file->own)) file->changed = true;

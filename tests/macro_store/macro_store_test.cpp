@@ -12,6 +12,7 @@
 #include "macro/store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/base/unicode.h"
+#include "platform/ini/ini.h"
 
 namespace {
 
@@ -191,6 +192,26 @@ TEST_F(MacroStoreTest, CancelledRenameRewritesTheSection) {
   EXPECT_TRUE(SectionLines(L"Macro_1").empty());
   ASSERT_TRUE(MacroStoreEditedWrite(path_, kMacroListSection, {L"Macro_1"}, macro));
   EXPECT_EQ(ReadMacro(path_, L"Macro_1").items, macro.items);
+}
+
+// A name with blanks at its edges keeps one section, found by every
+// operation, while the list keeps the name as typed.
+TEST_F(MacroStoreTest, ANameWithEdgeBlanksRoundTrips) {
+  CreateFile();
+  const MacroSectionImage macro{L"My macro ", 0, L"1", {L"A   Dn", L"A   Up"}};
+  ASSERT_TRUE(MacroStoreFullWrite(path_, kMacroListSection, {L"My macro "}, &macro));
+  ASSERT_TRUE(MacroStoreFullWrite(path_, kMacroListSection, {L"My macro "}, &macro));
+  EXPECT_EQ(ReadMacroList(path_, kMacroListSection), (Names{L"My macro "}));
+  EXPECT_EQ(ReadMacro(path_, L"My macro ").items, macro.items);
+  EXPECT_EQ(SectionLines(L"My macro"), (std::vector<std::wstring>{L"DelayTimeSelStatus=0", L"MacroLoopTimes=1",
+                                                                 L"ItemCount=2", L"Item0=A   Dn", L"Item1=A   Up"}));
+  WCHAR sections[256];
+  const DWORD n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, sections, 256, path_.c_str());
+  EXPECT_EQ(std::wstring(sections, n), std::wstring(L"MacroName\0My macro\0", 19));
+
+  MacroStoreDeleteMacro(path_, kMacroListSection, {}, L"My macro ");
+  EXPECT_TRUE(SectionLines(L"My macro").empty());
+  EXPECT_EQ(ReadMacro(path_, L"My macro ").items, Names{});
 }
 
 TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
