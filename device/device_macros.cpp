@@ -34,7 +34,7 @@ void CompileMacrosForDevice() {
     } else {
       const std::wstring loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
       const int itemCount = ReadMacroItemCount(path, name);
-      size = EncodeDeviceMacro(loopText, itemCount, gunSlot, MacroStepReader(path, name), block);
+      size = EncodeDeviceMacro(loopText, itemCount, gunSlot, MacroStepReader(path, name, itemCount), block);
     }
     OutputDebugStringW(name.c_str());
     g_Profile.m_awMacroSlotSize[s] = size;

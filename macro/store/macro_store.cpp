@@ -1,5 +1,6 @@
 #include "macro/store/macro_store.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -22,20 +23,52 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L
 // A read trims a value and drops a pair of surrounding quotes.  A step such
 // as "   Dn" (a key without a name) would come back as "Dn", so a value that
 // would lose characters that way is written inside a pair of quotes.
-std::wstring Quoted(const std::wstring& value) {
-  if (value.empty()) return value;
+bool NeedsQuotes(const std::wstring& value) {
+  if (value.empty()) return false;
   const bool blankEdge = IsBlank(value.front()) || IsBlank(value.back());
   const bool quoteEdge = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
                          value.back() == value.front();
-  return blankEdge || quoteEdge ? L"\"" + value + L"\"" : value;
+  return blankEdge || quoteEdge;
 }
 
-void Write(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-           const std::wstring& value) {
-  WritePrivateProfileStringW(section.c_str(), key.c_str(), Quoted(value).c_str(), path.c_str());
+void Write(const std::wstring& path, const std::wstring& section, LPCWSTR key, const std::wstring& value) {
+  const std::wstring quoted = NeedsQuotes(value) ? L"\"" + value + L"\"" : std::wstring();
+  WritePrivateProfileStringW(section.c_str(), key, quoted.empty() ? value.c_str() : quoted.c_str(), path.c_str());
 }
 
-std::wstring ItemKey(int index) { return L"Item" + MacroStoreIntToText(index); }
+// "Item%d" of an index, in place: a section rewrite writes one per step.
+class ItemKey {
+ public:
+  explicit ItemKey(int index) {
+    wchar_t digits[12];
+    int n = 0;
+    unsigned value = static_cast<unsigned>(index < 0 ? 0 : index);
+    do {
+      digits[n++] = static_cast<wchar_t>(L'0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    std::wmemcpy(text_, L"Item", 4);
+    for (int i = 0; i < n; ++i) text_[4 + i] = digits[n - 1 - i];
+    text_[4 + n] = L'\0';
+  }
+  const wchar_t* c_str() const { return text_; }
+
+ private:
+  wchar_t text_[17];
+};
+
+// A missing key returns the default; a value equal to the first default is
+// told apart by a second read with another one.
+std::optional<std::wstring> ReadIfPresent(const std::wstring& path, const std::wstring& section, LPCWSTR key) {
+  static constexpr const wchar_t* kFirst = L"\x01";
+  static constexpr const wchar_t* kSecond = L"\x02";
+  WCHAR buffer[kMacroStoreValueChars];
+  const DWORD n = GetPrivateProfileStringW(section.c_str(), key, kFirst, buffer, kMacroStoreValueChars, path.c_str());
+  if (n != 1 || buffer[0] != kFirst[0]) return std::wstring(buffer, n);
+  GetPrivateProfileStringW(section.c_str(), key, kSecond, buffer, kMacroStoreValueChars, path.c_str());
+  if (buffer[0] == kSecond[0] && buffer[1] == L'\0') return std::nullopt;
+  return std::wstring(kFirst);
+}
 
 // The position of an item key ("Item%d", any case, as a read would find
 // it), or -1.
@@ -50,24 +83,6 @@ int ItemIndexOfKey(std::wstring_view key) {
     if (n > INT_MAX) return -1;
   }
   return static_cast<int>(n);
-}
-
-// The highest item index among the keys of a section; -1 when it has none.
-int LastItemIndex(const std::wstring& path, const std::wstring& name) {
-  std::vector<WCHAR> buffer(4096);
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD n = GetPrivateProfileStringW(name.c_str(), nullptr, L"", buffer.data(), size, path.c_str());
-    if (n + 2 < size || size >= (1u << 26)) {
-      int last = -1;
-      for (const WCHAR* key = buffer.data(); *key; key += std::wcslen(key) + 1) {
-        const int index = ItemIndexOfKey(key);
-        if (index > last) last = index;
-      }
-      return last;
-    }
-    buffer.resize(buffer.size() * 4);
-  }
 }
 
 }  // namespace
@@ -98,14 +113,7 @@ std::wstring ReadMacroStoreValue(const std::wstring& path, const std::wstring& s
 std::optional<std::wstring> ReadMacroStoreValueIfPresent(const std::wstring& path,
                                                          const std::wstring& section,
                                                          const std::wstring& key) {
-  // A missing key returns the default; a value equal to the first default is
-  // told apart by a second read with another one.
-  static constexpr const wchar_t* kFirst = L"\x01";
-  static constexpr const wchar_t* kSecond = L"\x02";
-  std::wstring value = ReadWithDefault(path, section, key, kFirst);
-  if (value != kFirst) return value;
-  if (ReadWithDefault(path, section, key, kSecond) == kSecond) return std::nullopt;
-  return value;
+  return ReadIfPresent(path, section, key.c_str());
 }
 
 std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& listSection,
@@ -122,15 +130,28 @@ std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wst
   return names;
 }
 
-MacroStepReader::MacroStepReader(std::wstring path, std::wstring name)
-    : path_(std::move(path)), name_(std::move(name)) {}
+MacroStepReader::MacroStepReader(const std::wstring& path, const std::wstring& name, int expected) {
+  items_.reserve(static_cast<std::size_t>(std::clamp(expected, 0, 4096)));
+  vq::ForEachIniValue(name.c_str(), path.c_str(), [this](std::wstring_view key, std::wstring_view value) {
+    const int index = ItemIndexOfKey(key);
+    if (index < 0 || index >= kMaxMacroSteps) return;
+    if (static_cast<std::size_t>(index) >= items_.size()) items_.resize(static_cast<std::size_t>(index) + 1);
+    std::optional<std::wstring>& item = items_[static_cast<std::size_t>(index)];
+    if (!item) item.emplace(value.substr(0, kMacroStoreValueChars - 1));  // as a read cuts it; the first key wins
+  });
+}
 
-std::optional<std::wstring> MacroStepReader::operator()(int index) {
-  if (index < 0 || index >= kMaxMacroSteps) return std::nullopt;
-  if (std::optional<std::wstring> item = ReadMacroStoreValueIfPresent(path_, name_, ItemKey(index))) return item;
-  if (lastItem_ == -2) lastItem_ = LastItemIndex(path_, name_);
-  if (index > lastItem_) return std::nullopt;
-  return std::wstring();
+std::optional<std::wstring> MacroStepReader::operator()(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return std::nullopt;
+  return items_[static_cast<std::size_t>(index)].value_or(std::wstring());
+}
+
+std::vector<std::wstring> MacroStepReader::TakeSteps(int count) {
+  std::vector<std::wstring> steps;
+  const std::size_t n = std::min(items_.size(), static_cast<std::size_t>(std::max(count, 0)));
+  steps.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) steps.push_back(items_[i] ? std::move(*items_[i]) : std::wstring());
+  return steps;
 }
 
 int ReadMacroItemCount(const std::wstring& path, const std::wstring& name) {
@@ -142,12 +163,7 @@ MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
   MacroRecord macro;
   macro.loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
   macro.itemCount = ReadMacroItemCount(path, name);
-  MacroStepReader steps(path, name);
-  for (int i = 0; i < macro.itemCount; ++i) {
-    std::optional<std::wstring> item = steps(i);
-    if (!item) break;
-    macro.items.push_back(std::move(*item));
-  }
+  macro.items = MacroStepReader(path, name, macro.itemCount).TakeSteps(macro.itemCount);
   macro.delayTimeSelStatus = ReadMacroStoreValue(path, name, kDelayTimeSelStatusKey);
   return macro;
 }
@@ -164,7 +180,7 @@ void RewriteMacroList(const std::wstring& path, const std::wstring& listSection,
   const std::wstring count = MacroStoreIntToText(static_cast<int>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {
     Write(path, listSection, kMacroCountKey, count);
-    Write(path, listSection, MacroStoreIntToText(static_cast<int>(i)), names[i]);
+    Write(path, listSection, MacroStoreIntToText(static_cast<int>(i)).c_str(), names[i]);
   }
 }
 
@@ -175,7 +191,7 @@ void RewriteMacroSection(const std::wstring& path, const MacroSectionImage& macr
   Write(path, macro.name, kMacroLoopTimesKey, macro.loopText);
   Write(path, macro.name, kItemCountKey, MacroStoreIntToText(static_cast<int>(macro.items.size())));
   for (std::size_t i = 0; i < macro.items.size(); ++i)
-    Write(path, macro.name, ItemKey(static_cast<int>(i)), macro.items[i]);
+    Write(path, macro.name, ItemKey(static_cast<int>(i)).c_str(), macro.items[i]);
 }
 
 void DeleteMacroSection(const std::wstring& path, const std::wstring& name) {

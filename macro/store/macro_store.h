@@ -75,13 +75,15 @@ inline constexpr int kMaxMacroSteps = 65536;
 // there.
 class MacroStepReader {
  public:
-  MacroStepReader(std::wstring path, std::wstring name);
-  std::optional<std::wstring> operator()(int index);
+  // Reads the item keys of the section, all in one pass; `expected` (the
+  // section's "ItemCount") only sizes the room for them.
+  MacroStepReader(const std::wstring& path, const std::wstring& name, int expected = 0);
+  std::optional<std::wstring> operator()(int index) const;
+  // Positions 0..count-1, as far as the list goes.
+  std::vector<std::wstring> TakeSteps(int count);
 
  private:
-  std::wstring path_;
-  std::wstring name_;
-  int lastItem_ = -2;  // the highest "Item%d" index the section holds; -2: not yet looked up
+  std::vector<std::optional<std::wstring>> items_;  // by position, up to the last item key
 };
 
 // "ItemCount" of a macro section as a number (missing gives 0).

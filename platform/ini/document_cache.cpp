@@ -19,10 +19,8 @@ namespace {
 constexpr size_t kCachedFiles = 32;
 
 struct Entry {
-  std::shared_ptr<const Document> doc;
-  struct stat st;        // the file as read
-  size_t hash = 0;       // of its bytes
-  bool recent = false;   // changed too shortly before it was read: read it again at each use
+  std::shared_ptr<Document> doc;  // shared as const; changed only once taken out
+  Version version;
   unsigned long long lastUse = 0;
 };
 
@@ -49,12 +47,6 @@ bool ChangedRecently(const struct stat& st) {
 
 size_t HashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
 
-std::shared_ptr<const Document> Unreadable() {
-  auto doc = std::make_shared<Document>();
-  doc->isText = false;
-  return doc;
-}
-
 enum class ReadResult { kRead, kMissing, kUnreadable };
 
 ReadResult ReadWhole(const std::string& path, std::string& bytes, struct stat& st) {
@@ -64,36 +56,52 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes, struct stat& s
     close(fd);
     return ReadResult::kUnreadable;
   }
-  bytes.clear();
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
+  // The size fstat gave, then whatever a writer appended meanwhile.
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  char more[4096];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    const bool inPlace = got < bytes.size();
+    ssize_t n = inPlace ? read(fd, bytes.data() + got, bytes.size() - got) : read(fd, more, sizeof more);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) {
+    if (n < 0 || got + static_cast<size_t>(n) > kMaxFileBytes) {
       close(fd);
       return ReadResult::kUnreadable;
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+    if (!inPlace) bytes.append(more, static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
   }
+  bytes.resize(got);
   close(fd);
   return ReadResult::kRead;
 }
 
-void Keep(const std::string& path, std::shared_ptr<const Document> doc, const struct stat& st, size_t hash) {
+Version Keep(const std::string& path, std::shared_ptr<Document> doc, const struct stat& st, size_t hash) {
   Entry& entry = g_entries[path];
   entry.doc = std::move(doc);
-  entry.st = st;
-  entry.hash = hash;
-  entry.recent = ChangedRecently(st);
+  entry.version.doc = entry.doc;
+  entry.version.st = st;
+  entry.version.hash = hash;
+  entry.version.recent = ChangedRecently(st);
   entry.lastUse = ++g_uses;
-  if (g_entries.size() <= kCachedFiles) return;
-  auto oldest = g_entries.begin();
-  for (auto it = g_entries.begin(); it != g_entries.end(); ++it) {
-    if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+  Version kept = entry.version;
+  if (g_entries.size() > kCachedFiles) {
+    auto oldest = g_entries.begin();
+    for (auto it = g_entries.begin(); it != g_entries.end(); ++it) {
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    g_entries.erase(oldest);
   }
-  g_entries.erase(oldest);
+  return kept;
+}
+
+Version Unreadable() {
+  auto doc = std::make_shared<Document>();
+  doc->isText = false;
+  Version version;
+  version.doc = std::move(doc);
+  return version;
 }
 
 }  // namespace
@@ -103,13 +111,13 @@ namespace detail {
 CacheLock::CacheLock() { g_mutex.lock(); }
 CacheLock::~CacheLock() { g_mutex.unlock(); }
 
-std::shared_ptr<const Document> CurrentLocked(const std::string& path) {
+Version CurrentLocked(const std::string& path) {
   auto it = g_entries.find(path);
-  if (it != g_entries.end() && !it->second.recent) {
+  if (it != g_entries.end() && !it->second.version.recent) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && SameFile(st, it->second.st)) {
+    if (stat(path.c_str(), &st) == 0 && SameFile(st, it->second.version.st)) {
       it->second.lastUse = ++g_uses;
-      return it->second.doc;
+      return it->second.version;
     }
   }
   std::string bytes;
@@ -117,7 +125,7 @@ std::shared_ptr<const Document> CurrentLocked(const std::string& path) {
   switch (ReadWhole(path, bytes, st)) {
     case ReadResult::kMissing:
       g_entries.erase(path);
-      return nullptr;
+      return Version{};
     case ReadResult::kUnreadable:
       g_entries.erase(path);
       return Unreadable();
@@ -126,37 +134,62 @@ std::shared_ptr<const Document> CurrentLocked(const std::string& path) {
   }
   const size_t hash = HashOf(bytes);
   it = g_entries.find(path);
-  if (it != g_entries.end() && SameFile(st, it->second.st) && hash == it->second.hash) {
+  if (it != g_entries.end() && SameFile(st, it->second.version.st) && hash == it->second.version.hash) {
     // Read again only because it was recent: the same content.
-    Keep(path, it->second.doc, st, hash);
-    return g_entries[path].doc;
+    return Keep(path, std::move(it->second.doc), st, hash);
   }
-  auto doc = std::make_shared<const Document>(Parse(bytes));
-  Keep(path, doc, st, hash);
-  return doc;
+  return Keep(path, std::make_shared<Document>(Parse(bytes)), st, hash);
 }
 
-BOOL WriteLocked(const std::string& path, std::unique_ptr<Document> doc) {
+bool StillAtLocked(const std::string& path, const Version& version) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return !version.doc && (errno == ENOENT || errno == ENOTDIR);
+  if (!version.doc || !SameFile(st, version.st)) return false;
+  if (!version.recent) return true;
+  std::string bytes;
+  return ReadWhole(path, bytes, st) == ReadResult::kRead && SameFile(st, version.st) && HashOf(bytes) == version.hash;
+}
+
+BOOL WriteLocked(const std::string& path, std::shared_ptr<Document> doc) {
   const std::string bytes = Serialize(*doc);
   struct stat st;
   if (!WriteFileAtomically(path, bytes, &st)) {
     g_entries.erase(path);
     return FALSE;
   }
-  Keep(path, std::shared_ptr<const Document>(std::move(doc)), st, HashOf(bytes));
+  Keep(path, std::move(doc), st, HashOf(bytes));
   return TRUE;
 }
 
 }  // namespace detail
 
-std::shared_ptr<const Document> CurrentDocument(const std::string& path) {
+Version CurrentVersion(const std::string& path) {
   detail::CacheLock lock;
   return detail::CurrentLocked(path);
 }
 
-void Forget(const std::string& path) {
+std::shared_ptr<Document> TakeForChange(const std::string& path, Version& version) {
+  if (!version.doc) return std::make_shared<Document>();
   detail::CacheLock lock;
-  g_entries.erase(path);
+  auto it = g_entries.find(path);
+  if (it != g_entries.end() && it->second.doc == version.doc && it->second.doc.use_count() == 3) {
+    // Held by the entry, its version and `version` alone: nobody else can
+    // see it change.
+    std::shared_ptr<Document> mine = std::move(it->second.doc);
+    g_entries.erase(it);
+    return mine;
+  }
+  return std::make_shared<Document>(*version.doc);
+}
+
+void ReturnUnchanged(const std::string& path, const Version& version, std::shared_ptr<Document> doc) {
+  if (!doc || doc != version.doc) return;  // a copy, or a new document: nothing to give back
+  detail::CacheLock lock;
+  if (g_entries.find(path) != g_entries.end()) return;
+  Entry& entry = g_entries[path];
+  entry.doc = std::move(doc);
+  entry.version = version;
+  entry.lastUse = ++g_uses;
 }
 
 void ForgetAll() {

@@ -30,6 +30,9 @@
 // the file as it is, a write has rewritten the file when it returns.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "platform/base/types.h"
 
 #ifndef ERROR_INVALID_DATA
@@ -95,6 +98,16 @@ class IniWriteScope {
  private:
   bool outermost_;
 };
+
+// Every key line of a section, in file order, with its value as
+// GetPrivateProfileStringW reads it (trimmed, unquoted, not cut), from the
+// section's first occurrence; a key that occurs twice is given twice, and
+// a read would find the first.  The file is seen as a read would see it
+// (through the open write scope, if any).  One pass instead of one call
+// per key, for readers of whole lists.  Returns false, calling nothing,
+// when there is no such section.
+bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
+                     const std::function<void(std::wstring_view key, std::wstring_view value)>& visit);
 
 // The legacy code page: the one Windows calls its ANSI code page, in which
 // files that are neither UTF-16 with a BOM nor UTF-8 are read.  1252 until

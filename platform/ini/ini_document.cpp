@@ -333,38 +333,36 @@ std::string Serialize(const Document& doc) {
     chars += section.header.size() + 2;
     for (const std::wstring& line : section.lines) chars += line.size() + 2;
   }
-  std::string out;
-  const bool utf16 = doc.encoding == Encoding::kUtf16LE || doc.encoding == Encoding::kUtf16BE;
-  const bool bigEndian = doc.encoding == Encoding::kUtf16BE;
-  out.reserve(3 + chars * (utf16 ? 2 : 1) + chars / 2);
-  switch (doc.encoding) {
-    case Encoding::kUtf16LE:
-      out = "\xFF\xFE";
-      break;
-    case Encoding::kUtf16BE:
-      out = "\xFE\xFF";
-      break;
-    case Encoding::kUtf8Bom:
-      out = "\xEF\xBB\xBF";
-      break;
-    case Encoding::kUtf8:
-      break;
-  }
-  auto encode = [&](std::wstring_view text) {
-    if (utf16)
-      AppendUtf16(out, WideToUtf16(text), bigEndian);
-    else
-      out += WideToUtf8(text);
-  };
+  std::wstring text;
+  text.reserve(chars);
   size_t written = 0;
   auto put = [&](const std::wstring& line) {
-    encode(line);
-    if (++written < count || doc.finalNewline) encode(eol);
+    text += line;
+    if (++written < count || doc.finalNewline) text += eol;
   };
   for (const std::wstring& line : doc.preamble) put(line);
   for (const Section& section : doc.sections) {
     put(section.header);
     for (const std::wstring& line : section.lines) put(line);
+  }
+
+  std::string out;
+  switch (doc.encoding) {
+    case Encoding::kUtf16LE:
+    case Encoding::kUtf16BE: {
+      const bool bigEndian = doc.encoding == Encoding::kUtf16BE;
+      const std::u16string units = WideToUtf16(text);
+      out.reserve(2 + units.size() * 2);
+      out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      AppendUtf16(out, units, bigEndian);
+      break;
+    }
+    case Encoding::kUtf8Bom:
+      out = "\xEF\xBB\xBF" + WideToUtf8(text);
+      break;
+    case Encoding::kUtf8:
+      out = WideToUtf8(text);
+      break;
   }
   return out;
 }

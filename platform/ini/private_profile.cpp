@@ -49,8 +49,8 @@ struct Change {
 struct ScopeFile {
   std::vector<std::wstring> names;             // the spellings the calls used
   std::string path;                            // mapped
-  std::shared_ptr<const Document> base;        // as first looked at; nullptr: no file
-  std::unique_ptr<Document> own;               // base with the scope's changes
+  vq::ini::Version version;                    // as first looked at
+  std::shared_ptr<Document> own;               // its document with the scope's changes
   std::vector<Change> changes;                 // in call order
   bool changed = false;
   // The section the last read found, as the call spelled it: a macro's
@@ -58,7 +58,7 @@ struct ScopeFile {
   std::wstring lastSectionName;
   const vq::ini::Section* lastSection = nullptr;
 
-  const Document* View() const { return own ? own.get() : base.get(); }
+  const Document* View() const { return own ? own.get() : version.doc.get(); }
   const vq::ini::Section* FindSection(LPCWSTR appName) {
     if (lastSection && lastSectionName == appName) return lastSection;
     const Document* doc = View();
@@ -95,7 +95,7 @@ struct ScopeState {
     }
     auto file = std::make_unique<ScopeFile>();
     file->names.emplace_back(fileName);
-    file->base = vq::ini::CurrentDocument(path);
+    file->version = vq::ini::CurrentVersion(path);
     file->path = std::move(path);
     files.push_back(std::move(file));
     return last = files.back().get();
@@ -114,8 +114,8 @@ class ReadView {
     }
     const std::string path = MappedPath(fileName);
     if (path.empty()) return;
-    held_ = vq::ini::CurrentDocument(path);
-    doc_ = held_.get();
+    held_ = vq::ini::CurrentVersion(path);
+    doc_ = held_.doc.get();
   }
   const Document* get() const { return doc_; }
   const vq::ini::Section* FindSection(LPCWSTR appName) const {
@@ -125,7 +125,7 @@ class ReadView {
 
  private:
   ScopeFile* file_ = nullptr;
-  std::shared_ptr<const Document> held_;
+  vq::ini::Version held_;
   const Document* doc_ = nullptr;
 };
 
@@ -202,7 +202,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const Change change(appName, keyName, value);
+  Change change(appName, keyName, value);
 
   if (t_scope.depth > 0) {
     ScopeFile* file = t_scope.Find(fileName);
@@ -215,11 +215,12 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
       SetLastError(ERROR_INVALID_DATA);
       return FALSE;
     }
-    file->changes.push_back(change);
     file->lastSection = nullptr;
-    if (!view && change.kind != Change::kSet) return TRUE;  // a deletion never creates a file
-    if (!file->own) file->own = view ? std::make_unique<Document>(*view) : std::make_unique<Document>();
-    if (change.ApplyTo(*file->own)) file->changed = true;
+    if (view || change.kind == Change::kSet) {  // a deletion never creates a file
+      if (!file->own) file->own = vq::ini::TakeForChange(file->path, file->version);
+      if (change.ApplyTo(*file->own)) file->changed = true;
+    }
+    file->changes.push_back(std::move(change));
     return TRUE;
   }
 
@@ -228,14 +229,17 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  const std::shared_ptr<const Document> base = vq::ini::CurrentDocument(path);
-  if (base && !base->isText) {
+  vq::ini::Version base = vq::ini::CurrentVersion(path);
+  if (base.doc && !base.doc->isText) {
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
-  if (!base && change.kind != Change::kSet) return TRUE;
-  auto doc = base ? std::make_unique<Document>(*base) : std::make_unique<Document>();
-  if (!change.ApplyTo(*doc)) return TRUE;
+  if (!base.doc && change.kind != Change::kSet) return TRUE;
+  std::shared_ptr<Document> doc = vq::ini::TakeForChange(path, base);
+  if (!change.ApplyTo(*doc)) {
+    vq::ini::ReturnUnchanged(path, base, std::move(doc));
+    return TRUE;
+  }
   return vq::ini::CommitDocument(path, base, std::move(doc), [&](Document& d) { return change.ApplyTo(d); });
 }
 
@@ -260,19 +264,35 @@ bool IniWriteScope::Commit() {
   if (!outermost_) return true;
   DWORD error = ERROR_SUCCESS;
   for (const auto& file : t_scope.files) {
-    if (!file->changed) continue;
+    if (!file->changed) {
+      ini::ReturnUnchanged(file->path, file->version, std::move(file->own));
+      continue;
+    }
     auto changes = [&file](Document& doc) {
       bool changed = false;
       for (const Change& change : file->changes) changed = change.ApplyTo(doc) || changed;
       return changed;
     };
-    if (!ini::CommitDocument(file->path, file->base, std::move(file->own), changes)) error = GetLastError();
+    if (!ini::CommitDocument(file->path, file->version, std::move(file->own), changes)) error = GetLastError();
   }
   t_scope.files.clear();
   t_scope.last = nullptr;
   if (error == ERROR_SUCCESS) return true;
   SetLastError(error);
   return false;
+}
+
+bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
+                     const std::function<void(std::wstring_view key, std::wstring_view value)>& visit) {
+  if (appName == nullptr) return false;
+  const ReadView view(fileName);
+  const ini::Section* section = view.FindSection(appName);
+  if (!section) return false;
+  for (const std::wstring& line : section->lines) {
+    const ini::LineInfo info = ini::Classify(line);
+    if (info.kind == ini::LineInfo::kKey) visit(info.name, info.value);
+  }
+  return true;
 }
 
 bool SetIniLegacyCodePage(UINT codePage) {

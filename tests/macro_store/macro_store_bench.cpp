@@ -10,6 +10,9 @@
 //                 ratio = read / parse
 //   compile_5x256 compiling five bound 256-step macros for the mouse,
 //                 against one parse of that record.ini: ratio = compile / parse
+//
+// The fast cases run in blocks of ten (ten operations, then ten of the
+// reference) so that neither pays for the other's freed memory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -101,19 +104,24 @@ void BM_Read400StepMacro(benchmark::State& state) {
   const std::string bytes = ReadAll(dir.record);
   double readUs = 0, parseUs = 0;
   size_t steps = 0;
+  constexpr int kBlock = 10;
+  std::vector<vq::ini::Document> docs;
+  docs.reserve(kBlock);
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    MacroRecord macro = ReadMacro(dir.wrecord, L"Snipe");
+    for (int k = 0; k < kBlock; ++k) {
+      MacroRecord macro = ReadMacro(dir.wrecord, L"Snipe");
+      steps = macro.items.size();
+    }
     const auto t1 = Clock::now();
-    vq::ini::Document doc = vq::ini::Parse(bytes);
+    for (int k = 0; k < kBlock; ++k) docs.push_back(vq::ini::Parse(bytes));
     const auto t2 = Clock::now();
-    benchmark::DoNotOptimize(doc);
-    steps = macro.items.size();
+    docs.clear();  // freed outside both timings
     readUs += Micros(t1 - t0);
     parseUs += Micros(t2 - t1);
   }
   if (steps != 400) state.SkipWithError("Snipe does not have 400 steps");
-  Report(state, "read", readUs, parseUs, state.iterations());
+  Report(state, "read", readUs, parseUs, state.iterations() * kBlock);
 }
 
 void BM_Compile5x256StepMacros(benchmark::State& state) {
@@ -137,18 +145,21 @@ void BM_Compile5x256StepMacros(benchmark::State& state) {
   // user writes a profile after editing macros.
   usleep(50000);
   double compileUs = 0, parseUs = 0;
+  constexpr int kBlock = 10;
+  std::vector<vq::ini::Document> docs;
+  docs.reserve(kBlock);
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    CompileMacrosForDevice();
+    for (int k = 0; k < kBlock; ++k) CompileMacrosForDevice();
     const auto t1 = Clock::now();
-    vq::ini::Document doc = vq::ini::Parse(bytes);
+    for (int k = 0; k < kBlock; ++k) docs.push_back(vq::ini::Parse(bytes));
     const auto t2 = Clock::now();
-    benchmark::DoNotOptimize(doc);
+    docs.clear();  // freed outside both timings
     compileUs += Micros(t1 - t0);
     parseUs += Micros(t2 - t1);
   }
   if (g_Profile.m_awMacroSlotSize[4] < 128) state.SkipWithError("the macros were not compiled");
-  Report(state, "compile", compileUs, parseUs, state.iterations());
+  Report(state, "compile", compileUs, parseUs, state.iterations() * kBlock);
 }
 
 }  // namespace
