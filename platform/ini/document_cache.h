@@ -8,7 +8,7 @@
 // change again without its status showing it, so such a file is read again
 // at each use (and its bytes compared) until that time has passed.
 //
-// All functions take the cache's lock themselves.
+// The functions outside `detail` take the cache's lock themselves.
 #pragma once
 
 #include <sys/stat.h>

@@ -3,7 +3,8 @@
 // folder under the build directory, on the shipped record.ini:
 //
 //   save_512      saving a 512-step macro (the manager's full write)
-//                 against one atomic rewrite of the same file:
+//                 against one atomic rewrite of the same bytes (write,
+//                 fsync, rename, folder fsync) in the same folder:
 //                 ratio = save / rewrite
 //   read_400      reading the 400-step built-in "Snipe" as the manager
 //                 does, against one parse of the file (bytes in memory):
