@@ -1,9 +1,32 @@
 #include "app/main_window.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/application.h"
 #include "device/hid_device.h"
+#include "platform/ini/ini.h"
+#include "profile/app_state.h"
+#include "profile/profile_files.h"
+#include "profile/profile_settings.h"
+#include "texts/ui_text_table.h"
+
+namespace {
+
+// The code page of the Windows that speaks the interface language: ini
+// files from there (an exported profile, a record.ini) are written in it.
+UINT IniCodePageOfLanguage(const CString& strLanguage) {
+  switch (UiLanguageOfCode(strLanguage)) {
+    case UI_LANG_CHS:
+      return 936;
+    case UI_LANG_CHT:
+      return 950;
+    default:
+      return 1252;
+  }
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CMouseConfigurationDlg, CDialog)
 ON_WM_CREATE()
@@ -21,6 +44,15 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   // g_hMainWnd, the search with the start-up queries, the read event, the
   // reader thread and the registration for HID interface notifications.
   if (!InitDeviceLink()) return FALSE;
+  // The current profile, and the copy that Cancel goes back to.
+  LoadCurrentProfile();
+  std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
+  // The language, from the current strings file, once per run.
+  WCHAR szLanguage[1024];
+  GetPrivateProfileStringW(L"Skins", L"Lan", nullptr, szLanguage, 1024, g_strCurStrIni);
+  AppState().m_strLanguage = szLanguage;
+  g_UiTextTable.LoadUiTextTable(AppState().m_strLanguage);
+  vq::SetIniLegacyCodePage(IniCodePageOfLanguage(AppState().m_strLanguage));
   InitTrayIcon();
   return TRUE;
 }

@@ -171,7 +171,7 @@ WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot
 
   for (long long i = 0; i < itemCount; ++i) {
     const std::optional<std::wstring> item = readItem(static_cast<int>(i));
-    if (!item) break;  // no key: the rest of a damaged list is missing too
+    if (!item) break;  // the end of the list: the rest would all read as empty
     const std::wstring& t = *item;
     bool fits = true;
     if (Contains(t, L"   Dn") || Contains(t, L"   Up")) {

@@ -8,12 +8,14 @@
 #include "macro/store/macro_store.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
+#include "platform/ini/ini.h"
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
 
 void CompileMacrosForDevice() {
   const std::wstring path = AppState().m_strRecordIni.str();
   if (!MacroStoreExists(path)) return;
+  vq::IniWriteScope scope;  // every read below sees the file as it is now, looked at once
 
   for (int s = 0; s < kCompiledMacroSlots; ++s) {
     BYTE* block = g_Profile.m_abyMacroData[s];
@@ -32,8 +34,7 @@ void CompileMacrosForDevice() {
     } else {
       const std::wstring loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
       const int itemCount = ReadMacroItemCount(path, name);
-      size = EncodeDeviceMacro(loopText, itemCount, gunSlot,
-                               [&](int i) { return ReadMacroItem(path, name, i); }, block);
+      size = EncodeDeviceMacro(loopText, itemCount, gunSlot, MacroStepReader(path, name, itemCount), block);
     }
     OutputDebugStringW(name.c_str());
     g_Profile.m_awMacroSlotSize[s] = size;

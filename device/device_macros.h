@@ -45,7 +45,8 @@ inline constexpr WORD kBuiltInGunMacroSize[kBuiltInGunMacroCount] = {504, 292, 6
 const BYTE* BuiltInGunMacro(int index);
 
 // The items of one macro as the compiler reads them: the text of key
-// "Item%d" for an index, nullopt when the key is missing.
+// "Item%d" for an index (the empty text for a key missing in the middle of
+// the list), nullopt where the list ends.
 using MacroItemReader = std::function<std::optional<std::wstring>(int index)>;
 
 // Encodes one macro of the store into block (kMacroBlockSize bytes, zero on
@@ -54,7 +55,7 @@ using MacroItemReader = std::function<std::optional<std::wstring>(int index)>;
 // Returns the encoded length (4 for a macro without events).
 //
 // Bounded: encoding stops before an event that would not fit in the block
-// together with its end mark, and at the first item whose key is missing.
+// together with its end mark, and where readItem ends the list.
 WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot,
                        const MacroItemReader& readItem, BYTE* block);
 

@@ -213,6 +213,7 @@ void ProfileFiles::ReadStrings(const CString& strFile) {
 }
 
 void ProfileFiles::WriteStrings(const CString& strFile) {
+  vq::IniWriteScope scope;  // the sixty keys are one rewrite of the file
   const CString captions = g_UiTextTable[UI_TEXT_CAPTION_SECTION];
   for (int k = 0; k < 12; ++k) {
     WritePrivateProfileStringW(captions, Numbered(L"Item%d", k + 1), view_.AssignButtonCaption(k), strFile);

@@ -1,5 +1,9 @@
 #include "macro/store/macro_store.h"
 
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+
 #include "platform/base/cstring.h"
 #include "platform/base/paths.h"
 #include "platform/ini/ini.h"
@@ -8,7 +12,7 @@ namespace {
 
 std::wstring ReadWithDefault(const std::wstring& path, const std::wstring& section,
                              const std::wstring& key, const wchar_t* fallback) {
-  WCHAR buffer[kMacroStoreValueChars] = {};
+  WCHAR buffer[kMacroStoreValueChars];
   GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback, buffer, kMacroStoreValueChars,
                            path.c_str());
   return buffer;
@@ -19,24 +23,85 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L
 // A read trims a value and drops a pair of surrounding quotes.  A step such
 // as "   Dn" (a key without a name) would come back as "Dn", so a value that
 // would lose characters that way is written inside a pair of quotes.
-std::wstring Quoted(const std::wstring& value) {
-  if (value.empty()) return value;
+bool NeedsQuotes(const std::wstring& value) {
+  if (value.empty()) return false;
   const bool blankEdge = IsBlank(value.front()) || IsBlank(value.back());
   const bool quoteEdge = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
                          value.back() == value.front();
-  return blankEdge || quoteEdge ? L"\"" + value + L"\"" : value;
+  return blankEdge || quoteEdge;
 }
 
-void Write(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-           const std::wstring& value) {
-  WritePrivateProfileStringW(section.c_str(), key.c_str(), Quoted(value).c_str(), path.c_str());
+void Write(const std::wstring& path, const std::wstring& section, LPCWSTR key, const std::wstring& value) {
+  const std::wstring quoted = NeedsQuotes(value) ? L"\"" + value + L"\"" : std::wstring();
+  WritePrivateProfileStringW(section.c_str(), key, quoted.empty() ? value.c_str() : quoted.c_str(), path.c_str());
 }
 
-std::wstring ItemKey(int index) { return L"Item" + MacroStoreIntToText(index); }
+// "Item%d" of an index, in place: a section rewrite writes one per step.
+class ItemKey {
+ public:
+  explicit ItemKey(int index) {
+    wchar_t digits[12];
+    int n = 0;
+    unsigned value = static_cast<unsigned>(index < 0 ? 0 : index);
+    do {
+      digits[n++] = static_cast<wchar_t>(L'0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    std::wmemcpy(text_, L"Item", 4);
+    for (int i = 0; i < n; ++i) text_[4 + i] = digits[n - 1 - i];
+    text_[4 + n] = L'\0';
+  }
+  const wchar_t* c_str() const { return text_; }
+
+ private:
+  wchar_t text_[17];
+};
+
+// A missing key returns the default; a value equal to the first default is
+// told apart by a second read with another one.
+std::optional<std::wstring> ReadIfPresent(const std::wstring& path, const std::wstring& section, LPCWSTR key) {
+  static constexpr const wchar_t* kFirst = L"\x01";
+  static constexpr const wchar_t* kSecond = L"\x02";
+  WCHAR buffer[kMacroStoreValueChars];
+  const DWORD n = GetPrivateProfileStringW(section.c_str(), key, kFirst, buffer, kMacroStoreValueChars, path.c_str());
+  if (n != 1 || buffer[0] != kFirst[0]) return std::wstring(buffer, n);
+  GetPrivateProfileStringW(section.c_str(), key, kSecond, buffer, kMacroStoreValueChars, path.c_str());
+  if (buffer[0] == kSecond[0] && buffer[1] == L'\0') return std::nullopt;
+  return std::wstring(kFirst);
+}
+
+// The position of an item key ("Item%d", any case, as a read would find
+// it), or -1.
+int ItemIndexOfKey(std::wstring_view key) {
+  if (key.size() < 5 || key.size() > 14 || _wcsnicmp(key.data(), L"item", 4) != 0) return -1;
+  std::wstring_view digits = key.substr(4);
+  if (digits.size() > 1 && digits.front() == L'0') return -1;  // "Item%d" never writes leading zeros
+  long long n = 0;
+  for (wchar_t c : digits) {
+    if (c < L'0' || c > L'9') return -1;
+    n = n * 10 + (c - L'0');
+    if (n > INT_MAX) return -1;
+  }
+  return static_cast<int>(n);
+}
 
 }  // namespace
 
-std::wstring MacroStoreIntToText(int value) { return std::to_wstring(value); }
+std::wstring MacroStoreIntToText(int value) {
+  // "%d", without the cost of a formatted print: the store numbers every step.
+  wchar_t digits[16];
+  wchar_t* end = digits + 16;
+  wchar_t* p = end;
+  long long n = value;
+  const bool negative = n < 0;
+  if (negative) n = -n;
+  do {
+    *--p = static_cast<wchar_t>(L'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (negative) *--p = L'-';
+  return std::wstring(p, end);
+}
 
 bool MacroStoreExists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
 
@@ -48,14 +113,7 @@ std::wstring ReadMacroStoreValue(const std::wstring& path, const std::wstring& s
 std::optional<std::wstring> ReadMacroStoreValueIfPresent(const std::wstring& path,
                                                          const std::wstring& section,
                                                          const std::wstring& key) {
-  // A missing key returns the default; a value equal to the first default is
-  // told apart by a second read with another one.
-  static constexpr const wchar_t* kFirst = L"\x01";
-  static constexpr const wchar_t* kSecond = L"\x02";
-  std::wstring value = ReadWithDefault(path, section, key, kFirst);
-  if (value != kFirst) return value;
-  if (ReadWithDefault(path, section, key, kSecond) == kSecond) return std::nullopt;
-  return value;
+  return ReadIfPresent(path, section, key.c_str());
 }
 
 std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& listSection,
@@ -64,6 +122,7 @@ std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& lis
 }
 
 std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wstring& listSection) {
+  vq::IniWriteScope scope;  // one look at the file
   std::vector<std::wstring> names;
   int count = _wtoi(ReadMacroStoreValue(path, listSection, kMacroCountKey).c_str());
   if (count > kMaxMacroListPositions) count = kMaxMacroListPositions;
@@ -71,9 +130,28 @@ std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wst
   return names;
 }
 
-std::optional<std::wstring> ReadMacroItem(const std::wstring& path, const std::wstring& name,
-                                          int index) {
-  return ReadMacroStoreValueIfPresent(path, name, ItemKey(index));
+MacroStepReader::MacroStepReader(const std::wstring& path, const std::wstring& name, int expected) {
+  items_.reserve(static_cast<std::size_t>(std::clamp(expected, 0, 4096)));
+  vq::ForEachIniValue(name.c_str(), path.c_str(), [this](std::wstring_view key, std::wstring_view value) {
+    const int index = ItemIndexOfKey(key);
+    if (index < 0 || index >= kMaxMacroSteps) return;
+    if (static_cast<std::size_t>(index) >= items_.size()) items_.resize(static_cast<std::size_t>(index) + 1);
+    std::optional<std::wstring>& item = items_[static_cast<std::size_t>(index)];
+    if (!item) item.emplace(value.substr(0, kMacroStoreValueChars - 1));  // as a read cuts it; the first key wins
+  });
+}
+
+std::optional<std::wstring> MacroStepReader::operator()(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return std::nullopt;
+  return items_[static_cast<std::size_t>(index)].value_or(std::wstring());
+}
+
+std::vector<std::wstring> MacroStepReader::TakeSteps(int count) {
+  std::vector<std::wstring> steps;
+  const std::size_t n = std::min(items_.size(), static_cast<std::size_t>(std::max(count, 0)));
+  steps.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) steps.push_back(items_[i] ? std::move(*items_[i]) : std::wstring());
+  return steps;
 }
 
 int ReadMacroItemCount(const std::wstring& path, const std::wstring& name) {
@@ -81,20 +159,18 @@ int ReadMacroItemCount(const std::wstring& path, const std::wstring& name) {
 }
 
 MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
+  vq::IniWriteScope scope;  // one look at the file
   MacroRecord macro;
   macro.loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
   macro.itemCount = ReadMacroItemCount(path, name);
-  for (int i = 0; i < macro.itemCount; ++i) {
-    std::optional<std::wstring> item = ReadMacroItem(path, name, i);
-    if (!item) break;
-    macro.items.push_back(std::move(*item));
-  }
+  macro.items = MacroStepReader(path, name, macro.itemCount).TakeSteps(macro.itemCount);
   macro.delayTimeSelStatus = ReadMacroStoreValue(path, name, kDelayTimeSelStatusKey);
   return macro;
 }
 
 void RewriteMacroList(const std::wstring& path, const std::wstring& listSection,
                       const std::vector<std::wstring>& names) {
+  vq::IniWriteScope scope;
   DeleteMacroSection(path, listSection);
   if (names.empty()) {
     Write(path, listSection, kMacroCountKey, L"0");
@@ -104,17 +180,18 @@ void RewriteMacroList(const std::wstring& path, const std::wstring& listSection,
   const std::wstring count = MacroStoreIntToText(static_cast<int>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {
     Write(path, listSection, kMacroCountKey, count);
-    Write(path, listSection, MacroStoreIntToText(static_cast<int>(i)), names[i]);
+    Write(path, listSection, MacroStoreIntToText(static_cast<int>(i)).c_str(), names[i]);
   }
 }
 
 void RewriteMacroSection(const std::wstring& path, const MacroSectionImage& macro) {
+  vq::IniWriteScope scope;
   DeleteMacroSection(path, macro.name);
   Write(path, macro.name, kDelayTimeSelStatusKey, MacroStoreIntToText(macro.delayTick));
   Write(path, macro.name, kMacroLoopTimesKey, macro.loopText);
   Write(path, macro.name, kItemCountKey, MacroStoreIntToText(static_cast<int>(macro.items.size())));
   for (std::size_t i = 0; i < macro.items.size(); ++i)
-    Write(path, macro.name, ItemKey(static_cast<int>(i)), macro.items[i]);
+    Write(path, macro.name, ItemKey(static_cast<int>(i)).c_str(), macro.items[i]);
 }
 
 void DeleteMacroSection(const std::wstring& path, const std::wstring& name) {
@@ -129,6 +206,7 @@ void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name,
 bool MacroStoreFullWrite(const std::wstring& path, const std::wstring& listSection,
                          const std::vector<std::wstring>& names, const MacroSectionImage* selected) {
   if (!MacroStoreExists(path) || names.empty()) return false;
+  vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, names);
   if (selected) {
     if (!selected->items.empty())
@@ -142,6 +220,7 @@ bool MacroStoreFullWrite(const std::wstring& path, const std::wstring& listSecti
 bool MacroStoreEditedWrite(const std::wstring& path, const std::wstring& listSection,
                            const std::vector<std::wstring>& names, const MacroSectionImage& current) {
   if (!MacroStoreExists(path) || names.empty()) return false;
+  vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, names);
   RewriteMacroSection(path, current);
   return true;
@@ -151,6 +230,7 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
                              const std::vector<std::wstring>& names,
                              const std::vector<std::wstring>& recordedArray) {
   if (!MacroStoreExists(path) || recordedArray.empty()) return false;
+  vq::IniWriteScope scope;
   MacroSectionImage macro;
   macro.name = recordedArray[0];
   if (recordedArray.size() > 1) macro.delayTick = _wtoi(recordedArray[1].c_str());
@@ -164,6 +244,7 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
 void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSection,
                            const std::vector<std::wstring>& remainingNames,
                            const std::wstring& deletedName) {
+  vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, remainingNames);
   DeleteMacroSection(path, deletedName);
 }

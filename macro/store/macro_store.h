@@ -1,7 +1,9 @@
 // The macro store record.ini: two name lists ("MacroName", "GunMacroName")
 // and one section per macro with its options and its steps (MacroItem
 // texts).  Nothing is kept in memory between uses: every operation reads or
-// writes the file at once through the private-profile functions.
+// writes the file at once through the private-profile functions, each as
+// one write scope of the ini layer, so an operation looks at the file once
+// and rewrites it at most once.
 //
 // The two macro managers call the operations at the bottom of this header;
 // the device link (the macro compiler) and the assignment menu call the
@@ -61,9 +63,28 @@ std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& lis
 // exists where they must.
 std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wstring& listSection);
 
-// "Item%d" of a macro section; nullopt when the key is missing.
-std::optional<std::wstring> ReadMacroItem(const std::wstring& path, const std::wstring& name,
-                                          int index);
+// A step list holds at most this many positions, whatever "ItemCount"
+// says: more than any recording, insert or device block makes.
+inline constexpr int kMaxMacroSteps = 65536;
+
+// The steps of a macro section, position by position, as the readers take
+// them: the text of "Item%d".  A key missing in the middle of the list
+// reads as the empty text and reading goes on; past the last item key of
+// the section (where every position would read as empty) and from
+// kMaxMacroSteps on the list ends (nullopt), so an absurd "ItemCount" ends
+// there.
+class MacroStepReader {
+ public:
+  // Reads the item keys of the section, all in one pass; `expected` (the
+  // section's "ItemCount") only sizes the room for them.
+  MacroStepReader(const std::wstring& path, const std::wstring& name, int expected = 0);
+  std::optional<std::wstring> operator()(int index) const;
+  // Positions 0..count-1, as far as the list goes.
+  std::vector<std::wstring> TakeSteps(int count);
+
+ private:
+  std::vector<std::optional<std::wstring>> items_;  // by position, up to the last item key
+};
 
 // "ItemCount" of a macro section as a number (missing gives 0).
 int ReadMacroItemCount(const std::wstring& path, const std::wstring& name);
@@ -77,9 +98,7 @@ struct MacroRecord {
 };
 
 // Reading a macro: the loop text, k = "ItemCount", the steps "Item0"..
-// "Item{k-1}".  The steps end at the first missing item key: every section
-// rewrite writes all of its keys, so only a damaged file has a hole, and an
-// absurd "ItemCount" cannot make the list run on forever.
+// "Item{k-1}" as MacroStepReader gives them.
 MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name);
 
 // ---- Writes --------------------------------------------------------------

@@ -61,6 +61,17 @@ std::string MapPathUtf8(const std::wstring& windowsPath) {
   const bool absolute = windowsPath.front() == L'\\' || windowsPath.front() == L'/';
   const bool trailing = windowsPath.back() == L'\\' || windowsPath.back() == L'/';
 
+  // A path that exists as written is what the walk below would give: every
+  // component matches exactly.  One look instead of one per component.
+  std::string direct = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    direct += WideToUtf8(parts[i]);
+    if (i + 1 < parts.size()) direct += '/';
+  }
+  if (trailing && !parts.empty()) direct += '/';
+  struct stat st;
+  if (!parts.empty() && ::stat(direct.c_str(), &st) == 0) return direct;
+
   std::string out = absolute ? "/" : "";
   bool missing = false;  // once a component is missing, the rest is kept
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -89,7 +89,7 @@ void SetAtomicWriteHookForTesting(std::function<int(AtomicWriteStage, const std:
   g_hook = std::move(hook);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, struct stat* written) {
   if (path.empty()) return Fail(ENOENT);
   const std::string target = ResolveTarget(path);
 
@@ -112,6 +112,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   if (!WriteAll(fd, bytes)) return abandon(errno);
   if (int err = RunHook(AtomicWriteStage::kSync, temp)) return abandon(err);
   if (fsync(fd) != 0) return abandon(errno);
+  if (written && fstat(fd, written) != 0) return abandon(errno);
   if (close(fd) != 0) {
     int err = errno;
     unlink(temp.c_str());
@@ -126,6 +127,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     unlink(temp.c_str());
     return Fail(err);
   }
+  (void)RunHook(AtomicWriteStage::kFolderSync, temp);
   int dirFd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     (void)fsync(dirFd);

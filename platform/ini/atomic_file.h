@@ -14,17 +14,24 @@
 
 #include "platform/base/types.h"
 
+struct stat;
+
 namespace vq {
 
 // Replaces (or creates) the file at `path` (a Linux path, already mapped)
-// with `bytes`.  Returns false with SetLastError on failure.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// with `bytes`.  Returns false with SetLastError on failure.  `written`,
+// when given, receives the status of the new file as it was written (its
+// inode, size and modification time are those the replaced path then has).
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, struct stat* written = nullptr);
 
 // Tests only: called at each stage of every atomic write with the path of
-// the temporary file.  A non-zero result fails that stage with that errno
-// (ENOSPC imitates a full disk); the hook may also end the process to
-// imitate a crash.  An empty function removes the hook.
-enum class AtomicWriteStage { kWrite, kSync, kRename };
+// the temporary file: before the bytes are written, before the fsync,
+// before the rename and after it (before the folder's fsync).  A non-zero
+// result fails that stage with that errno (ENOSPC imitates a full disk;
+// after the rename the new file stays and the result is ignored); the
+// hook may also end the process to imitate a crash.  An empty function
+// removes the hook.
+enum class AtomicWriteStage { kWrite, kSync, kRename, kFolderSync };
 void SetAtomicWriteHookForTesting(std::function<int(AtomicWriteStage, const std::string&)> hook);
 
 }  // namespace vq

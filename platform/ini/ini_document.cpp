@@ -1,19 +1,22 @@
 #include "platform/ini/ini_document.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 
-#include "platform/base/cstring.h"
 #include "platform/base/unicode.h"
 
 namespace vq::ini {
 namespace {
 
-// Larger files are not ini files; they read as empty and are never rewritten.
-constexpr size_t kMaxFileBytes = 64u << 20;
+std::atomic<UINT> g_legacyCodePage{1252};
+
+// Names compare by their lower case; most are ASCII.
+inline wchar_t Fold(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  return ToLowerChar(c);
+}
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f'; }
 
@@ -53,10 +56,43 @@ void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
   }
 }
 
+std::string IconvName(UINT codePage) { return "CP" + std::to_string(codePage); }
+
+// Bytes in a legacy code page; a sequence that does not convert becomes
+// U+FFFD and clears valid.
+std::wstring DecodeLegacy(std::string_view bytes, UINT codePage, bool& valid) {
+  std::wstring text;
+  iconv_t cd = iconv_open("WCHAR_T", IconvName(codePage).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    valid = false;
+    return Utf8ToWide(bytes);
+  }
+  text.resize(bytes.size() + 1);  // never more characters than bytes
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char* out = reinterpret_cast<char*>(text.data());
+  size_t outLeft = text.size() * sizeof(wchar_t);
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) break;  // cannot happen with one character per byte at most
+    // EILSEQ or EINVAL: one byte that does not convert.
+    valid = false;
+    *reinterpret_cast<wchar_t*>(out) = L'\xFFFD';
+    out += sizeof(wchar_t);
+    outLeft -= sizeof(wchar_t);
+    ++in;
+    --inLeft;
+  }
+  iconv_close(cd);
+  text.resize((reinterpret_cast<wchar_t*>(out) - text.data()));
+  return text;
+}
+
 // Decodes and reports whether the bytes were valid text: a decode that
 // does not encode back to the same bytes lost something.
-std::wstring Decode(std::string_view body, Encoding enc, bool& valid) {
+std::wstring Decode(std::string_view body, Encoding& enc, bool& valid) {
   std::wstring text;
+  valid = true;
   if (enc == Encoding::kUtf16LE || enc == Encoding::kUtf16BE) {
     const bool be = enc == Encoding::kUtf16BE;
     std::u16string units = BytesToUtf16(body, be);
@@ -65,121 +101,70 @@ std::wstring Decode(std::string_view body, Encoding enc, bool& valid) {
   } else {
     text = Utf8ToWide(body);
     valid = WideToUtf8(text) == body;
+    if (!valid && enc == Encoding::kUtf8 && body.find('\0') == std::string_view::npos) {
+      // Neither UTF-16 nor UTF-8: a file of Windows' ANSI code page, kept
+      // as UTF-16 from its first rewrite on.
+      valid = true;
+      text = DecodeLegacy(body, LegacyCodePage(), valid);
+      enc = Encoding::kUtf16LE;
+    }
   }
   if (text.find(L'\0') != std::wstring::npos) valid = false;
   return text;
 }
 
+void AddLine(Document& doc, std::wstring line) {
+  LineInfo info = Classify(line);
+  if (info.kind == LineInfo::kSection) {
+    Section& section = doc.sections.emplace_back();
+    section.name = info.name;
+    section.header = std::move(line);
+    doc.index.emplace(section.name, doc.sections.size() - 1);
+    return;
+  }
+  if (doc.sections.empty()) {
+    doc.preamble.push_back(std::move(line));
+    return;
+  }
+  Section& section = doc.sections.back();
+  if (info.kind == LineInfo::kKey) section.keys.emplace(info.name, section.lines.size());
+  section.lines.push_back(std::move(line));
+}
+
+Section* FindMutable(Document& doc, std::wstring_view name) {
+  auto it = doc.index.find(TrimName(name));
+  return it == doc.index.end() ? nullptr : &doc.sections[it->second];
+}
+
 }  // namespace
 
-Document Parse(std::string_view bytes) {
-  Document doc;
-  std::string_view body = bytes;
-  if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF &&
-      static_cast<unsigned char>(body[1]) == 0xFE) {
-    doc.encoding = Encoding::kUtf16LE;
-    body.remove_prefix(2);
-  } else if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFE &&
-             static_cast<unsigned char>(body[1]) == 0xFF) {
-    doc.encoding = Encoding::kUtf16BE;
-    body.remove_prefix(2);
-  } else if (body.size() >= 3 && body.substr(0, 3) == "\xEF\xBB\xBF") {
-    doc.encoding = Encoding::kUtf8Bom;
-    body.remove_prefix(3);
-  } else {
-    doc.encoding = Encoding::kUtf8;
-  }
-
-  bool valid = true;
-  std::wstring text = Decode(body, doc.encoding, valid);
-  doc.isText = valid;
-
-  bool sawCrlf = false, sawLf = false;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find(L'\n', start);
-    if (nl == std::wstring::npos) {
-      doc.lines.emplace_back(text.substr(start));
-      doc.finalNewline = false;
-      break;
-    }
-    size_t end = nl;
-    if (end > start && text[end - 1] == L'\r') {
-      --end;
-      sawCrlf = true;
-    } else {
-      sawLf = true;
-    }
-    doc.lines.emplace_back(text.substr(start, end - start));
-    start = nl + 1;
-  }
-  doc.crlf = sawCrlf || !sawLf;
-  return doc;
+bool SetLegacyCodePage(UINT codePage) {
+  iconv_t cd = iconv_open("WCHAR_T", IconvName(codePage).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  g_legacyCodePage = codePage;
+  return true;
 }
 
-std::string Serialize(const Document& doc) {
-  std::wstring text;
-  const wchar_t* eol = doc.crlf ? L"\r\n" : L"\n";
-  for (size_t i = 0; i < doc.lines.size(); ++i) {
-    text += doc.lines[i];
-    if (i + 1 < doc.lines.size() || doc.finalNewline) text += eol;
-  }
-  std::string out;
-  switch (doc.encoding) {
-    case Encoding::kUtf16LE:
-      out = "\xFF\xFE";
-      AppendUtf16(out, WideToUtf16(text), false);
-      break;
-    case Encoding::kUtf16BE:
-      out = "\xFE\xFF";
-      AppendUtf16(out, WideToUtf16(text), true);
-      break;
-    case Encoding::kUtf8Bom:
-      out = "\xEF\xBB\xBF" + WideToUtf8(text);
-      break;
-    case Encoding::kUtf8:
-      out = WideToUtf8(text);
-      break;
-  }
-  return out;
-}
+UINT LegacyCodePage() { return g_legacyCodePage; }
 
-std::optional<Document> Load(const std::string& path) {
-  Document unreadable;
-  unreadable.isText = false;
-  if (path.empty()) return std::nullopt;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    return unreadable;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kMaxFileBytes) {
-    close(fd);
-    return unreadable;
-  }
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return unreadable;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-    if (bytes.size() > kMaxFileBytes) {
-      close(fd);
-      return unreadable;
-    }
-  }
-  close(fd);
-  return Parse(bytes);
-}
+std::wstring_view TrimName(std::wstring_view name) { return Trim(name); }
 
 bool NamesEqual(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && (a.empty() || _wcsnicmp(a.data(), b.data(), a.size()) == 0);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::size_t NameHash::operator()(std::wstring_view name) const {
+  std::size_t h = 1469598103934665603ull;
+  for (wchar_t c : name) {
+    h ^= static_cast<std::size_t>(Fold(c));
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
 LineInfo Classify(std::wstring_view line) {
@@ -209,68 +194,177 @@ LineInfo Classify(std::wstring_view line) {
   return info;
 }
 
-std::optional<Range> FindSection(const Document& doc, std::wstring_view section) {
-  for (size_t i = 0; i < doc.lines.size(); ++i) {
-    LineInfo info = Classify(doc.lines[i]);
-    if (info.kind != LineInfo::kSection || !NamesEqual(info.name, section)) continue;
-    size_t end = i + 1;
-    while (end < doc.lines.size() && Classify(doc.lines[end]).kind != LineInfo::kSection) ++end;
-    return Range{i, end};
+void Section::Reindex() {
+  keys.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    LineInfo info = Classify(lines[i]);
+    if (info.kind == LineInfo::kKey) keys.emplace(info.name, i);
   }
-  return std::nullopt;
 }
 
-std::optional<size_t> FindKey(const Document& doc, Range section, std::wstring_view key) {
-  for (size_t i = section.begin + 1; i < section.end; ++i) {
-    LineInfo info = Classify(doc.lines[i]);
-    if (info.kind == LineInfo::kKey && NamesEqual(info.name, key)) return i;
-  }
-  return std::nullopt;
+void Document::Reindex() {
+  index.clear();
+  for (size_t i = 0; i < sections.size(); ++i) index.emplace(sections[i].name, i);
 }
 
-bool SetValue(Document& doc, std::wstring_view section, std::wstring_view key, std::wstring_view value) {
-  std::wstring keyName(Trim(key));
-  std::wstring line = keyName + L"=" + std::wstring(TrimLeft(value));
-  std::optional<Range> sec = FindSection(doc, section);
+const Section* Document::Find(std::wstring_view section) const {
+  auto it = index.find(TrimName(section));
+  return it == index.end() ? nullptr : &sections[it->second];
+}
+
+std::optional<std::wstring_view> Section::Value(std::wstring_view key) const {
+  auto it = keys.find(TrimName(key));
+  if (it == keys.end()) return std::nullopt;
+  return Classify(lines[it->second]).value;
+}
+
+std::optional<std::wstring_view> Document::Value(std::wstring_view section, std::wstring_view key) const {
+  const Section* sec = Find(section);
+  return sec ? sec->Value(key) : std::nullopt;
+}
+
+bool Document::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+  const std::wstring_view keyName = TrimName(key);
+  std::wstring line;
+  line.reserve(keyName.size() + 1 + value.size());
+  line.append(keyName).append(L"=").append(TrimLeft(value));
+  Section* sec = FindMutable(*this, section);
   if (!sec) {
-    doc.lines.push_back(L"[" + std::wstring(section) + L"]");
-    doc.lines.push_back(line);
+    Section& added = sections.emplace_back();
+    added.name = TrimName(section);
+    added.header = L"[" + added.name + L"]";
+    added.keys.emplace(keyName, 0);
+    added.lines.push_back(std::move(line));
+    index.emplace(added.name, sections.size() - 1);
     return true;
   }
-  if (std::optional<size_t> at = FindKey(doc, *sec, keyName)) {
+  auto it = sec->keys.find(keyName);
+  if (it != sec->keys.end()) {
     // Replaced where it stands, keeping the file's spelling of the key.
-    std::wstring existing(Classify(doc.lines[*at]).name);
-    line = existing + L"=" + std::wstring(TrimLeft(value));
-    if (doc.lines[*at] == line) return false;
-    doc.lines[*at] = line;
+    std::wstring& old = sec->lines[it->second];
+    std::wstring replaced(Classify(old).name);
+    replaced.append(L"=").append(TrimLeft(value));
+    if (old == replaced) return false;
+    old = std::move(replaced);
     return true;
   }
-  size_t insertAt = sec->end;
-  while (insertAt > sec->begin + 1 && Classify(doc.lines[insertAt - 1]).kind == LineInfo::kBlank) --insertAt;
-  doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
+  // New keys go after the last line that is not blank; only blank lines
+  // follow, so no key moves.
+  size_t insertAt = sec->lines.size();
+  while (insertAt > 0 && Classify(sec->lines[insertAt - 1]).kind == LineInfo::kBlank) --insertAt;
+  sec->lines.insert(sec->lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
+  sec->keys.emplace(keyName, insertAt);
   return true;
 }
 
-bool DeleteKey(Document& doc, std::wstring_view section, std::wstring_view key) {
-  std::optional<Range> sec = FindSection(doc, section);
+bool Document::DeleteKey(std::wstring_view section, std::wstring_view key) {
+  Section* sec = FindMutable(*this, section);
   if (!sec) return false;
-  bool changed = false;
-  while (std::optional<size_t> at = FindKey(doc, *sec, Trim(key))) {
-    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*at));
-    --sec->end;
-    changed = true;
-  }
-  return changed;
+  const std::wstring_view keyName = TrimName(key);
+  if (sec->keys.find(keyName) == sec->keys.end()) return false;
+  std::erase_if(sec->lines, [&](const std::wstring& line) {
+    LineInfo info = Classify(line);
+    return info.kind == LineInfo::kKey && NamesEqual(info.name, keyName);
+  });
+  sec->Reindex();
+  return true;
 }
 
-bool DeleteSection(Document& doc, std::wstring_view section) {
-  bool changed = false;
-  while (std::optional<Range> sec = FindSection(doc, section)) {
-    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(sec->begin),
-                    doc.lines.begin() + static_cast<std::ptrdiff_t>(sec->end));
-    changed = true;
+bool Document::DeleteSection(std::wstring_view section) {
+  const std::wstring_view name = TrimName(section);
+  if (index.find(name) == index.end()) return false;
+  std::erase_if(sections, [&](const Section& s) { return NamesEqual(s.name, name); });
+  Reindex();
+  return true;
+}
+
+Document Parse(std::string_view bytes) {
+  Document doc;
+  std::string_view body = bytes;
+  if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF &&
+      static_cast<unsigned char>(body[1]) == 0xFE) {
+    doc.encoding = Encoding::kUtf16LE;
+    body.remove_prefix(2);
+  } else if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFE &&
+             static_cast<unsigned char>(body[1]) == 0xFF) {
+    doc.encoding = Encoding::kUtf16BE;
+    body.remove_prefix(2);
+  } else if (body.size() >= 3 && body.substr(0, 3) == "\xEF\xBB\xBF") {
+    doc.encoding = Encoding::kUtf8Bom;
+    body.remove_prefix(3);
+  } else {
+    doc.encoding = Encoding::kUtf8;
   }
-  return changed;
+
+  bool valid = true;
+  const std::wstring text = Decode(body, doc.encoding, valid);
+  doc.isText = valid;
+
+  bool sawCrlf = false, sawLf = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find(L'\n', start);
+    if (nl == std::wstring::npos) {
+      AddLine(doc, text.substr(start));
+      doc.finalNewline = false;
+      break;
+    }
+    size_t end = nl;
+    if (end > start && text[end - 1] == L'\r') {
+      --end;
+      sawCrlf = true;
+    } else {
+      sawLf = true;
+    }
+    AddLine(doc, text.substr(start, end - start));
+    start = nl + 1;
+  }
+  doc.crlf = sawCrlf || !sawLf;
+  return doc;
+}
+
+std::string Serialize(const Document& doc) {
+  const std::wstring_view eol = doc.crlf ? L"\r\n" : L"\n";
+  size_t count = doc.preamble.size();
+  size_t chars = 0;
+  for (const std::wstring& line : doc.preamble) chars += line.size() + 2;
+  for (const Section& section : doc.sections) {
+    count += 1 + section.lines.size();
+    chars += section.header.size() + 2;
+    for (const std::wstring& line : section.lines) chars += line.size() + 2;
+  }
+  std::wstring text;
+  text.reserve(chars);
+  size_t written = 0;
+  auto put = [&](const std::wstring& line) {
+    text += line;
+    if (++written < count || doc.finalNewline) text += eol;
+  };
+  for (const std::wstring& line : doc.preamble) put(line);
+  for (const Section& section : doc.sections) {
+    put(section.header);
+    for (const std::wstring& line : section.lines) put(line);
+  }
+
+  std::string out;
+  switch (doc.encoding) {
+    case Encoding::kUtf16LE:
+    case Encoding::kUtf16BE: {
+      const bool bigEndian = doc.encoding == Encoding::kUtf16BE;
+      const std::u16string units = WideToUtf16(text);
+      out.reserve(2 + units.size() * 2);
+      out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      AppendUtf16(out, units, bigEndian);
+      break;
+    }
+    case Encoding::kUtf8Bom:
+      out = "\xEF\xBB\xBF" + WideToUtf8(text);
+      break;
+    case Encoding::kUtf8:
+      out = WideToUtf8(text);
+      break;
+  }
+  return out;
 }
 
 }  // namespace vq::ini

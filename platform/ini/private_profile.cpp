@@ -1,25 +1,133 @@
-// GetPrivateProfileStringW, WritePrivateProfileStringW, GetPrivateProfileIntW.
+// GetPrivateProfileStringW, WritePrivateProfileStringW, GetPrivateProfileIntW
+// and the write scopes.
 
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/kernel.h"
 #include "platform/base/paths.h"
-#include "platform/ini/atomic_file.h"
+#include "platform/ini/document_cache.h"
 #include "platform/ini/ini.h"
 #include "platform/ini/ini_document.h"
 
 namespace {
 
-// Serialises read-modify-write cycles of this process.
-std::mutex g_iniMutex;
+using vq::ini::Document;
 
 std::string MappedPath(LPCWSTR fileName) {
   if (fileName == nullptr || *fileName == L'\0') return {};
   return vq::MapPathUtf8(fileName);
 }
+
+// One call of WritePrivateProfileStringW.
+struct Change {
+  enum Kind { kSet, kDeleteKey, kDeleteSection } kind;
+  std::wstring section, key, value;
+
+  Change(LPCWSTR appName, LPCWSTR keyName, LPCWSTR newValue)
+      : kind(keyName == nullptr ? kDeleteSection : newValue == nullptr ? kDeleteKey : kSet),
+        section(appName),
+        key(keyName ? keyName : L""),
+        value(newValue && keyName ? newValue : L"") {}
+
+  bool ApplyTo(Document& doc) const {
+    switch (kind) {
+      case kSet:
+        return doc.SetValue(section, key, value);
+      case kDeleteKey:
+        return doc.DeleteKey(section, key);
+      case kDeleteSection:
+        return doc.DeleteSection(section);
+    }
+    return false;
+  }
+};
+
+// A file as the open scope of a thread sees it.
+struct ScopeFile {
+  std::vector<std::wstring> names;             // the spellings the calls used
+  std::string path;                            // mapped
+  vq::ini::Version version;                    // as first looked at
+  std::shared_ptr<Document> own;               // its document with the scope's changes
+  std::vector<Change> changes;                 // in call order
+  bool changed = false;
+  // The section the last read found, as the call spelled it: a macro's
+  // steps are read one after another from one section.
+  std::wstring lastSectionName;
+  const vq::ini::Section* lastSection = nullptr;
+
+  const Document* View() const { return own ? own.get() : version.doc.get(); }
+  const vq::ini::Section* FindSection(LPCWSTR appName) {
+    if (lastSection && lastSectionName == appName) return lastSection;
+    const Document* doc = View();
+    lastSection = doc ? doc->Find(appName) : nullptr;
+    lastSectionName = appName;
+    return lastSection;
+  }
+  bool Named(LPCWSTR fileName) const {
+    for (const std::wstring& name : names) {
+      if (name == fileName) return true;
+    }
+    return false;
+  }
+};
+
+struct ScopeState {
+  int depth = 0;  // open scopes; 0: none
+  std::vector<std::unique_ptr<ScopeFile>> files;
+  ScopeFile* last = nullptr;
+
+  // The file of a path (nullptr for an empty one), looked at on first use.
+  ScopeFile* Find(LPCWSTR fileName) {
+    if (fileName == nullptr || *fileName == L'\0') return nullptr;
+    if (last && last->Named(fileName)) return last;
+    for (const auto& file : files) {
+      if (file->Named(fileName)) return last = file.get();
+    }
+    std::string path = MappedPath(fileName);
+    for (const auto& file : files) {
+      if (file->path == path) {
+        file->names.emplace_back(fileName);
+        return last = file.get();
+      }
+    }
+    auto file = std::make_unique<ScopeFile>();
+    file->names.emplace_back(fileName);
+    file->version = vq::ini::CurrentVersion(path);
+    file->path = std::move(path);
+    files.push_back(std::move(file));
+    return last = files.back().get();
+  }
+};
+
+thread_local ScopeState t_scope;
+
+// The document a read sees: the scope's, or the file's as it is now.
+class ReadView {
+ public:
+  explicit ReadView(LPCWSTR fileName) {
+    if (t_scope.depth > 0) {
+      if ((file_ = t_scope.Find(fileName))) doc_ = file_->View();
+      return;
+    }
+    const std::string path = MappedPath(fileName);
+    if (path.empty()) return;
+    held_ = vq::ini::CurrentVersion(path);
+    doc_ = held_.doc.get();
+  }
+  const Document* get() const { return doc_; }
+  const vq::ini::Section* FindSection(LPCWSTR appName) const {
+    if (file_) return file_->FindSection(appName);
+    return doc_ ? doc_->Find(appName) : nullptr;
+  }
+
+ private:
+  ScopeFile* file_ = nullptr;
+  vq::ini::Version held_;
+  const Document* doc_ = nullptr;
+};
 
 DWORD CopyOut(std::wstring_view text, LPWSTR buffer, DWORD size) {
   size_t n = text.size() < size - 1 ? text.size() : size - 1;
@@ -28,11 +136,18 @@ DWORD CopyOut(std::wstring_view text, LPWSTR buffer, DWORD size) {
   return static_cast<DWORD>(n);
 }
 
+// The default loses its trailing blanks, as on Windows.
+DWORD CopyDefault(LPCWSTR defaultValue, LPWSTR buffer, DWORD size) {
+  std::wstring_view def = defaultValue ? defaultValue : L"";
+  while (!def.empty() && (def.back() == L' ' || def.back() == L'\t')) def.remove_suffix(1);
+  return CopyOut(def, buffer, size);
+}
+
 // A list of names, each terminated, with a second terminator at the end; a
 // list that does not fit is cut and returns size - 2, as Windows does.
-DWORD CopyOutList(const std::vector<std::wstring>& names, LPWSTR buffer, DWORD size) {
+DWORD CopyOutList(const std::vector<std::wstring_view>& names, LPWSTR buffer, DWORD size) {
   std::wstring all;
-  for (const std::wstring& n : names) {
+  for (std::wstring_view n : names) {
     all += n;
     all.push_back(L'\0');
   }
@@ -51,53 +166,35 @@ DWORD CopyOutList(const std::vector<std::wstring>& names, LPWSTR buffer, DWORD s
   return size - 2;
 }
 
-std::optional<std::wstring> Lookup(const std::optional<vq::ini::Document>& doc, LPCWSTR appName,
-                                   LPCWSTR keyName) {
-  if (!doc) return std::nullopt;
-  std::optional<vq::ini::Range> sec = vq::ini::FindSection(*doc, appName);
-  if (!sec) return std::nullopt;
-  std::optional<size_t> at = vq::ini::FindKey(*doc, *sec, keyName);
-  if (!at) return std::nullopt;
-  return std::wstring(vq::ini::Classify(doc->lines[*at]).value);
-}
-
-std::optional<vq::ini::Document> LoadLocked(LPCWSTR fileName) {
-  std::lock_guard<std::mutex> lock(g_iniMutex);
-  return vq::ini::Load(MappedPath(fileName));
-}
-
 }  // namespace
 
 DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue, LPWSTR buffer,
                                DWORD size, LPCWSTR fileName) {
   if (buffer == nullptr || size == 0) return 0;
-  std::optional<vq::ini::Document> doc = LoadLocked(fileName);
+  const ReadView view(fileName);
+  const Document* doc = view.get();
 
-  if (appName == nullptr || keyName == nullptr) {
-    std::vector<std::wstring> names;
+  if (appName == nullptr) {
+    std::vector<std::wstring_view> names;
     if (doc) {
-      std::optional<vq::ini::Range> sec;
-      if (appName == nullptr) {
-        sec = vq::ini::Range{0, doc->lines.size()};
-      } else {
-        sec = vq::ini::FindSection(*doc, appName);
-        if (sec) ++sec->begin;
-      }
-      for (size_t i = sec ? sec->begin : 0; sec && i < sec->end; ++i) {
-        vq::ini::LineInfo info = vq::ini::Classify(doc->lines[i]);
-        const bool wanted = appName == nullptr ? info.kind == vq::ini::LineInfo::kSection
-                                               : info.kind == vq::ini::LineInfo::kKey;
-        if (wanted) names.emplace_back(info.name);
-      }
+      for (const vq::ini::Section& section : doc->sections) names.emplace_back(section.name);
     }
     return CopyOutList(names, buffer, size);
   }
-
-  if (std::optional<std::wstring> found = Lookup(doc, appName, keyName)) return CopyOut(*found, buffer, size);
-  // The default loses its trailing blanks, as on Windows.
-  std::wstring_view def = defaultValue ? defaultValue : L"";
-  while (!def.empty() && (def.back() == L' ' || def.back() == L'\t')) def.remove_suffix(1);
-  return CopyOut(def, buffer, size);
+  if (keyName == nullptr) {
+    const vq::ini::Section* section = doc ? doc->Find(appName) : nullptr;
+    if (!section) return CopyDefault(defaultValue, buffer, size);
+    std::vector<std::wstring_view> names;
+    for (const std::wstring& line : section->lines) {
+      vq::ini::LineInfo info = vq::ini::Classify(line);
+      if (info.kind == vq::ini::LineInfo::kKey) names.push_back(info.name);
+    }
+    return CopyOutList(names, buffer, size);
+  }
+  if (const vq::ini::Section* section = view.FindSection(appName)) {
+    if (std::optional<std::wstring_view> found = section->Value(keyName)) return CopyOut(*found, buffer, size);
+  }
+  return CopyDefault(defaultValue, buffer, size);
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value, LPCWSTR fileName) {
@@ -105,38 +202,105 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  Change change(appName, keyName, value);
+
+  if (t_scope.depth > 0) {
+    ScopeFile* file = t_scope.Find(fileName);
+    if (!file) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return FALSE;
+    }
+    const Document* view = file->View();
+    if (view && !view->isText) {
+      SetLastError(ERROR_INVALID_DATA);
+      return FALSE;
+    }
+    file->lastSection = nullptr;
+    if (view || change.kind == Change::kSet) {  // a deletion never creates a file
+      if (!file->own) file->own = vq::ini::TakeForChange(file->path, file->version);
+      if (change.ApplyTo(*file->own)) file->changed = true;
+    }
+    file->changes.push_back(std::move(change));
+    return TRUE;
+  }
+
   const std::string path = MappedPath(fileName);
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-
-  std::lock_guard<std::mutex> lock(g_iniMutex);
-  std::optional<vq::ini::Document> doc = vq::ini::Load(path);
-  const bool deletion = keyName == nullptr || value == nullptr;
-  if (!doc) {
-    if (deletion) return TRUE;  // nothing to delete, and no file is created
-    doc.emplace();
-  } else if (!doc->isText) {
+  vq::ini::Version base = vq::ini::CurrentVersion(path);
+  if (base.doc && !base.doc->isText) {
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
-
-  bool changed;
-  if (keyName == nullptr) {
-    changed = vq::ini::DeleteSection(*doc, appName);
-  } else if (value == nullptr) {
-    changed = vq::ini::DeleteKey(*doc, appName, keyName);
-  } else {
-    changed = vq::ini::SetValue(*doc, appName, keyName, value);
+  if (!base.doc && change.kind != Change::kSet) return TRUE;
+  std::shared_ptr<Document> doc = vq::ini::TakeForChange(path, base);
+  if (!change.ApplyTo(*doc)) {
+    vq::ini::ReturnUnchanged(path, base, std::move(doc));
+    return TRUE;
   }
-  if (!changed) return TRUE;
-  return vq::WriteFileAtomically(path, vq::ini::Serialize(*doc)) ? TRUE : FALSE;
+  return vq::ini::CommitDocument(path, base, std::move(doc), [&](Document& d) { return change.ApplyTo(d); });
 }
 
 UINT GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT defaultValue, LPCWSTR fileName) {
   if (appName == nullptr || keyName == nullptr) return 0;
-  std::optional<std::wstring> found = Lookup(LoadLocked(fileName), appName, keyName);
-  return static_cast<UINT>(found ? _wtoi(found->c_str()) : defaultValue);
+  const ReadView view(fileName);
+  std::optional<std::wstring_view> found;
+  if (view.get()) found = view.get()->Value(appName, keyName);
+  return static_cast<UINT>(found ? _wtoi(std::wstring(*found).c_str()) : defaultValue);
 }
 
+namespace vq {
+
+IniWriteScope::IniWriteScope() : outermost_(t_scope.depth++ == 0) {}
+
+IniWriteScope::~IniWriteScope() {
+  (void)Commit();
+  --t_scope.depth;
+}
+
+bool IniWriteScope::Commit() {
+  if (!outermost_) return true;
+  DWORD error = ERROR_SUCCESS;
+  for (const auto& file : t_scope.files) {
+    if (!file->changed) {
+      ini::ReturnUnchanged(file->path, file->version, std::move(file->own));
+      continue;
+    }
+    auto changes = [&file](Document& doc) {
+      bool changed = false;
+      for (const Change& change : file->changes) changed = change.ApplyTo(doc) || changed;
+      return changed;
+    };
+    if (!ini::CommitDocument(file->path, file->version, std::move(file->own), changes)) error = GetLastError();
+  }
+  t_scope.files.clear();
+  t_scope.last = nullptr;
+  if (error == ERROR_SUCCESS) return true;
+  SetLastError(error);
+  return false;
+}
+
+bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
+                     const std::function<void(std::wstring_view key, std::wstring_view value)>& visit) {
+  if (appName == nullptr) return false;
+  const ReadView view(fileName);
+  const ini::Section* section = view.FindSection(appName);
+  if (!section) return false;
+  for (const std::wstring& line : section->lines) {
+    const ini::LineInfo info = ini::Classify(line);
+    if (info.kind == ini::LineInfo::kKey) visit(info.name, info.value);
+  }
+  return true;
+}
+
+bool SetIniLegacyCodePage(UINT codePage) {
+  if (!ini::SetLegacyCodePage(codePage)) return false;
+  ini::ForgetAll();  // files read in the old code page are read anew
+  return true;
+}
+
+UINT GetIniLegacyCodePage() { return ini::LegacyCodePage(); }
+
+}  // namespace vq

@@ -86,8 +86,9 @@ TEST_F(EventsTest, StartedWithoutTheMouseTheReaderFirstReadsAfterTheArrivalThatF
   const std::vector<BYTE> sent = CommandsSent(*mouse_);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_GET_ACTIVE_PROFILE), 2);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_GET_FIRMWARE_VERSION), 0);
-  // Each arrival loads the current profile and its strings.
-  EXPECT_EQ(ProfileLoads(debug), 2);
+  // The start-up loads the current profile once; each arrival loads it and
+  // its strings again.
+  EXPECT_EQ(ProfileLoads(debug), 1 + 2);
   EXPECT_EQ(dlg_->m_profileFiles.m_strItem[0], CString(L"Click"));
 
   events_.clear();

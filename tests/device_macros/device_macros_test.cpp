@@ -98,7 +98,7 @@ TEST_F(DeviceMacrosTest, ShippedDisplayStepsMatchTheImages) {
     const MacroRecord macro = ReadMacro(path_, name);
     Bytes block(kMacroBlockSize, 0);
     const WORD size = EncodeDeviceMacro(macro.loopText, macro.itemCount, true,
-                                        [&](int i) { return ReadMacroItem(path_, name, i); }, block.data());
+                                        MacroStepReader(path_, name), block.data());
     ASSERT_EQ(size, kBuiltInGunMacroSize[k]) << k;
     Bytes expected = Image(k);
     if (k == 2) {
@@ -173,7 +173,10 @@ TEST_F(DeviceMacrosTest, HostileStoreStaysBounded) {
   EXPECT_EQ(g_Profile.m_awMacroSlotSize[0], 2 + 30 * 6 + 2);  // the items that exist
   EXPECT_EQ(Block(0, 2), (Bytes{0x00, 0x01}));
   EXPECT_EQ(Block(6), Block(0));
-  EXPECT_EQ(Block(2, 6), (Bytes{0x00, 0x01, 0x05, 0x04, 0x00, 0x00}));  // the steps end at the hole
+  // A missing item reads as the empty text: the steps after the gap are
+  // compiled, each press with the default delay.
+  EXPECT_EQ(Block(2, 8), (Bytes{0x00, 0x01, 0x05, 0x04, 0x05, 0x05, 0x00, 0x00}));
+  EXPECT_EQ(g_Profile.m_awMacroSlotSize[2], 8);
   EXPECT_EQ(g_Profile.m_awMacroSlotSize[9], 4);
 
   const std::string longText(100000, 'k');

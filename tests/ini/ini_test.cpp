@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/base/kernel.h"
+#include "platform/base/unicode.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
 #include "tests/support/temp_files.h"
@@ -169,7 +173,9 @@ TEST_F(IniTest, ChineseTextSurvivesEveryEncoding) {
 TEST_F(IniTest, RefusesToRewriteWhatIsNotText) {
   const std::string binary("\x7F" "ELF\x02\x01\x00\x00[Skins]\nLan=EN\n\xFF\xFE\x00", 23);
   const std::string oddUtf16 = Utf16Le(u"[S]\r\nK=V\r\n") + "x";
-  for (const std::string& bytes : {binary, std::string("[S]\nK=\xC3(\n"), oddUtf16}) {
+  const std::string nulInUtf8("[S]\nK=\xC3(\x00\n", 11);
+  const std::string notCp1252 = "[S]\nK=\x81\n";  // a byte the code page leaves undefined
+  for (const std::string& bytes : {binary, nulInUtf8, notCp1252, oddUtf16}) {
     WriteBytes(path, bytes);
     (void)Get(L"Skins", L"Lan", file);
     SetLastError(0);
@@ -232,6 +238,217 @@ TEST_F(IniTest, RewritesAreAtomic) {
   }
   ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str()));
   EXPECT_EQ(Get(L"Key0", L"Gun0", file), L"Snipe");
+}
+
+// Names are trimmed in every call: a section given with blanks at its
+// edges is the section without them.
+TEST_F(IniTest, NamesAreTrimmedInEveryCall) {
+  ASSERT_TRUE(WritePrivateProfileStringW(L"My macro ", L" Item0", L"A   Dn", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L" my MACRO", L"Item0 ", L"B   Dn", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"\tMy macro", L"Item1", L"x", file.c_str()));
+  EXPECT_EQ(ReadBytes(path), Utf16Le(u"[My macro]\r\nItem0=B   Dn\r\nItem1=x\r\n"));
+  EXPECT_EQ(Get(L"My macro ", L"  item0  ", file), L"B   Dn");
+
+  WCHAR buf[32];
+  DWORD n = GetPrivateProfileStringW(L" My macro ", nullptr, nullptr, buf, 32, file.c_str());
+  EXPECT_EQ(std::wstring(buf, n), std::wstring(L"Item0\0Item1\0", 12));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"My macro ", L" Item1 ", nullptr, file.c_str()));
+  EXPECT_EQ(Get(L"My macro", L"Item1", file, L"gone"), L"gone");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"My macro  ", nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(ReadBytes(path), Utf16Le(u""));
+}
+
+// Listing the keys of a missing section (or of a missing file) copies the
+// default.
+TEST_F(IniTest, ListingAMissingSectionGivesTheDefault) {
+  WriteBytes(path, "[A]\nx=1\n");
+  WCHAR buf[16];
+  for (const std::wstring& f : {file, dir.WFile("missing.ini")}) {
+    DWORD n = GetPrivateProfileStringW(L"B", nullptr, L"none  ", buf, 16, f.c_str());
+    EXPECT_EQ(std::wstring(buf, n), L"none");
+    EXPECT_EQ(GetPrivateProfileStringW(L"B", nullptr, nullptr, buf, 16, f.c_str()), 0u);
+    EXPECT_EQ(buf[0], L'\0');
+  }
+}
+
+// Files from Windows: neither UTF-16 nor UTF-8 means the ANSI code page of
+// the system that wrote them.  A rewrite keeps every character, as UTF-16LE.
+TEST_F(IniTest, LegacyCodePageFilesReadAndBecomeUtf16) {
+  struct Case {
+    UINT codePage;
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {936, "[Key0]\r\nGun0=\xBE\xD1\xC8\xFD\xC1\xAC\xB7\xA2\r\n", u"狙三连发"},
+      {950, "[Key0]\r\nGun0=\xAA\xAE\xA4\x54\xB3\x73\xB5\x6F\r\n", u"狙三連發"},
+      {1252, "[Key0]\r\nGun0=Caf\xE9\r\n", u"Café"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    ASSERT_TRUE(vq::SetIniLegacyCodePage(c.codePage));
+    EXPECT_EQ(vq::GetIniLegacyCodePage(), c.codePage);
+    WriteBytes(path, c.bytes);
+    const std::wstring expected = vq::Utf16ToWide(c.text);
+    EXPECT_EQ(Get(L"Key0", L"Gun0", file), expected);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Key1", L"Gun0", expected.c_str(), file.c_str()));
+    EXPECT_EQ(ReadBytes(path), Utf16Le(u"[Key0]\r\nGun0=" + c.text + u"\r\n[Key1]\r\nGun0=" + c.text + u"\r\n"));
+  }
+  EXPECT_FALSE(vq::SetIniLegacyCodePage(65000));
+  EXPECT_EQ(vq::GetIniLegacyCodePage(), 1252u);
+}
+
+// Many writes in a scope are one rewrite at its end; its reads see its own
+// changes; a scope inside a scope joins it.
+TEST_F(IniTest, AWriteScopeCommitsOnce) {
+  WriteBytes(path, "[List]\nMacroCount=9\n0=old\n");
+  int renames = 0;
+  vq::SetAtomicWriteHookForTesting([&renames](vq::AtomicWriteStage stage, const std::string&) {
+    if (stage == vq::AtomicWriteStage::kRename) ++renames;
+    return 0;
+  });
+  {
+    vq::IniWriteScope scope;
+    ASSERT_TRUE(WritePrivateProfileStringW(L"List", nullptr, nullptr, file.c_str()));
+    {
+      vq::IniWriteScope inner;
+      for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WritePrivateProfileStringW(L"List", L"MacroCount", L"3", file.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"List", std::to_wstring(i).c_str(), (L"M" + std::to_wstring(i)).c_str(),
+                                               file.c_str()));
+      }
+    }
+    EXPECT_EQ(Get(L"List", L"2", file), L"M2");
+    EXPECT_EQ(ReadBytes(path), "[List]\nMacroCount=9\n0=old\n");
+    EXPECT_EQ(renames, 0);
+  }
+  vq::SetAtomicWriteHookForTesting({});
+  EXPECT_EQ(renames, 1);
+  EXPECT_EQ(ReadBytes(path), "[List]\nMacroCount=3\n0=M0\n1=M1\n2=M2\n");
+
+  // Nothing changed, nothing written; deletions alone create no file.
+  const std::string other = dir.File("other.ini");
+  {
+    vq::IniWriteScope scope;
+    ASSERT_TRUE(WritePrivateProfileStringW(L"List", L"MacroCount", L"3", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"List", nullptr, nullptr, dir.WFile("other.ini").c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringW(L"List", L"0", L"x", L""));
+    EXPECT_FALSE(WritePrivateProfileStringW(nullptr, L"0", L"x", file.c_str()));
+  }
+  EXPECT_FALSE(Exists(other));
+}
+
+// Another program's change is seen by the next call, also when it keeps
+// the size and comes within the same clock tick; a change made while a
+// scope is open survives the scope's commit.
+TEST_F(IniTest, ChangesFromOutsideAreSeen) {
+  WriteBytes(path, "[Skins]\nLan=EN\n");
+  EXPECT_EQ(Get(L"Skins", L"Lan", file), L"EN");
+  WriteBytes(path, "[Skins]\nLan=DE\n");
+  EXPECT_EQ(Get(L"Skins", L"Lan", file), L"DE");
+  std::filesystem::remove(path);
+  EXPECT_EQ(Get(L"Skins", L"Lan", file, L"none"), L"none");
+  WriteBytes(path, "[Skins]\nLan=CHS\n");
+  EXPECT_EQ(Get(L"Skins", L"Lan", file), L"CHS");
+
+  {
+    vq::IniWriteScope scope;
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Skins", L"Path", L"p", file.c_str()));
+    WriteBytes(path, "[Skins]\nLan=CHT\n[Point]\nMouseSpeed_Y=10\n");
+    EXPECT_EQ(Get(L"Skins", L"Lan", file), L"CHS");  // the scope sees what it first read
+  }
+  EXPECT_EQ(ReadBytes(path), "[Skins]\nLan=CHT\nPath=p\n[Point]\nMouseSpeed_Y=10\n");
+}
+
+// A commit that cannot write leaves the file as it was and says so.
+TEST_F(IniTest, AFailedCommitLeavesTheOldFile) {
+  const std::string old = "[Key0]\nGun0=AKM\n";
+  WriteBytes(path, old);
+  vq::SetAtomicWriteHookForTesting(
+      [](vq::AtomicWriteStage stage, const std::string&) { return stage == vq::AtomicWriteStage::kSync ? ENOSPC : 0; });
+  {
+    vq::IniWriteScope scope;
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str()));
+    EXPECT_FALSE(scope.Commit());
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  }
+  vq::SetAtomicWriteHookForTesting({});
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Get(L"Key0", L"Gun0", file), L"AKM");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// A process killed at any step of a commit leaves the old file or the new
+// one, whole.
+TEST_F(IniTest, AKillAtEachStepOfACommitLeavesAWholeFile) {
+  const std::string old = Utf16Le(u"[MacroName]\r\nMacroCount=1\r\n0=Old\r\n");
+  std::u16string fresh = u"[MacroName]\r\nMacroCount=1\r\n0=New\r\n[New]\r\n";
+  for (int i = 0; i < 512; ++i) {
+    fresh += u"Item";
+    for (char c : std::to_string(i)) fresh += static_cast<char16_t>(c);
+    fresh += u"=L-Button   Dn\r\n";
+  }
+  const struct {
+    vq::AtomicWriteStage stage;
+    bool newFile;
+  } steps[] = {{vq::AtomicWriteStage::kWrite, false},
+               {vq::AtomicWriteStage::kSync, false},
+               {vq::AtomicWriteStage::kRename, false},
+               {vq::AtomicWriteStage::kFolderSync, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(static_cast<int>(step.stage));
+    WriteBytes(path, old);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      vq::SetAtomicWriteHookForTesting([&step](vq::AtomicWriteStage stage, const std::string&) {
+        if (stage == step.stage) kill(getpid(), SIGKILL);
+        return 0;
+      });
+      vq::IniWriteScope scope;
+      WritePrivateProfileStringW(L"MacroName", L"0", L"New", file.c_str());
+      for (int i = 0; i < 512; ++i) {
+        WritePrivateProfileStringW(L"New", (L"Item" + std::to_wstring(i)).c_str(), L"L-Button   Dn", file.c_str());
+      }
+      scope.Commit();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(ReadBytes(path), step.newFile ? Utf16Le(fresh) : old);
+    EXPECT_EQ(Get(L"MacroName", L"0", file), step.newFile ? L"New" : L"Old");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      if (e.path().filename() != "test.ini") std::filesystem::remove(e.path());  // the killed writer's temporary file
+    }
+  }
+}
+
+// Threads may share the layer: their scopes and single calls on one file
+// lose nobody's change.
+TEST_F(IniTest, ThreadsLoseNoChange) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < 5; ++i) {
+        const std::wstring key = L"T" + std::to_wstring(t) + L"_" + std::to_wstring(i);
+        if (i % 2) {
+          vq::IniWriteScope scope;
+          WritePrivateProfileStringW(L"S", key.c_str(), L"1", file.c_str());
+        } else {
+          WritePrivateProfileStringW(L"S", key.c_str(), L"1", file.c_str());
+        }
+        (void)Get(L"S", key.c_str(), file);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 5; ++i) {
+      const std::wstring key = L"T" + std::to_wstring(t) + L"_" + std::to_wstring(i);
+      EXPECT_EQ(Get(L"S", key.c_str(), file), L"1") << key;
+    }
+  }
 }
 
 TEST_F(IniTest, ReadsNumbers) {

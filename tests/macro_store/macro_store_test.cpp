@@ -12,6 +12,7 @@
 #include "macro/store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/base/unicode.h"
+#include "platform/ini/ini.h"
 
 namespace {
 
@@ -193,6 +194,26 @@ TEST_F(MacroStoreTest, CancelledRenameRewritesTheSection) {
   EXPECT_EQ(ReadMacro(path_, L"Macro_1").items, macro.items);
 }
 
+// A name with blanks at its edges keeps one section, found by every
+// operation, while the list keeps the name as typed.
+TEST_F(MacroStoreTest, ANameWithEdgeBlanksRoundTrips) {
+  CreateFile();
+  const MacroSectionImage macro{L"My macro ", 0, L"1", {L"A   Dn", L"A   Up"}};
+  ASSERT_TRUE(MacroStoreFullWrite(path_, kMacroListSection, {L"My macro "}, &macro));
+  ASSERT_TRUE(MacroStoreFullWrite(path_, kMacroListSection, {L"My macro "}, &macro));
+  EXPECT_EQ(ReadMacroList(path_, kMacroListSection), (Names{L"My macro "}));
+  EXPECT_EQ(ReadMacro(path_, L"My macro ").items, macro.items);
+  EXPECT_EQ(SectionLines(L"My macro"), (std::vector<std::wstring>{L"DelayTimeSelStatus=0", L"MacroLoopTimes=1",
+                                                                 L"ItemCount=2", L"Item0=A   Dn", L"Item1=A   Up"}));
+  WCHAR sections[256];
+  const DWORD n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, sections, 256, path_.c_str());
+  EXPECT_EQ(std::wstring(sections, n), std::wstring(L"MacroName\0My macro\0", 19));
+
+  MacroStoreDeleteMacro(path_, kMacroListSection, {}, L"My macro ");
+  EXPECT_TRUE(SectionLines(L"My macro").empty());
+  EXPECT_EQ(ReadMacro(path_, L"My macro ").items, Names{});
+}
+
 TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   const std::string longItem(100000, 'x');
   CreateFile("[MacroName]\r\nMacroCount=4\r\n0=A\r\n2=C\r\n"
@@ -212,9 +233,10 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   ASSERT_EQ(a.items.size(), 2u);
   EXPECT_EQ(a.items[1], std::wstring(kMacroStoreValueChars - 1, L'x'));
 
-  // An empty item is an item; the steps end at the first missing key.
+  // An empty item is an item, and so is a missing one in the middle; the
+  // list ends after the last item key.
   const MacroRecord c = ReadMacro(path_, L"C");
-  EXPECT_EQ(c.items, (Names{L"", L"B   Up"}));
+  EXPECT_EQ(c.items, (Names{L"", L"B   Up", L"", L"after a hole"}));
   EXPECT_EQ(ReadMacroItemCount(path_, L"C"), 5);
   EXPECT_EQ(ReadMacroItemCount(path_, L"missing"), 0);
 }

@@ -1,0 +1,92 @@
+// The documents of the ini files read so far, shared by every thread, and
+// the one way a document reaches its file.
+//
+// A document is kept with the status of the file it was read from (inode,
+// size, modification time) and a hash of its bytes; each use compares the
+// status with the file's.  A file whose modification time lies within the
+// file system's timestamp granularity of the moment it was read could
+// change again without its status showing it, so such a file is read again
+// at each use (and its bytes compared) until that time has passed.
+//
+// The functions outside `detail` take the cache's lock themselves.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/base/kernel.h"
+#include "platform/ini/ini.h"
+#include "platform/ini/ini_document.h"
+
+namespace vq::ini {
+
+// A file as it was looked at: its document (nullptr: there was no file)
+// and the status and hash that tell whether it has changed since.  A
+// shared document is never changed: it is taken for a change (below) or
+// copied.  A file that exists but cannot be read gives a document that is
+// not text.
+struct Version {
+  std::shared_ptr<const Document> doc;
+  struct stat st = {};
+  size_t hash = 0;
+  bool recent = false;  // changed too shortly before it was read to trust its status alone
+};
+
+Version CurrentVersion(const std::string& path);
+
+// A document to change, made from the version's: the version's own
+// document when only the cache and `version` hold it (the cache lets it
+// go; `version.doc` then points to the document being changed), a copy
+// otherwise, an empty document when there was no file.
+std::shared_ptr<Document> TakeForChange(const std::string& path, Version& version);
+
+// A document taken for a change that was not changed goes back to the
+// cache, unless the file has been read again meanwhile.
+void ReturnUnchanged(const std::string& path, const Version& version, std::shared_ptr<Document> doc);
+
+// Rewrites the file with `changed` and keeps it as the file's content.
+// When the file is no longer at `version` (changed from outside since),
+// `changes` (which makes the same changes on a document and says whether
+// it changed anything) is applied to the file's current content instead.
+// Returns FALSE with SetLastError when the file could not be written (or
+// is no longer text); the file is then unchanged.
+template <class Changes>
+BOOL CommitDocument(const std::string& path, const Version& version, std::shared_ptr<Document> changed,
+                    const Changes& changes);
+
+// The file is gone from the cache (when the legacy code page changes,
+// every file is read anew).
+void ForgetAll();
+
+// The parts of CommitDocument, under the cache's lock.
+namespace detail {
+struct CacheLock {
+  CacheLock();
+  ~CacheLock();
+};
+Version CurrentLocked(const std::string& path);
+bool StillAtLocked(const std::string& path, const Version& version);
+BOOL WriteLocked(const std::string& path, std::shared_ptr<Document> doc);
+}  // namespace detail
+
+template <class Changes>
+BOOL CommitDocument(const std::string& path, const Version& version, std::shared_ptr<Document> changed,
+                    const Changes& changes) {
+  detail::CacheLock lock;
+  if (!detail::StillAtLocked(path, version)) {
+    // Changed from outside meanwhile: the changes once more, on what the
+    // file holds now.
+    const Version now = detail::CurrentLocked(path);
+    if (now.doc && !now.doc->isText) {
+      SetLastError(ERROR_INVALID_DATA);
+      return FALSE;
+    }
+    changed = now.doc ? std::make_shared<Document>(*now.doc) : std::make_shared<Document>();
+    if (!changes(*changed)) return TRUE;
+  }
+  return detail::WriteLocked(path, std::move(changed));
+}
+
+}  // namespace vq::ini
