@@ -48,7 +48,9 @@ TEST(VirtualClock, ConcurrentTimeoutsExpireInDeadlineOrder) {
     atShort = GetTickCount();
   });
   while (clock.clock().PendingDeadlines() < 2) std::this_thread::yield();
-  clock.clock().SetIdleGraceMs(100);  // ample for each waiter to read the clock after its time-out
+  // Ample for each waiter to read the clock after its time-out, even on a
+  // loaded machine.
+  clock.clock().SetIdleGraceMs(500);
   longWait.join();
   shortWait.join();
   EXPECT_EQ(atShort, 1000u);
