@@ -6,6 +6,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/paths.h"
+#include "platform/base/unicode.h"
 #include "platform/ini/ini.h"
 
 namespace {
@@ -73,7 +74,13 @@ std::optional<std::wstring> ReadIfPresent(const std::wstring& path, const std::w
 // The position of an item key ("Item%d", any case, as a read would find
 // it), or -1.
 int ItemIndexOfKey(std::wstring_view key) {
-  if (key.size() < 5 || key.size() > 14 || _wcsnicmp(key.data(), L"item", 4) != 0) return -1;
+  if (key.size() < 5 || key.size() > 14) return -1;
+  for (int i = 0; i < 4; ++i) {
+    // Folded as a read folds names; "Item" itself is ASCII.
+    const wchar_t c = key[i];
+    const wchar_t folded = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : vq::ToLowerChar(c);
+    if (folded != L"item"[i]) return -1;
+  }
   std::wstring_view digits = key.substr(4);
   if (digits.size() > 1 && digits.front() == L'0') return -1;  // "Item%d" never writes leading zeros
   long long n = 0;
@@ -131,27 +138,36 @@ std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wst
 }
 
 MacroStepReader::MacroStepReader(const std::wstring& path, const std::wstring& name, int expected) {
-  items_.reserve(static_cast<std::size_t>(std::clamp(expected, 0, 4096)));
+  const auto room = static_cast<std::size_t>(std::clamp(expected, 0, 4096));
+  items_.reserve(room);
+  found_.reserve(room);
   vq::ForEachIniValue(name.c_str(), path.c_str(), [this](std::wstring_view key, std::wstring_view value) {
     const int index = ItemIndexOfKey(key);
     if (index < 0 || index >= kMaxMacroSteps) return;
-    if (static_cast<std::size_t>(index) >= items_.size()) items_.resize(static_cast<std::size_t>(index) + 1);
-    std::optional<std::wstring>& item = items_[static_cast<std::size_t>(index)];
-    if (!item) item.emplace(value.substr(0, kMacroStoreValueChars - 1));  // as a read cuts it; the first key wins
+    const auto at = static_cast<std::size_t>(index);
+    const std::wstring_view text = value.substr(0, kMacroStoreValueChars - 1);  // as a read cuts it
+    if (at >= items_.size()) {  // usually the next position: the keys stand in order
+      items_.resize(at);
+      found_.resize(at);
+      items_.emplace_back(text);
+      found_.push_back(true);
+    } else if (!found_[at]) {  // the first key wins, as a read finds it
+      found_[at] = true;
+      items_[at].assign(text);
+    }
   });
 }
 
 std::optional<std::wstring> MacroStepReader::operator()(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return std::nullopt;
-  return items_[static_cast<std::size_t>(index)].value_or(std::wstring());
+  return items_[static_cast<std::size_t>(index)];
 }
 
 std::vector<std::wstring> MacroStepReader::TakeSteps(int count) {
-  std::vector<std::wstring> steps;
   const std::size_t n = std::min(items_.size(), static_cast<std::size_t>(std::max(count, 0)));
-  steps.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) steps.push_back(items_[i] ? std::move(*items_[i]) : std::wstring());
-  return steps;
+  items_.resize(n);
+  found_.clear();
+  return std::move(items_);  // leaves the reader empty
 }
 
 int ReadMacroItemCount(const std::wstring& path, const std::wstring& name) {

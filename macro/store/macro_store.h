@@ -79,11 +79,13 @@ class MacroStepReader {
   // section's "ItemCount") only sizes the room for them.
   MacroStepReader(const std::wstring& path, const std::wstring& name, int expected = 0);
   std::optional<std::wstring> operator()(int index) const;
-  // Positions 0..count-1, as far as the list goes.
+  // Positions 0..count-1, as far as the list goes; the reader is empty
+  // afterwards.
   std::vector<std::wstring> TakeSteps(int count);
 
  private:
-  std::vector<std::optional<std::wstring>> items_;  // by position, up to the last item key
+  std::vector<std::wstring> items_;  // by position, up to the last item key; a missing one is empty
+  std::vector<char> found_;          // which positions had a key (the first key wins)
 };
 
 // "ItemCount" of a macro section as a number (missing gives 0).

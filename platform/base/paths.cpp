@@ -43,8 +43,22 @@ std::wstring g_moduleOverride;
 
 namespace vq {
 
-std::string MapPathUtf8(const std::wstring& windowsPath) {
-  if (windowsPath.empty()) return {};
+namespace {
+
+// The path as written, with '/' for '\' and doubled separators collapsed.
+std::string DirectPath(const std::wstring& windowsPath) {
+  std::wstring direct;
+  direct.reserve(windowsPath.size());
+  for (wchar_t c : windowsPath) {
+    const bool separator = c == L'\\' || c == L'/';
+    if (separator && !direct.empty() && direct.back() == L'/') continue;
+    direct += separator ? L'/' : c;
+  }
+  return WideToUtf8(direct);
+}
+
+// The walk: each component matched against the folder it is in.
+std::string MatchPath(const std::wstring& windowsPath) {
   // Components, with '\' read as '/' and empty components (doubled
   // separators) dropped.
   std::vector<std::wstring> parts;
@@ -60,17 +74,7 @@ std::string MapPathUtf8(const std::wstring& windowsPath) {
   if (!part.empty()) parts.push_back(std::move(part));
   const bool absolute = windowsPath.front() == L'\\' || windowsPath.front() == L'/';
   const bool trailing = windowsPath.back() == L'\\' || windowsPath.back() == L'/';
-
-  // A path that exists as written is what the walk below would give: every
-  // component matches exactly.  One look instead of one per component.
-  std::string direct = absolute ? "/" : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    direct += WideToUtf8(parts[i]);
-    if (i + 1 < parts.size()) direct += '/';
-  }
-  if (trailing && !parts.empty()) direct += '/';
-  struct stat st;
-  if (!parts.empty() && ::stat(direct.c_str(), &st) == 0) return direct;
+  if (parts.empty()) return absolute ? "/" : "";
 
   std::string out = absolute ? "/" : "";
   bool missing = false;  // once a component is missing, the rest is kept
@@ -84,8 +88,28 @@ std::string MapPathUtf8(const std::wstring& windowsPath) {
     out += name;
     if (i + 1 < parts.size()) out += '/';
   }
-  if (trailing && !parts.empty()) out += '/';
+  if (trailing) out += '/';
   return out;
+}
+
+}  // namespace
+
+bool MapPathUtf8(const std::wstring& windowsPath, std::string& mapped, struct stat& status) {
+  mapped.clear();
+  if (windowsPath.empty()) return false;
+  // A path that exists as written is what the walk would give: every
+  // component matches exactly.  One look instead of one per component.
+  mapped = DirectPath(windowsPath);
+  if (mapped != "/" && ::stat(mapped.c_str(), &status) == 0) return true;
+  mapped = MatchPath(windowsPath);
+  return false;
+}
+
+std::string MapPathUtf8(const std::wstring& windowsPath) {
+  std::string mapped;
+  struct stat st;
+  MapPathUtf8(windowsPath, mapped, st);
+  return mapped;
 }
 
 std::wstring MapPath(const std::wstring& windowsPath) { return Utf8ToWide(MapPathUtf8(windowsPath)); }

@@ -15,10 +15,19 @@
 
 #include "platform/base/types.h"
 
+struct stat;
+
 namespace vq {
 
 std::wstring MapPath(const std::wstring& windowsPath);
 std::string MapPathUtf8(const std::wstring& windowsPath);  // for libc calls
+
+// MapPathUtf8 for a caller that stats the file next: when the path exists
+// as written (the usual case), the mapping's own stat(2) of it is copied
+// into `status` and true returned, so one system call serves both; false
+// (status untouched) when the path had to be matched without case or does
+// not exist.
+bool MapPathUtf8(const std::wstring& windowsPath, std::string& mapped, struct stat& status);
 
 }  // namespace vq
 

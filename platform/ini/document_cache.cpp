@@ -111,11 +111,13 @@ namespace detail {
 CacheLock::CacheLock() { g_mutex.lock(); }
 CacheLock::~CacheLock() { g_mutex.unlock(); }
 
-Version CurrentLocked(const std::string& path) {
+Version CurrentLocked(const std::string& path, const struct stat* status) {
   auto it = g_entries.find(path);
   if (it != g_entries.end() && !it->second.version.recent) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && SameFile(st, it->second.version.st)) {
+    struct stat now;
+    const struct stat* st = status;
+    if (!st && stat(path.c_str(), &now) == 0) st = &now;
+    if (st && SameFile(*st, it->second.version.st)) {
       it->second.lastUse = ++g_uses;
       return it->second.version;
     }
@@ -163,9 +165,9 @@ BOOL WriteLocked(const std::string& path, std::shared_ptr<Document> doc) {
 
 }  // namespace detail
 
-Version CurrentVersion(const std::string& path) {
+Version CurrentVersion(const std::string& path, const struct stat* status) {
   detail::CacheLock lock;
-  return detail::CurrentLocked(path);
+  return detail::CurrentLocked(path, status);
 }
 
 std::shared_ptr<Document> TakeForChange(const std::string& path, Version& version) {

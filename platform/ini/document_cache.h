@@ -34,7 +34,10 @@ struct Version {
   bool recent = false;  // changed too shortly before it was read to trust its status alone
 };
 
-Version CurrentVersion(const std::string& path);
+// The file as it is now.  `status`, when given, is the file's stat(2) taken
+// just before by the caller (vq::MapPathUtf8 gives it), used in place of a
+// second one.
+Version CurrentVersion(const std::string& path, const struct stat* status = nullptr);
 
 // A document to change, made from the version's: the version's own
 // document when only the cache and `version` hold it (the cache lets it
@@ -66,7 +69,7 @@ struct CacheLock {
   CacheLock();
   ~CacheLock();
 };
-Version CurrentLocked(const std::string& path);
+Version CurrentLocked(const std::string& path, const struct stat* status = nullptr);
 bool StillAtLocked(const std::string& path, const Version& version);
 BOOL WriteLocked(const std::string& path, std::shared_ptr<Document> doc);
 }  // namespace detail

@@ -1,6 +1,8 @@
 // GetPrivateProfileStringW, WritePrivateProfileStringW, GetPrivateProfileIntW
 // and the write scopes.
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +18,19 @@ namespace {
 
 using vq::ini::Document;
 
-std::string MappedPath(LPCWSTR fileName) {
-  if (fileName == nullptr || *fileName == L'\0') return {};
-  return vq::MapPathUtf8(fileName);
-}
+// A file name mapped to its path (empty for no file), with the status the
+// mapping took of it: the cache checks its document against that status
+// instead of taking another.
+struct MappedFile {
+  std::string path;
+  struct stat status;
+  bool statusKnown = false;
+
+  explicit MappedFile(LPCWSTR fileName) {
+    if (fileName != nullptr && *fileName != L'\0') statusKnown = vq::MapPathUtf8(fileName, path, status);
+  }
+  vq::ini::Version Current() const { return vq::ini::CurrentVersion(path, statusKnown ? &status : nullptr); }
+};
 
 // One call of WritePrivateProfileStringW.
 struct Change {
@@ -86,17 +97,17 @@ struct ScopeState {
     for (const auto& file : files) {
       if (file->Named(fileName)) return last = file.get();
     }
-    std::string path = MappedPath(fileName);
+    MappedFile mapped(fileName);
     for (const auto& file : files) {
-      if (file->path == path) {
+      if (file->path == mapped.path) {
         file->names.emplace_back(fileName);
         return last = file.get();
       }
     }
     auto file = std::make_unique<ScopeFile>();
     file->names.emplace_back(fileName);
-    file->version = vq::ini::CurrentVersion(path);
-    file->path = std::move(path);
+    file->version = mapped.Current();
+    file->path = std::move(mapped.path);
     files.push_back(std::move(file));
     return last = files.back().get();
   }
@@ -112,9 +123,9 @@ class ReadView {
       if ((file_ = t_scope.Find(fileName))) doc_ = file_->View();
       return;
     }
-    const std::string path = MappedPath(fileName);
-    if (path.empty()) return;
-    held_ = vq::ini::CurrentVersion(path);
+    const MappedFile mapped(fileName);
+    if (mapped.path.empty()) return;
+    held_ = mapped.Current();
     doc_ = held_.doc.get();
   }
   const Document* get() const { return doc_; }
@@ -224,12 +235,13 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
     return TRUE;
   }
 
-  const std::string path = MappedPath(fileName);
+  const MappedFile mapped(fileName);
+  const std::string& path = mapped.path;
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  vq::ini::Version base = vq::ini::CurrentVersion(path);
+  vq::ini::Version base = mapped.Current();
   if (base.doc && !base.doc->isText) {
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -357,6 +358,29 @@ TEST_F(IniTest, ChangesFromOutsideAreSeen) {
     EXPECT_EQ(Get(L"Skins", L"Lan", file), L"CHS");  // the scope sees what it first read
   }
   EXPECT_EQ(ReadBytes(path), "[Skins]\nLan=CHT\nPath=p\n[Point]\nMouseSpeed_Y=10\n");
+}
+
+// A file long past its last change is checked by its status alone, on the
+// path as written (whose mapping already looked at the file) as on one
+// that differs in case: a replacement of the same size is seen either way.
+TEST_F(IniTest, AnOldFileReplacedFromOutsideIsSeen) {
+  const std::wstring otherCase = dir.WFile("") + L"\\TEST.INI";
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  WriteBytes(path, "[Skins]\nLan=EN\n");
+  std::filesystem::last_write_time(path, hourAgo);
+  EXPECT_EQ(Get(L"Skins", L"Lan", file), L"EN");
+  EXPECT_EQ(Get(L"Skins", L"Lan", otherCase), L"EN");
+
+  WriteBytes(path, "[Skins]\nLan=DE\n");
+  std::filesystem::last_write_time(path, hourAgo + std::chrono::minutes(1));
+  EXPECT_EQ(Get(L"Skins", L"Lan", file), L"DE");
+  WriteBytes(path, "[Skins]\nLan=FR\n");
+  std::filesystem::last_write_time(path, hourAgo + std::chrono::minutes(2));
+  EXPECT_EQ(Get(L"Skins", L"Lan", otherCase), L"FR");
+  {
+    vq::IniWriteScope scope;
+    EXPECT_EQ(Get(L"Skins", L"Lan", file), L"FR");
+  }
 }
 
 // A commit that cannot write leaves the file as it was and says so.

@@ -13,11 +13,13 @@
 //                 against one parse of that record.ini: ratio = compile / parse
 //
 // The fast cases run in blocks of ten (ten operations, then ten of the
-// reference) so that neither pays for the other's freed memory.
+// reference), with the memory each block freed settled between the
+// timings, so that neither pays for the other's freed memory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +73,16 @@ std::vector<std::wstring> Steps(int count, const std::wstring& key) {
   return steps;
 }
 
+// The allocator (glibc's) merges the small chunks freed so far at the next
+// request of a larger block, so the side timed after a block of frees
+// would pay for the other side's garbage; one such request here lets that
+// happen between the timings instead.
+void SettleFreedMemory() {
+  void* block = std::malloc(4096);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
 void Report(benchmark::State& state, const char* what, double opUs, double refUs, int64_t n) {
   state.counters[std::string(what) + "_us"] = opUs / static_cast<double>(n);
   state.counters["reference_us"] = refUs / static_cast<double>(n);
@@ -115,11 +127,14 @@ void BM_Read400StepMacro(benchmark::State& state) {
       steps = macro.items.size();
     }
     const auto t1 = Clock::now();
-    for (int k = 0; k < kBlock; ++k) docs.push_back(vq::ini::Parse(bytes));
+    SettleFreedMemory();
     const auto t2 = Clock::now();
+    for (int k = 0; k < kBlock; ++k) docs.push_back(vq::ini::Parse(bytes));
+    const auto t3 = Clock::now();
     docs.clear();  // freed outside both timings
+    SettleFreedMemory();
     readUs += Micros(t1 - t0);
-    parseUs += Micros(t2 - t1);
+    parseUs += Micros(t3 - t2);
   }
   if (steps != 400) state.SkipWithError("Snipe does not have 400 steps");
   Report(state, "read", readUs, parseUs, state.iterations() * kBlock);
@@ -153,11 +168,14 @@ void BM_Compile5x256StepMacros(benchmark::State& state) {
     const auto t0 = Clock::now();
     for (int k = 0; k < kBlock; ++k) CompileMacrosForDevice();
     const auto t1 = Clock::now();
-    for (int k = 0; k < kBlock; ++k) docs.push_back(vq::ini::Parse(bytes));
+    SettleFreedMemory();
     const auto t2 = Clock::now();
+    for (int k = 0; k < kBlock; ++k) docs.push_back(vq::ini::Parse(bytes));
+    const auto t3 = Clock::now();
     docs.clear();  // freed outside both timings
+    SettleFreedMemory();
     compileUs += Micros(t1 - t0);
-    parseUs += Micros(t2 - t1);
+    parseUs += Micros(t3 - t2);
   }
   if (g_Profile.m_awMacroSlotSize[4] < 128) state.SkipWithError("the macros were not compiled");
   Report(state, "compile", compileUs, parseUs, state.iterations() * kBlock);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,24 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   EXPECT_EQ(c.items, (Names{L"", L"B   Up", L"", L"after a hole"}));
   EXPECT_EQ(ReadMacroItemCount(path_, L"C"), 5);
   EXPECT_EQ(ReadMacroItemCount(path_, L"missing"), 0);
+}
+
+// The steps as single reads would find them: any case of "Item", the first
+// of two keys, keys in any order; no leading zeros.  A change made from
+// outside between two reads is seen.
+TEST_F(MacroStoreTest, StepsReadAsSingleReadsFindThem) {
+  CreateFile("[M]\r\nItemCount=4\r\nITEM2=C\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
+             "Item3 = \"  D  \"\r\n");
+  const MacroRecord m = ReadMacro(path_, L"M");
+  EXPECT_EQ(m.items, (Names{L"A", L"B", L"C", L"  D  "}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(m.items[static_cast<std::size_t>(i)], Value(L"M", L"Item" + std::to_wstring(i)));
+  const MacroStepReader reader(path_, L"M");
+  EXPECT_EQ(reader(1), std::optional<std::wstring>(L"B"));
+  EXPECT_EQ(reader(4), std::nullopt);
+
+  CreateFile("[M]\r\nItemCount=4\r\nITEM2=X\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
+             "Item3 = \"  D  \"\r\n");
+  EXPECT_EQ(ReadMacro(path_, L"M").items, (Names{L"A", L"B", L"X", L"  D  "}));
 }
 
 }  // namespace
