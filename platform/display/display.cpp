@@ -2,12 +2,14 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/base/paths.h"
 #include "platform/display/headless.h"
+#include "platform/display/x11.h"
 #include "platform/gdi/surface.h"
 
 namespace vq {
@@ -16,6 +18,7 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<DisplayBackend> g_backend;
 std::function<void()> g_listener;
+std::function<Surface(HWND)> g_composer;
 }  // namespace
 
 std::shared_ptr<DisplayBackend> CurrentDisplayPtr() {
@@ -43,9 +46,33 @@ void SetDisplayInputListener(std::function<void()> listener) {
 }
 
 std::shared_ptr<DisplayBackend> CreateDefaultDisplay() {
-  // No X11 backend is built yet: every run is headless, with or without
-  // DISPLAY in the environment.
-  return std::make_shared<HeadlessDisplay>();
+  const char* chosen = std::getenv("VQ318_DISPLAY");
+  const char* display = std::getenv("DISPLAY");
+  std::string kind = chosen && *chosen ? chosen : (display && *display ? "x11" : "headless");
+  if (kind == "headless") return std::make_shared<HeadlessDisplay>();
+  if (kind != "x11") {
+    std::fprintf(stderr, "%s: VQ318_DISPLAY must be headless or x11, not \"%s\"\n", program_invocation_short_name,
+                 kind.c_str());
+    return nullptr;
+  }
+  std::string error;
+  auto x11 = X11Display::Open("", &error);
+  if (!x11) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+  return x11;
+}
+
+void SetWindowComposer(std::function<Surface(HWND)> composer) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_composer = std::move(composer);
+}
+
+Surface ComposeForDisplay(HWND hwnd) {
+  std::function<Surface(HWND)> composer;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    composer = g_composer;
+  }
+  return composer ? composer(hwnd) : Surface();
 }
 
 bool WriteSurfacePng(const Surface& surface, const std::wstring& path) {

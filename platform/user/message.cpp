@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/kernel.h"
 #include "platform/display/display.h"
+#include "platform/user/inspect.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -41,7 +42,10 @@ class QueueWaitable : public Waitable {
 
 void InstallInputListener() {
   static std::once_flag once;
-  std::call_once(once, [] { SetDisplayInputListener([] { WakeAll(); }); });
+  std::call_once(once, [] {
+    SetDisplayInputListener([] { WakeAll(); });
+    SetWindowComposer([](HWND hwnd) { return ComposeWindow(hwnd); });
+  });
 }
 
 }  // namespace
@@ -516,6 +520,18 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   return TRUE;
 }
 
+namespace {
+// The display holds a keyboard grab while any low-level keyboard hook exists.
+void TellDisplayOfKeyboardHooks() {
+  bool any = false;
+  {
+    Lock lock(g_lock);
+    for (const Hook& h : Hooks()) any |= h.type == WH_KEYBOARD_LL;
+  }
+  CurrentDisplay().KeyboardHookChanged(any);
+}
+}  // namespace
+
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   if (!proc || (idHook != WH_CALLWNDPROC && idHook != WH_CBT && idHook != WH_KEYBOARD_LL)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -528,6 +544,8 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   HHOOK h = reinterpret_cast<HHOOK>(g_nextHook);
   g_nextHook += 4;
   Hooks().push_back(Hook{h, idHook, proc, threadId});
+  lock.unlock();
+  if (idHook == WH_KEYBOARD_LL) TellDisplayOfKeyboardHooks();
   return h;
 }
 
@@ -539,7 +557,10 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  const bool keyboard = it->type == WH_KEYBOARD_LL;
   v.erase(it);
+  lock.unlock();
+  if (keyboard) TellDisplayOfKeyboardHooks();
   return TRUE;
 }
 

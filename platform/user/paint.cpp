@@ -134,8 +134,16 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+namespace {
+// Pixels of a window changed: its top-level window shows them at the next idle.
+void PixelsChanged(HWND hwnd) {
+  if (HWND top = Root(hwnd)) CurrentDisplay().TopLevelDirty(top);
+}
+}  // namespace
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (ps && ps->hdc) DeleteDC(ps->hdc);
+  PixelsChanged(hwnd);
   return TRUE;
 }
 
@@ -158,7 +166,10 @@ HDC GetWindowDC(HWND hwnd) {
   return MakeDC(w, {0, 0}, {0, 0, w->surface->width, w->surface->height});
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+int ReleaseDC(HWND hwnd, HDC dc) {
+  if (hwnd) PixelsChanged(hwnd);
+  return dc && DeleteDC(dc) ? 1 : 0;
+}
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!hwnd) {
@@ -290,6 +301,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)
     }
   }
   if (!(w = Find(hwnd))) return TRUE;
+  PixelsChanged(hwnd);
   // The strip that was uncovered needs painting.
   if (dy > 0) {
     RECT r{area.left, area.top, area.right, std::min(area.bottom, area.top + dy)};
