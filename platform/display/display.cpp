@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -19,6 +20,26 @@ std::mutex g_mutex;
 std::shared_ptr<DisplayBackend> g_backend;
 std::function<void()> g_listener;
 std::function<Surface(HWND)> g_composer;
+std::function<Surface(HICON)> g_iconReader;
+
+// The program's picture: a mouse, light on a dark disc.
+Surface DefaultIcon() {
+  constexpr int kSide = 32;
+  Surface s(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double cx = x + 0.5 - kSide / 2.0, cy = y + 0.5 - kSide / 2.0;
+      std::uint32_t p = 0;
+      if (cx * cx + cy * cy <= 15.5 * 15.5) p = 0xFF202830u;  // the disc
+      const double mx = cx / 7.5, my = (cy - 1) / 11.0;       // the mouse's body
+      if (mx * mx + my * my <= 1.0) {
+        p = 0xFFE8ECF0u;
+        if ((cy < -1 && cy > -2.5) || (std::abs(cx) < 0.8 && cy < -1)) p = 0xFF3A8FE0u;  // buttons' seam
+      }
+      s.Row(y)[x] = p;
+    }
+  return s;
+}
 }  // namespace
 
 std::shared_ptr<DisplayBackend> CurrentDisplayPtr() {
@@ -64,6 +85,25 @@ std::shared_ptr<DisplayBackend> CreateDefaultDisplay() {
 void SetWindowComposer(std::function<Surface(HWND)> composer) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_composer = std::move(composer);
+}
+
+void SetIconReader(std::function<Surface(HICON)> reader) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_iconReader = std::move(reader);
+}
+
+Surface IconPixels(HICON icon) {
+  std::function<Surface(HICON)> reader;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    reader = g_iconReader;
+  }
+  if (icon && reader) {
+    Surface s = reader(icon);
+    if (s.width > 0 && s.height > 0) return s;
+  }
+  static const Surface fallback = DefaultIcon();
+  return fallback;
 }
 
 Surface ComposeForDisplay(HWND hwnd) {

@@ -172,6 +172,12 @@ std::shared_ptr<DisplayBackend> CreateDefaultDisplay();
 void SetWindowComposer(std::function<Surface(HWND)> composer);
 Surface ComposeForDisplay(HWND hwnd);
 
+// The pixels of an icon (straight alpha), read by the reader the window
+// system registers for its icons.  Without one, or for an icon it cannot
+// read, the program's own picture (32x32).
+void SetIconReader(std::function<Surface(HICON)> reader);
+Surface IconPixels(HICON icon);
+
 // PNG output of a surface (screenshots); false when the file cannot be written.
 bool WriteSurfacePng(const Surface& surface, const std::wstring& path);
 
