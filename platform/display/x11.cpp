@@ -886,9 +886,15 @@ void X11Display::Impl::CreateTrayWindow(TrayEntry& e) {
   XSetWindowAttributes a{};
   a.background_pixmap = ParentRelative;
   a.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask;
-  e.width = e.height = 24;
+  e.width = e.height = 22;
   e.xwin = XCreateWindow(dpy, root, 0, 0, static_cast<unsigned>(e.width), static_cast<unsigned>(e.height), 0,
                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &a);
+  // The size a tray gives its icons when it asks: a square it may scale to its height.
+  XSizeHints* sh = XAllocSizeHints();
+  sh->flags = PMinSize | PBaseSize;
+  sh->min_width = sh->min_height = sh->base_width = sh->base_height = 22;
+  XSetWMNormalHints(dpy, e.xwin, sh);
+  XFree(sh);
   long info[2] = {0, 1};  // XEmbed version 0, mapped
   XChangeProperty(dpy, e.xwin, xembedInfo, xembedInfo, 32, PropModeReplace, reinterpret_cast<unsigned char*>(info), 2);
   XClassHint cls;
@@ -1494,7 +1500,7 @@ void X11Display::ApplyPointerControl(int numerator, int denominator, int thresho
   Impl& m = *impl_;
   std::lock_guard<std::recursive_mutex> lock(m.xlock);
   XChangePointerControl(m.dpy, True, True, std::max(1, numerator), std::max(1, denominator), std::max(0, threshold));
-  XFlush(m.dpy);
+  XSync(m.dpy, False);  // in force when the call returns
 }
 
 void* X11Display::XDisplay() const { return impl_->dpy; }
