@@ -19,7 +19,7 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<DisplayBackend> g_backend;
 std::function<void()> g_listener;
-std::function<Surface(HWND)> g_composer;
+WindowComposer g_composer;
 std::function<Surface(HICON)> g_iconReader;
 
 // The program's picture: a mouse, light on a dark disc.
@@ -82,7 +82,7 @@ std::shared_ptr<DisplayBackend> CreateDefaultDisplay() {
   return x11;
 }
 
-void SetWindowComposer(std::function<Surface(HWND)> composer) {
+void SetWindowComposer(WindowComposer composer) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_composer = std::move(composer);
 }
@@ -106,13 +106,13 @@ Surface IconPixels(HICON icon) {
   return fallback;
 }
 
-Surface ComposeForDisplay(HWND hwnd) {
-  std::function<Surface(HWND)> composer;
+bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) {
+  WindowComposer composer;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     composer = g_composer;
   }
-  return composer ? composer(hwnd) : Surface();
+  return composer && composer(hwnd, pixels, width, height, stride);
 }
 
 bool WriteSurfacePng(const Surface& surface, const std::wstring& path) {

@@ -10,6 +10,7 @@
 // backend keeps nothing of them (the shell keeps their state).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +117,9 @@ class DisplayBackend {
   // nothing to do.  A backend may act here (tests run their scripted steps);
   // returns true if it did anything, so the caller looks at its queue again.
   virtual bool OnIdle() = 0;
+  // How long a waiting UI thread may sleep before it looks again (OnIdle)
+  // without being woken by the input listener.
+  virtual unsigned IdleRecheckMs() const { return 50; }
 
   // A top-level window changed (created, moved, shown, hidden, retitled) or
   // was destroyed (`destroyed`).  The X11 backend maps these to X windows.
@@ -167,10 +171,12 @@ void SetDisplayInputListener(std::function<void()> listener);
 std::shared_ptr<DisplayBackend> CreateDefaultDisplay();
 
 // The window system's composition of a top-level window with its children
-// (vq::ComposeWindow), registered by the window system for backends that
-// present; an empty surface until it is.
-void SetWindowComposer(std::function<Surface(HWND)> composer);
-Surface ComposeForDisplay(HWND hwnd);
+// (vq::ComposeWindowInto), registered by the window system for backends
+// that present: into a buffer of the window's size, rows `stride` pixels
+// apart; false when nothing was composed (no such window, another size).
+using WindowComposer = std::function<bool(HWND, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride)>;
+void SetWindowComposer(WindowComposer composer);
+bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
 
 // The pixels of an icon (straight alpha), read by the reader the window
 // system registers for its icons.  Without one, or for an icon it cannot

@@ -67,15 +67,22 @@ std::string Utf8(const std::wstring& s) { return WideToUtf8(s); }
 // Windows keeps a balloon between 10 and 30 seconds, whatever was asked.
 UINT BalloonTimeout(UINT asked) { return std::clamp<UINT>(asked, 10000, 30000); }
 
-// A frame on the screen: an X window with the image its pixels go through.
-struct Frame {
-  ::Window xwin = 0;
-  int width = 0, height = 0;   // of the X window
-  XImage* image = nullptr;     // the last frame shown (direct visuals) or the transfer buffer
+// An image the server reads pixels from, in shared memory when it can be.
+struct Buffer {
+  XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shmAttached = false;
-  bool hasFrame = false;       // the image holds what the window shows
-  Surface last;                // the last frame, for visuals the image cannot be compared with
+  std::uint32_t* Row(int y) const { return reinterpret_cast<std::uint32_t*>(image->data + y * image->bytes_per_line); }
+};
+
+// A frame on the screen: an X window with the images its pixels go through.
+struct Frame {
+  ::Window xwin = 0;
+  int width = 0, height = 0;  // of the X window
+  Buffer shown;               // what the window shows (direct visuals), or the transfer buffer
+  Buffer next;                // the window system composes into it (MIT-SHM with a direct visual)
+  bool hasFrame = false;      // `shown` holds what the window shows
+  Surface last;               // the last frame, for visuals the image cannot be compared with
 };
 
 struct Top {
@@ -83,6 +90,7 @@ struct Top {
   Frame f;
   TopLevelState state;
   std::wstring title;
+  POINT xOrigin{0, 0};     // where the server has the X window: as asked, or as a window manager says
   bool mapped = false;     // asked to be shown
   bool viewable = false;   // the server mapped it
   bool iconified = false;
@@ -174,10 +182,15 @@ struct X11Display::Impl {
   }
 
   // ---- frames ----
+  void FreeBuffer(Buffer& b);
+  void MakeBuffer(Buffer& b, int w, int h);
   void FreeImage(Frame& f);
   void EnsureImage(Frame& f, int w, int h);
-  void PutBand(Frame& f, int x, int y, int w, int h);
+  void PutBand(Frame& f, const Buffer& b, int x, int y, int w, int h);
   void Present(Frame& f, const Surface& s);
+  void PresentNext(Frame& f);
+  void PresentWindow(Top& t);
+  struct Bands;
   void ServeExpose(Frame& f, int x, int y, int w, int h);
 
   // ---- windows ----
@@ -227,45 +240,47 @@ struct X11Display::Impl {
 // ---------------------------------------------------------------------------
 // frames
 
-void X11Display::Impl::FreeImage(Frame& f) {
-  if (!f.image) return;
-  if (f.shmAttached) {
-    XShmDetach(dpy, &f.shm);
+void X11Display::Impl::FreeBuffer(Buffer& b) {
+  if (!b.image) return;
+  if (b.shmAttached) {
+    XShmDetach(dpy, &b.shm);
     XSync(dpy, False);
-    shmdt(f.shm.shmaddr);
-    f.image->data = nullptr;
-    f.shmAttached = false;
+    shmdt(b.shm.shmaddr);
+    b.image->data = nullptr;
+    b.shmAttached = false;
   }
-  XDestroyImage(f.image);  // frees malloc'ed data of a plain image
-  f.image = nullptr;
+  XDestroyImage(b.image);  // frees malloc'ed data of a plain image
+  b.image = nullptr;
+}
+
+void X11Display::Impl::FreeImage(Frame& f) {
+  FreeBuffer(f.shown);
+  FreeBuffer(f.next);
   f.hasFrame = false;
 }
 
-void X11Display::Impl::EnsureImage(Frame& f, int w, int h) {
-  if (f.image && f.image->width == w && f.image->height == h) return;
-  FreeImage(f);
-  f.last = Surface();
+void X11Display::Impl::MakeBuffer(Buffer& b, int w, int h) {
   if (shm) {
-    XImage* img = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &f.shm,
+    XImage* img = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &b.shm,
                                   static_cast<unsigned>(w), static_cast<unsigned>(h));
     if (img) {
-      f.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
-      void* addr = f.shm.shmid >= 0 ? shmat(f.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      b.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
+      void* addr = b.shm.shmid >= 0 ? shmat(b.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
       if (addr != reinterpret_cast<void*>(-1)) {
-        f.shm.shmaddr = img->data = static_cast<char*>(addr);
-        f.shm.readOnly = False;
+        b.shm.shmaddr = img->data = static_cast<char*>(addr);
+        b.shm.readOnly = False;
         g_lastXError = 0;
-        bool ok = XShmAttach(dpy, &f.shm);
+        bool ok = XShmAttach(dpy, &b.shm);
         XSync(dpy, False);
-        shmctl(f.shm.shmid, IPC_RMID, nullptr);  // gone with the last user, even after a crash
+        shmctl(b.shm.shmid, IPC_RMID, nullptr);  // gone with the last user, even after a crash
         if (ok && g_lastXError == 0) {
-          f.image = img;
-          f.shmAttached = true;
+          b.image = img;
+          b.shmAttached = true;
           return;
         }
         shmdt(addr);
-      } else if (f.shm.shmid >= 0) {
-        shmctl(f.shm.shmid, IPC_RMID, nullptr);
+      } else if (b.shm.shmid >= 0) {
+        shmctl(b.shm.shmid, IPC_RMID, nullptr);
       }
       img->data = nullptr;
       XDestroyImage(img);
@@ -273,73 +288,140 @@ void X11Display::Impl::EnsureImage(Frame& f, int w, int h) {
     shm = false;  // a remote display: plain images from now on
   }
   char* data = static_cast<char*>(std::calloc(static_cast<size_t>(w) * h, 4));
-  f.image = XCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0, data, static_cast<unsigned>(w),
+  b.image = XCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0, data, static_cast<unsigned>(w),
                          static_cast<unsigned>(h), 32, 0);
-  if (!f.image) std::free(data);
+  if (!b.image) std::free(data);
 }
 
-void X11Display::Impl::PutBand(Frame& f, int x, int y, int w, int h) {
+void X11Display::Impl::EnsureImage(Frame& f, int w, int h) {
+  if (f.shown.image && f.shown.image->width == w && f.shown.image->height == h) return;
+  FreeImage(f);
+  f.last = Surface();
+  MakeBuffer(f.shown, w, h);
+  if (f.shown.shmAttached && direct) MakeBuffer(f.next, w, h);
+}
+
+void X11Display::Impl::PutBand(Frame& f, const Buffer& b, int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  if (f.shmAttached)
-    XShmPutImage(dpy, f.xwin, gc, f.image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
+  if (b.shmAttached)
+    XShmPutImage(dpy, f.xwin, gc, b.image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
   else
-    XPutImage(dpy, f.xwin, gc, f.image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XPutImage(dpy, f.xwin, gc, b.image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
-// Shows `s` in the frame, sending the rows that changed, each band of
-// consecutive changed rows as one rectangle.
+// The changed rows of a frame, gathered into bands of consecutive rows (at
+// most kBandRows each) that go to the server as one rectangle each.  With
+// MIT-SHM the server reads a band while the next one is looked at.
+constexpr int kBandRows = 216;
+
+struct X11Display::Impl::Bands {
+  X11Display::Impl& m;
+  Frame& f;
+  const Buffer& from;
+  int width;
+  int top = -1, left = 0, right = 0;
+  bool sent = false;
+  void Add(int y, int l, int r) {
+    if (top < 0) {
+      top = y;
+      left = l;
+      right = r;
+    }
+    left = std::min(left, l);
+    right = std::max(right, r);
+    if (y + 1 - top == kBandRows) Flush(y + 1);
+  }
+  void Flush(int bottom) {
+    if (top < 0) return;
+    m.PutBand(f, from, left, top, right - left, bottom - top);
+    if (from.shmAttached) XFlush(m.dpy);
+    sent = true;
+    top = -1;
+  }
+};
+
+// The span [*l, *r) of a row that differs from what is shown; false when
+// nothing does.
+bool ChangedSpan(const std::uint32_t* now, const std::uint32_t* shown, int width, int* l, int* r) {
+  if (std::memcmp(now, shown, static_cast<size_t>(width) * 4) == 0) return false;
+  *l = 0;
+  *r = width;
+  while (*l < *r && now[*l] == shown[*l]) ++*l;
+  while (*r > *l && now[*r - 1] == shown[*r - 1]) --*r;
+  return true;
+}
+
+// Shows `s` (straight from the window system or our own pixels) in the
+// frame: the changed rows are copied into the shown image and sent.
 void X11Display::Impl::Present(Frame& f, const Surface& s) {
   if (!f.xwin || s.width <= 0 || s.height <= 0) return;
   EnsureImage(f, s.width, s.height);
-  if (!f.image) return;
+  if (!f.shown.image) return;
   const bool full = !f.hasFrame;
-  const bool compareImage = direct;
-  if (!compareImage && (f.last.width != s.width || f.last.height != s.height)) f.last = Surface(s.width, s.height);
-  int bandTop = -1, bandLeft = s.width, bandRight = 0;
-  bool sent = false;
-  auto flush = [&](int bottom) {
-    if (bandTop < 0) return;
-    PutBand(f, bandLeft, bandTop, bandRight - bandLeft, bottom - bandTop);
-    sent = true;
-    bandTop = -1;
-    bandLeft = s.width;
-    bandRight = 0;
-  };
-  const size_t rowBytes = static_cast<size_t>(s.width) * 4;
+  if (!direct && (f.last.width != s.width || f.last.height != s.height)) f.last = Surface(s.width, s.height);
+  Bands bands{*this, f, f.shown, s.width};
   for (int y = 0; y < s.height; ++y) {
     const std::uint32_t* src = s.Row(y);
-    std::uint32_t* shown = compareImage ? reinterpret_cast<std::uint32_t*>(f.image->data + y * f.image->bytes_per_line)
-                                        : f.last.Row(y);
+    std::uint32_t* shown = direct ? f.shown.Row(y) : f.last.Row(y);
     int l = 0, r = s.width;
-    if (!full) {
-      if (std::memcmp(src, shown, rowBytes) == 0) {
-        flush(y);
-        continue;
-      }
-      while (l < r && src[l] == shown[l]) ++l;
-      while (r > l && src[r - 1] == shown[r - 1]) --r;
+    if (!full && !ChangedSpan(src, shown, s.width, &l, &r)) {
+      bands.Flush(y);
+      continue;
     }
     std::memcpy(shown + l, src + l, static_cast<size_t>(r - l) * 4);
-    if (!compareImage)
-      for (int x = l; x < r; ++x) XPutPixel(f.image, x, y, src[x] & 0xFFFFFFu);
-    if (bandTop < 0) bandTop = y;
-    bandLeft = std::min(bandLeft, l);
-    bandRight = std::max(bandRight, r);
+    if (!direct)
+      for (int x = l; x < r; ++x) XPutPixel(f.shown.image, x, y, src[x] & 0xFFFFFFu);
+    bands.Add(y, l, r);
   }
-  flush(s.height);
+  bands.Flush(s.height);
   f.hasFrame = true;
   // The image is written again by the next frame: the server must have it first.
-  if (sent) XSync(dpy, False);
+  if (bands.sent) XSync(dpy, False);
+}
+
+// Shows what was composed into the next image: the rows that differ from
+// the shown one are sent from it, and it becomes the shown one.
+void X11Display::Impl::PresentNext(Frame& f) {
+  const int w = f.next.image->width, h = f.next.image->height;
+  Bands bands{*this, f, f.next, w};
+  for (int y = 0; y < h; ++y) {
+    int l = 0, r = w;
+    if (f.hasFrame && !ChangedSpan(f.next.Row(y), f.shown.Row(y), w, &l, &r)) {
+      bands.Flush(y);
+      continue;
+    }
+    bands.Add(y, l, r);
+  }
+  bands.Flush(h);
+  if (bands.sent) XSync(dpy, False);
+  std::swap(f.shown, f.next);
+  // A shared image knows its segment by the address of its segment info.
+  f.shown.image->obdata = reinterpret_cast<char*>(&f.shown.shm);
+  f.next.image->obdata = reinterpret_cast<char*>(&f.next.shm);
+  f.hasFrame = true;
+}
+
+// The window system's latest pixels of a top-level window to the screen.
+void X11Display::Impl::PresentWindow(Top& t) {
+  const int w = t.state.rect.right - t.state.rect.left, h = t.state.rect.bottom - t.state.rect.top;
+  if (!t.f.xwin || w <= 0 || h <= 0) return;
+  EnsureImage(t.f, w, h);
+  if (t.f.next.image) {
+    if (ComposeForDisplay(t.hwnd, t.f.next.Row(0), w, h, t.f.next.image->bytes_per_line / 4)) PresentNext(t.f);
+    return;
+  }
+  Surface s(w, h);
+  if (ComposeForDisplay(t.hwnd, s.pixels.data(), w, h, w)) Present(t.f, s);
 }
 
 void X11Display::Impl::ServeExpose(Frame& f, int x, int y, int w, int h) {
-  if (!f.image || !f.hasFrame) return;
+  if (!f.shown.image || !f.hasFrame) return;
   x = std::max(0, x);
   y = std::max(0, y);
-  w = std::min(w, f.image->width - x);
-  h = std::min(h, f.image->height - y);
-  PutBand(f, x, y, w, h);
-  if (f.shmAttached) XSync(dpy, False);
+  w = std::min(w, f.shown.image->width - x);
+  h = std::min(h, f.shown.image->height - y);
+  PutBand(f, f.shown, x, y, w, h);
+  if (f.shown.shmAttached) XSync(dpy, False);
 }
 
 // ---------------------------------------------------------------------------
@@ -361,6 +443,7 @@ void X11Display::Impl::CreateTop(Top& t) {
                            CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWEventMask | CWCursor, &a);
   t.f.width = w;
   t.f.height = h;
+  t.xOrigin = {r.left, r.top};
   byX[t.f.xwin] = t.hwnd;
 
   XClassHint cls;
@@ -576,11 +659,11 @@ void X11Display::Impl::Push(InputEvent e) {
   input.push_back(e);
 }
 
-// The window system's screen position of a point in one of our windows: the
-// window's origin there plus the offset, so hit testing agrees with what the
-// user sees wherever a window manager placed the window.
-POINT X11Display::Impl::ScreenPoint(::Window w, int x, int y, int xRoot, int yRoot) {
-  if (Top* t = TopOf(w)) return {t->state.rect.left + x, t->state.rect.top + y};
+// The window system's screen position of a pointer event: the position on
+// the root, moved by how far a window manager placed the window from where
+// the window system has it, so hit testing agrees with what the user sees.
+POINT X11Display::Impl::ScreenPoint(::Window w, int, int, int xRoot, int yRoot) {
+  if (Top* t = TopOf(w)) return {xRoot + t->state.rect.left - t->xOrigin.x, yRoot + t->state.rect.top - t->xOrigin.y};
   return {xRoot, yRoot};
 }
 
@@ -665,6 +748,10 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
       if (Top* t = TopOf(e.xunmap.window)) t->viewable = false;
       return false;
     case ConfigureNotify:
+      // A window manager tells where it put a window with a synthetic event
+      // in root coordinates; the server's own events echo our requests.
+      if (Top* t = TopOf(e.xconfigure.window); t && e.xconfigure.send_event)
+        t->xOrigin = {e.xconfigure.x, e.xconfigure.y};
       if (TrayEntry* te = TrayOf(e.xconfigure.window)) {
         if (te->width != e.xconfigure.width || te->height != e.xconfigure.height) {
           te->width = e.xconfigure.width;
@@ -1293,13 +1380,31 @@ void X11Display::PresentPending() {
       if (t.dirty && t.mapped && !t.iconified) dirty.push_back(h);
   }
   for (HWND h : dirty) {
-    Surface s = ComposeForDisplay(h);
     std::lock_guard<std::recursive_mutex> lock(m.xlock);
     auto it = m.tops.find(h);
     if (it == m.tops.end()) continue;
     it->second.dirty = false;
-    m.Present(it->second.f, s);
+    m.PresentWindow(it->second);
   }
+}
+
+std::uint32_t* X11Display::NextBuffer(HWND hwnd, std::ptrdiff_t* stride) {
+  Impl& m = *impl_;
+  std::lock_guard<std::recursive_mutex> lock(m.xlock);
+  auto it = m.tops.find(hwnd);
+  if (it == m.tops.end()) return nullptr;
+  Top& t = it->second;
+  m.EnsureImage(t.f, t.state.rect.right - t.state.rect.left, t.state.rect.bottom - t.state.rect.top);
+  if (!t.f.next.image) return nullptr;
+  *stride = t.f.next.image->bytes_per_line / 4;
+  return t.f.next.Row(0);
+}
+
+void X11Display::PresentNextBuffer(HWND hwnd) {
+  Impl& m = *impl_;
+  std::lock_guard<std::recursive_mutex> lock(m.xlock);
+  auto it = m.tops.find(hwnd);
+  if (it != m.tops.end() && it->second.f.next.image) m.PresentNext(it->second.f);
 }
 
 void X11Display::PresentFrame(HWND hwnd, const Surface& frame) {
@@ -1337,10 +1442,12 @@ void X11Display::TopLevelChanged(const TopLevelState& state, bool destroyed) {
       t.f.height = std::max(1, h);
       XMoveResizeWindow(m.dpy, t.f.xwin, state.rect.left, state.rect.top, static_cast<unsigned>(t.f.width),
                         static_cast<unsigned>(t.f.height));
+      t.xOrigin = {state.rect.left, state.rect.top};
       t.dirty = true;
     } else if (moved) {
       m.SetSizeHints(t);
       XMoveWindow(m.dpy, t.f.xwin, state.rect.left, state.rect.top);
+      t.xOrigin = {state.rect.left, state.rect.top};
     }
     if (oldTitle != t.title) m.SetTitle(t);
     if (old.owner != state.owner || old.kind != state.kind) m.SetType(t);

@@ -2,15 +2,17 @@
 // window of its own (undecorated, at its exact position), showing the
 // window's composed pixels; X input becomes raw input events.
 //
-//  - Presentation: the composition of a dirty window is compared with what
-//    the X window shows and only the changed bands are sent, with
-//    XShmPutImage (XPutImage when MIT-SHM is missing).  Exposures are served
-//    from the last frame without asking the window system to paint.
+//  - Presentation: the window system composes a dirty window straight into
+//    a shared image (MIT-SHM), which is compared with the one the X window
+//    shows; only the changed bands are sent (XShmPutImage), and the two
+//    images trade places.  Without MIT-SHM, or for a visual whose pixels
+//    are not ours, the composition is copied (XPutImage).  Exposures are
+//    served from the last frame without asking the window system to paint.
 //  - Input: pointer motion, buttons and wheel on our windows; keys through
 //    XKB with detectable auto-repeat, mapped to virtual-key codes with the
 //    left/right modifiers, LLKHF_EXTENDED and set-1 scan codes.  Positions
-//    are screen coordinates of the window system: a window's origin plus the
-//    position inside its X window, wherever a window manager put it.
+//    are the window system's screen coordinates: the root position, moved
+//    by how far a window manager placed the window from where it was asked.
 //  - Focus: X focus on one of our windows activates the application and that
 //    window; the window system's activation asks for the X focus.  Capture
 //    is a pointer grab; a keyboard grab is held while a low-level keyboard
@@ -25,6 +27,8 @@
 // server; a small thread only watches the connection and wakes it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -49,6 +53,9 @@ class X11Display : public DisplayBackend {
   bool IsKeyDown(int vk) const override;
   void SetInputListener(std::function<void()> listener) override;
   bool OnIdle() override;
+  // The watcher thread wakes the UI thread for X input; what else OnIdle
+  // does (closing our balloon popup when its time is up) can wait that long.
+  unsigned IdleRecheckMs() const override { return 500; }
   void TopLevelChanged(const TopLevelState& state, bool destroyed) override;
   void TopLevelDirty(HWND hwnd) override;
 
@@ -75,6 +82,10 @@ class X11Display : public DisplayBackend {
   // The presentation path alone: shows `frame` as the window's pixels
   // (sending only what changed) and waits until the server has them.
   void PresentFrame(HWND hwnd, const Surface& frame);
+  // With MIT-SHM: the shared image the window system composes a window into
+  // before it is shown (NULL without one), and showing what it holds.
+  std::uint32_t* NextBuffer(HWND hwnd, std::ptrdiff_t* stride);
+  void PresentNextBuffer(HWND hwnd);
 
  private:
   struct Impl;

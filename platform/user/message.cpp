@@ -44,7 +44,7 @@ void InstallInputListener() {
   static std::once_flag once;
   std::call_once(once, [] {
     SetDisplayInputListener([] { WakeAll(); });
-    SetWindowComposer([](HWND hwnd) { return ComposeWindow(hwnd); });
+    SetWindowComposer(ComposeWindowInto);
   });
 }
 
@@ -247,6 +247,7 @@ bool RetrieveOnce(ThreadState& ts, MSG* out, HWND filter, UINT lo, UINT hi, UINT
 // hover, or a scripted step of the display.
 void WaitForWork(ThreadState& ts) {
   std::uint64_t due = std::min(NextTimerDue(ts), NextInputDeadline(ts));
+  const std::uint64_t recheck = CurrentDisplay().IdleRecheckMs();
   Clock& clock = CurrentClock();
   Lock lock(g_lock);
   auto pending = [&] { return !ts.posted.empty() || !ts.input.empty() || !ts.incoming.empty() || ts.quit; };
@@ -254,7 +255,7 @@ void WaitForWork(ThreadState& ts) {
   if (due == UINT64_MAX) {
     // Nothing scheduled: wait for other threads or new input, re-checking
     // now and then for scripted steps and raw input.
-    ts.cv.wait_for(lock, std::chrono::milliseconds(50));
+    ts.cv.wait_for(lock, std::chrono::milliseconds(recheck));
     return;
   }
   std::uint64_t now = clock.NowMs();
@@ -268,7 +269,7 @@ void WaitForWork(ThreadState& ts) {
     if (due > t) clock.SleepMs(due - t);
     return;
   }
-  ts.cv.wait_for(lock, std::chrono::milliseconds(std::min<std::uint64_t>(due - now, 50)));
+  ts.cv.wait_for(lock, std::chrono::milliseconds(std::min<std::uint64_t>(due - now, recheck)));
 }
 
 bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
