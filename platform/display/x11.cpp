@@ -64,6 +64,16 @@ DWORD ButtonsOf(unsigned state) {
 
 std::string Utf8(const std::wstring& s) { return WideToUtf8(s); }
 
+// _NET_WM_ICON's form: width, height, then ARGB pixels (as ours are), one a long.
+std::vector<unsigned long> IconProperty(const Surface& pixels) {
+  std::vector<unsigned long> prop;
+  if (pixels.width <= 0 || pixels.height <= 0) return prop;
+  prop.push_back(static_cast<unsigned long>(pixels.width));
+  prop.push_back(static_cast<unsigned long>(pixels.height));
+  for (std::uint32_t p : pixels.pixels) prop.push_back(p);
+  return prop;
+}
+
 // Windows keeps a balloon between 10 and 30 seconds, whatever was asked.
 UINT BalloonTimeout(UINT asked) { return std::clamp<UINT>(asked, 10000, 30000); }
 
@@ -467,6 +477,8 @@ void X11Display::Impl::CreateTop(Top& t) {
   SetType(t);
   SetTitle(t);
   SetNetState(t, false);
+  // The program's picture until the window is given an icon of its own.
+  if (icons.find(t.hwnd) == icons.end()) icons[t.hwnd] = IconProperty(IconPixels(nullptr));
   if (auto it = icons.find(t.hwnd); it != icons.end() && !it->second.empty())
     XChangeProperty(dpy, t.f.xwin, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(it->second.data()), static_cast<int>(it->second.size()));
@@ -1546,12 +1558,7 @@ void X11Display::SetCursorShape(PointerShape shape) {
 void X11Display::TopLevelIcon(HWND hwnd, const Surface& pixels) {
   Impl& m = *impl_;
   std::lock_guard<std::recursive_mutex> lock(m.xlock);
-  std::vector<unsigned long> prop;
-  if (pixels.width > 0 && pixels.height > 0) {
-    prop.push_back(static_cast<unsigned long>(pixels.width));
-    prop.push_back(static_cast<unsigned long>(pixels.height));
-    for (std::uint32_t p : pixels.pixels) prop.push_back(p);  // ARGB, as the property wants
-  }
+  std::vector<unsigned long> prop = IconProperty(pixels);
   m.icons[hwnd] = prop;
   auto it = m.tops.find(hwnd);
   if (it == m.tops.end()) return;

@@ -65,6 +65,7 @@ struct Window {
   bool ncPending = false;
   bool internalPaint = false;
   HWND lastActivePopup = nullptr;
+  HICON icons[2] = {nullptr, nullptr};  // WM_SETICON: ICON_SMALL, ICON_BIG
   std::unique_ptr<DialogInfo> dialog;
 };
 

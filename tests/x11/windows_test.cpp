@@ -16,7 +16,7 @@ class X11Windows : public X11Test {
     unsigned long n, after;
     unsigned char* data = nullptr;
     std::string s;
-    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, name, False), 0, 1024, False, AnyPropertyType, &type, &format,
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, name, False), 0, 65536, False, AnyPropertyType, &type, &format,
                            &n, &after, &data) == Success &&
         data)
       s.assign(reinterpret_cast<char*>(data), n);
@@ -29,7 +29,7 @@ class X11Windows : public X11Test {
     unsigned long n, after;
     unsigned char* data = nullptr;
     std::vector<long> v;
-    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, name, False), 0, 1024, False, AnyPropertyType, &type, &format,
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, name, False), 0, 65536, False, AnyPropertyType, &type, &format,
                            &n, &after, &data) == Success &&
         data && format == 32)
       v.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
@@ -124,6 +124,10 @@ TEST_F(X11Windows, KindsOwnersAndStatesReachTheWindowManager) {
   std::vector<long> states = LongProperty(XOf(tool), "_NET_WM_STATE");
   EXPECT_NE(std::find(states.begin(), states.end(), long(AtomOf("_NET_WM_STATE_SKIP_TASKBAR"))), states.end());
   EXPECT_NE(std::find(states.begin(), states.end(), long(AtomOf("_NET_WM_STATE_ABOVE"))), states.end());
+  std::vector<long> icon = LongProperty(XOf(main), "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + 32 * 32) << "the program's picture until the window has an icon";
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[1], 32);
   std::vector<long> protocols = LongProperty(XOf(main), "WM_PROTOCOLS");
   EXPECT_NE(std::find(protocols.begin(), protocols.end(), long(AtomOf("WM_DELETE_WINDOW"))), protocols.end());
 
