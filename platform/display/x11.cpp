@@ -147,6 +147,7 @@ struct X11Display::Impl {
   ::Window trayManager = 0;
   std::unique_ptr<Popup> popup;
   ::Window pendingFocus = 0;  // asked for; focus events for others are stale until it comes
+  std::chrono::steady_clock::time_point pendingSince;  // (or for a moment, if it never does)
   ::Window xFocus = 0;        // our window that has the X focus
   bool focusOutPending = false;
   bool appActive = false;
@@ -587,6 +588,7 @@ bool X11Display::Impl::HasWindowManager() {
 void X11Display::Impl::SetFocusTo(Top& t) {
   if (!t.viewable || xFocus == t.f.xwin) return;
   pendingFocus = t.f.xwin;
+  pendingSince = std::chrono::steady_clock::now();
   if (HasWindowManager()) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -715,7 +717,11 @@ void X11Display::Impl::HandleFocus(XFocusChangeEvent& f, bool in) {
   Top* t = TopOf(f.window);
   if (!t) return;
   if (in) {
-    if (pendingFocus && pendingFocus != f.window) return;  // stale: we asked for another one since
+    // Stale: we asked for another one since (unless the server or a window
+    // manager did not give it).
+    if (pendingFocus && pendingFocus != f.window &&
+        std::chrono::steady_clock::now() - pendingSince < std::chrono::milliseconds(500))
+      return;
     pendingFocus = 0;
     xFocus = f.window;
     focusOutPending = false;
@@ -920,14 +926,12 @@ bool X11Display::Impl::Pump() {
       }
       UpdateKeyboardGrab();
     }
-    if (!popupsWanted.empty()) {
-      std::deque<BalloonView> wanted;
-      {
-        std::lock_guard<std::mutex> nl(noteLock);
-        wanted.swap(popupsWanted);
-      }
-      if (!wanted.empty()) ShowPopup(wanted.back());
+    std::deque<BalloonView> wanted;
+    {
+      std::lock_guard<std::mutex> nl(noteLock);
+      wanted.swap(popupsWanted);
     }
+    if (!wanted.empty()) ShowPopup(wanted.back());  // the newest balloon replaces the others
   }
   {
     std::lock_guard<std::mutex> lock(watchLock);
@@ -1495,6 +1499,7 @@ void X11Display::TopLevelChanged(const TopLevelState& state, bool destroyed) {
       t.dirty = true;
     }
   } else if (t.mapped) {
+    if (m.pendingFocus == t.f.xwin) m.pendingFocus = 0;
     XWithdrawWindow(m.dpy, t.f.xwin, m.screen);
     t.mapped = false;
     t.iconified = false;
@@ -1534,8 +1539,10 @@ void X11Display::ActiveChanged(HWND topLevel) {
   Top& t = it->second;
   if (t.viewable)
     m.SetFocusTo(t);
-  else if (t.mapped)
+  else if (t.mapped) {
     m.pendingFocus = t.f.xwin;  // given once the server has mapped it
+    m.pendingSince = std::chrono::steady_clock::now();
+  }
 }
 
 void X11Display::KeyboardHookChanged(bool installed) {
