@@ -611,9 +611,9 @@ void X11Display::Impl::UpdateKeyboardGrab() {
     keyboardGrabbed = XGrabKeyboard(dpy, xFocus, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
   } else if (!want && keyboardGrabbed) {
     XUngrabKeyboard(dpy, CurrentTime);
+    XSync(dpy, False);  // the keyboard is free for others when this returns
     keyboardGrabbed = false;
   }
-  XFlush(dpy);
 }
 
 Cursor X11Display::Impl::CursorFor(PointerShape s) {

@@ -175,6 +175,9 @@ TEST_F(X11Input, ALowLevelHookSeesLeftAndRightKeysAndAHeldKeyRepeats) {
   }, nullptr, 0);
   ASSERT_NE(hook, nullptr);
   Settle(100);
+  // The keyboard is ours while the hook is installed: no other client gets it.
+  EXPECT_EQ(XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), True, GrabModeAsync, GrabModeAsync, CurrentTime),
+            AlreadyGrabbed);
   Log().clear();
   Key(XK_Shift_R, true);
   Key(XK_Shift_R, false);
@@ -188,6 +191,11 @@ TEST_F(X11Input, ALowLevelHookSeesLeftAndRightKeysAndAHeldKeyRepeats) {
   Key(XK_a, false);
   ASSERT_TRUE(PumpUntil([&] { return !seen.empty() && (seen.back().flags & LLKHF_UP) && seen.back().vkCode == 'A'; }));
   UnhookWindowsHookEx(hook);
+  EXPECT_EQ(XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), True, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess)
+      << "the last hook gone, so is the grab";
+  XUngrabKeyboard(dpy_, CurrentTime);
+  XSync(dpy_, False);
   ASSERT_GE(seen.size(), 4u);
   EXPECT_EQ(seen[0].vkCode, DWORD{VK_RSHIFT});
   EXPECT_EQ(seen[0].scanCode, 0x36u);
