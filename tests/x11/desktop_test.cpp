@@ -216,7 +216,7 @@ TEST(X11Program, ADisplayThatCannotBeOpenedIsOneLineAndStatusOne) {
 
 TEST(X11Program, TheRunCommandWithoutADisplayShowsVQ318OnItsOwnXvfbAndSavesAScreenshot) {
   const char* dist = std::getenv("VQ318_TEST_DIST");
-  const std::string shot = std::filesystem::current_path().string() + "/run_command.png";
+  const std::string shot = std::string(VQ_SCREENSHOT_DIR) + "/run_command.png";
   std::filesystem::remove(shot);
   int status = 0;
   std::string out = RunShell({"bash", std::string(VQ_SOURCE_DIR) + "/tools/run.sh"},

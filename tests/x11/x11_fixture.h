@@ -119,7 +119,8 @@ class X11Test : public ::testing::Test {
   // The whole screen of the server as a PNG in the build folder.
   void Screenshot(const std::string& name) {
     vq::Surface s = Read(DefaultRootWindow(dpy_));
-    vq::WriteSurfacePng(s, std::wstring(name.begin(), name.end()));
+    const std::string path = std::string(VQ_SCREENSHOT_DIR) + "/" + name;
+    vq::WriteSurfacePng(s, std::wstring(path.begin(), path.end()));
   }
 
   vq::test::XServer server_;
