@@ -14,15 +14,13 @@ endfunction()
 # vq_test(NAME SOURCES... DEPS libs... [LABELS labels...])
 #   A GoogleTest executable registered with CTest (one CTest test per
 #   TEST()).  Tests run from a fresh temporary directory of their own,
-#   without the environment's display and session bus.
+#   without the environment's display and session bus
+#   (tests/support/test_environment.cpp, linked into each).
 function(vq_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
-  # No test reaches the developer's own display or session bus: the tests
-  # that need them start their own.
-  set(props ENVIRONMENT "VQ318_TEST_DIST=${VQ_DIST_DIR}"
-      ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;DBUS_SESSION_BUS_ADDRESS=unset:;VQ318_DISPLAY=unset:")
+  set(props ENVIRONMENT "VQ318_TEST_DIST=${VQ_DIST_DIR}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
