@@ -320,10 +320,8 @@ void X11Display::Impl::PutBand(Frame& f, const Buffer& b, int x, int y, int w, i
     XPutImage(dpy, f.xwin, gc, b.image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
-// The changed rows of a frame, gathered into bands of consecutive rows (at
-// most kBandRows each) that go to the server as one rectangle each.  With
-// MIT-SHM the server reads a band while the next one is looked at.
-constexpr int kBandRows = 216;
+// The changed rows of a frame, gathered into bands of consecutive rows that
+// go to the server as one rectangle each.
 
 struct X11Display::Impl::Bands {
   X11Display::Impl& m;
@@ -340,12 +338,10 @@ struct X11Display::Impl::Bands {
     }
     left = std::min(left, l);
     right = std::max(right, r);
-    if (y + 1 - top == kBandRows) Flush(y + 1);
   }
   void Flush(int bottom) {
     if (top < 0) return;
     m.PutBand(f, from, left, top, right - left, bottom - top);
-    if (from.shmAttached) XFlush(m.dpy);
     sent = true;
     top = -1;
   }
