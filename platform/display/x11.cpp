@@ -1103,7 +1103,7 @@ void X11Display::Impl::NotifyLoop() {
       n.body = Utf8(b.text);
       n.timeoutMs = static_cast<std::int32_t>(BalloonTimeout(b.timeoutMs));
       n.replaces = lastNoticeId;  // one balloon per icon, as in the notification area
-      id = client->Notify(n, 3000, &error);
+      id = client->Notify(n, 10000, &error);  // off the UI thread: a busy service may take its time
     }
     if (id) {
       lastNoticeId = id;

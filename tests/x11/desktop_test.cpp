@@ -117,7 +117,7 @@ TEST_F(X11Desktop, ABalloonIsADesktopNotification) {
   n.dwInfoFlags = NIIF_INFO;
   n.uTimeout = 5000;
   ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &n));
-  EXPECT_TRUE(vq::test::WaitFor([&] { return dunst.Ctl({"count", "displayed"}).find('1') == 0; }, 10000));
+  ASSERT_TRUE(vq::test::WaitFor([&] { return dunst.Ctl({"count", "displayed"}).find('1') == 0; }, 20000));
   Settle(300);
   Screenshot("x11_balloon_notification.png");
   dunst.Ctl({"close-all"});
