@@ -34,7 +34,9 @@ void QuitOnTerminationSignals(DWORD uiThread) {
 }  // namespace
 
 int main() {
-  vq::InstallDisplay(vq::CreateDefaultDisplay());
+  auto display = vq::CreateDefaultDisplay();
+  if (!display) return 1;  // the reason is on stderr
+  vq::InstallDisplay(display);
   MSG m;
   PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the UI thread's queue exists from here on
   QuitOnTerminationSignals(GetCurrentThreadId());

@@ -13,12 +13,14 @@ endfunction()
 
 # vq_test(NAME SOURCES... DEPS libs... [LABELS labels...])
 #   A GoogleTest executable registered with CTest (one CTest test per
-#   TEST()).  Tests run from a fresh temporary directory of their own; they
-#   find the program folder in VQ318_TEST_DIST and write their screenshots
-#   into VQ318_TEST_SCREENSHOTS (the build folder's screenshots/).
+#   TEST()).  Tests run from a fresh temporary directory of their own,
+#   without the environment's display and session bus
+#   (tests/support/test_environment.cpp, linked into each); they find the
+#   program folder in VQ318_TEST_DIST and write their screenshots into
+#   VQ318_TEST_SCREENSHOTS (the build folder's screenshots/).
 function(vq_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   set(props ENVIRONMENT "VQ318_TEST_DIST=${VQ_DIST_DIR}"
             ENVIRONMENT_MODIFICATION "VQ318_TEST_SCREENSHOTS=set:${CMAKE_BINARY_DIR}/screenshots")

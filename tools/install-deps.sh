@@ -7,9 +7,10 @@ packages=(
   cmake g++ make pkg-config python3 clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
-  libx11-dev libxext-dev
+  libx11-dev libxext-dev libxtst-dev libdbus-1-dev
   fonts-liberation2 fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
   xvfb xdotool x11-utils
+  trayer dunst dbus-daemon dbus-bin
 )
 
 missing=()

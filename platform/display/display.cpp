@@ -2,12 +2,15 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/base/paths.h"
 #include "platform/display/headless.h"
+#include "platform/display/x11.h"
 #include "platform/gdi/surface.h"
 
 namespace vq {
@@ -16,6 +19,27 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<DisplayBackend> g_backend;
 std::function<void()> g_listener;
+WindowComposer g_composer;
+std::function<Surface(HICON)> g_iconReader;
+
+// The program's picture: a mouse, light on a dark disc.
+Surface DefaultIcon() {
+  constexpr int kSide = 32;
+  Surface s(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double cx = x + 0.5 - kSide / 2.0, cy = y + 0.5 - kSide / 2.0;
+      std::uint32_t p = 0;
+      if (cx * cx + cy * cy <= 15.5 * 15.5) p = 0xFF202830u;  // the disc
+      const double mx = cx / 7.5, my = (cy - 1) / 11.0;       // the mouse's body
+      if (mx * mx + my * my <= 1.0) {
+        p = 0xFFE8ECF0u;
+        if ((cy < -1 && cy > -2.5) || (std::abs(cx) < 0.8 && cy < -1)) p = 0xFF3A8FE0u;  // buttons' seam
+      }
+      s.Row(y)[x] = p;
+    }
+  return s;
+}
 }  // namespace
 
 std::shared_ptr<DisplayBackend> CurrentDisplayPtr() {
@@ -43,9 +67,52 @@ void SetDisplayInputListener(std::function<void()> listener) {
 }
 
 std::shared_ptr<DisplayBackend> CreateDefaultDisplay() {
-  // No X11 backend is built yet: every run is headless, with or without
-  // DISPLAY in the environment.
-  return std::make_shared<HeadlessDisplay>();
+  const char* chosen = std::getenv("VQ318_DISPLAY");
+  const char* display = std::getenv("DISPLAY");
+  std::string kind = chosen && *chosen ? chosen : (display && *display ? "x11" : "headless");
+  if (kind == "headless") return std::make_shared<HeadlessDisplay>();
+  if (kind != "x11") {
+    std::fprintf(stderr, "%s: VQ318_DISPLAY must be headless or x11, not \"%s\"\n", program_invocation_short_name,
+                 kind.c_str());
+    return nullptr;
+  }
+  std::string error;
+  auto x11 = X11Display::Open("", &error);
+  if (!x11) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+  return x11;
+}
+
+void SetWindowComposer(WindowComposer composer) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_composer = std::move(composer);
+}
+
+void SetIconReader(std::function<Surface(HICON)> reader) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_iconReader = std::move(reader);
+}
+
+Surface IconPixels(HICON icon) {
+  std::function<Surface(HICON)> reader;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    reader = g_iconReader;
+  }
+  if (icon && reader) {
+    Surface s = reader(icon);
+    if (s.width > 0 && s.height > 0) return s;
+  }
+  static const Surface fallback = DefaultIcon();
+  return fallback;
+}
+
+bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) {
+  WindowComposer composer;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    composer = g_composer;
+  }
+  return composer && composer(hwnd, pixels, width, height, stride);
 }
 
 bool WriteSurfacePng(const Surface& surface, const std::wstring& path) {

@@ -4,23 +4,28 @@
 //
 // The window system owns every window; a backend only sees top-level
 // windows (for X11: one X window each) and raw input events.  Two backends:
-// headless (tests, and runs without a display) and X11 (later).
+// headless (tests, and runs without a display) and X11 (platform/display/x11.h).
+// The desktop services that belong to a display (the tray icon, balloons,
+// the server's pointer settings) are reached through it too; the headless
+// backend keeps nothing of them (the shell keeps their state).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/base/types.h"
+#include "platform/gdi/surface.h"
 
 namespace vq {
-
-struct Surface;
 
 // One raw input event, as hardware would report it.  Mouse events carry
 // the pointer position and the state of the buttons after the event.
 struct InputEvent {
-  enum Kind { kMouseMove, kButton, kWheel, kKey, kActivateApp };
+  // kClose: the window system asks to close `hwnd` (X11: WM_DELETE_WINDOW).
+  enum Kind { kMouseMove, kButton, kWheel, kKey, kActivateApp, kClose };
   Kind kind = kMouseMove;
   POINT pt{0, 0};        // screen coordinates (mouse kinds)
   int button = 0;        // kButton: 0 left, 1 right, 2 middle
@@ -31,10 +36,11 @@ struct InputEvent {
   WORD scanCode = 0;     // kKey
   DWORD flags = 0;       // kKey: LLKHF_EXTENDED (LLKHF_UP is derived from `down`)
   DWORD time = 0;        // filled by the backend from the process clock
+  HWND hwnd = nullptr;   // kActivateApp: the window the display gave the focus to (may be NULL); kClose
 };
 
 // The pointer's shape, as the window system's SetCursor last chose it.
-enum class CursorShape {
+enum class PointerShape {
   kHidden,  // SetCursor(NULL)
   kArrow,
   kIBeam,
@@ -52,6 +58,9 @@ enum class CursorShape {
   kHelp,
 };
 
+// What kind of window a top-level window is, for the window manager.
+enum class WindowKind { kNormal, kDialog, kPopupMenu, kSplash };
+
 // What the window system tells the backend about a top-level window.
 struct TopLevelState {
   HWND hwnd = nullptr;
@@ -62,6 +71,43 @@ struct TopLevelState {
   bool topmost = false;
   HWND owner = nullptr;
   const wchar_t* title = L"";
+  WindowKind kind = WindowKind::kNormal;
+};
+
+// The pointer's shape, as the window system last set it (SetCursor).
+// A notification-area icon as a display shows it: `key` names it (the
+// shell's window and id), `pixels` is its image (straight alpha) at any
+// size, which the display scales to the tray's.
+struct TrayIconKey {
+  HWND hwnd = nullptr;
+  UINT id = 0;
+  bool operator==(const TrayIconKey&) const = default;
+};
+// A button pressed or released on a tray icon (button 0 left, 1 right,
+// 2 middle; `pt` on the screen; `time` from the process clock).
+struct TrayMouse {
+  TrayIconKey key;
+  int button = 0;
+  bool down = false;
+  POINT pt{0, 0};
+  std::uint64_t time = 0;
+};
+struct TrayIconView {
+  TrayIconKey key;
+  Surface pixels;
+  std::wstring tip;
+  // Called on the UI thread, from inside message retrieval.
+  std::function<void(const TrayMouse&)> onMouse;
+};
+
+// A balloon: a notice with a title, a text, an icon and a time to stay.
+struct BalloonView {
+  TrayIconKey key;
+  std::wstring title;
+  std::wstring text;
+  enum Icon { kNone, kInfo, kWarning, kError } icon = kInfo;
+  UINT timeoutMs = 0;
+  Surface image;  // the tray icon's image, shown with kNone
 };
 
 class DisplayBackend {
@@ -87,6 +133,9 @@ class DisplayBackend {
   // nothing to do.  A backend may act here (tests run their scripted steps);
   // returns true if it did anything, so the caller looks at its queue again.
   virtual bool OnIdle() = 0;
+  // How long a waiting UI thread may sleep before it looks again (OnIdle)
+  // without being woken by the input listener.
+  virtual unsigned IdleRecheckMs() const { return 50; }
 
   // A top-level window changed (created, moved, shown, hidden, retitled) or
   // was destroyed (`destroyed`).  The X11 backend maps these to X windows.
@@ -94,9 +143,37 @@ class DisplayBackend {
   // Pixels of a top-level window changed.  A backend that presents asks the
   // window system for the composed pixels (vq::ComposeWindow) when it draws.
   virtual void TopLevelDirty(HWND hwnd) = 0;
+
+  // ---- optional: what a backend that shows windows to a user needs ----
+  // Everything below is called on the UI thread; the defaults do nothing.
+
+  // The usable part of the screen (without panels).
+  virtual RECT WorkArea() const {
+    SIZE s = ScreenSize();
+    return {0, 0, s.cx, s.cy};
+  }
+  // The window system's capture moved to a window whose top-level window is
+  // `topLevel` (NULL: released).  A backend grabs the pointer for it.
+  virtual void CaptureChanged(HWND topLevel) { (void)topLevel; }
+  // The window system activated `topLevel` (NULL: none is active).
+  virtual void ActiveChanged(HWND topLevel) { (void)topLevel; }
+  // A low-level keyboard hook was installed (true) or the last one removed.
+  virtual void KeyboardHookChanged(bool installed) { (void)installed; }
   // The pointer shape changed (SetCursor); on the UI thread.  A backend
   // without a pointer of its own ignores it.
-  virtual void CursorChanged(CursorShape shape) { (void)shape; }
+  virtual void CursorChanged(PointerShape shape) { (void)shape; }
+  // The icon of a top-level window (WM_SETICON); empty pixels remove it.
+  virtual void TopLevelIcon(HWND hwnd, const Surface& pixels) { (void)hwnd, (void)pixels; }
+  // The tray: show or update an icon, take it away.
+  virtual void SetTrayIcon(const TrayIconView& icon) { (void)icon; }
+  virtual void RemoveTrayIcon(const TrayIconKey& key) { (void)key; }
+  // A balloon for the user to see (desktop notification or popup).
+  virtual void ShowBalloon(const BalloonView& balloon) { (void)balloon; }
+  // The pointer's speed on the server: motion beyond `threshold` pixels at
+  // once is multiplied by numerator/denominator.
+  virtual void ApplyPointerControl(int numerator, int denominator, int threshold) {
+    (void)numerator, (void)denominator, (void)threshold;
+  }
 };
 
 // The process's backend.  Until one is installed the headless backend is.
@@ -106,9 +183,24 @@ std::shared_ptr<DisplayBackend> CurrentDisplayPtr();
 void InstallDisplay(std::shared_ptr<DisplayBackend> backend);
 // The window system's wake-up for new input; kept across installs.
 void SetDisplayInputListener(std::function<void()> listener);
-// The backend for a program run: X11 when the environment names a display
-// and the X11 backend is built, else headless.
+// The backend for a program run: VQ318_DISPLAY=headless|x11 chooses; without
+// it, X11 when DISPLAY is set, else headless.  NULL when the X display
+// cannot be opened, after one line on stderr that says so.
 std::shared_ptr<DisplayBackend> CreateDefaultDisplay();
+
+// The window system's composition of a top-level window with its children
+// (vq::ComposeWindowInto), registered by the window system for backends
+// that present: into a buffer of the window's size, rows `stride` pixels
+// apart; false when nothing was composed (no such window, another size).
+using WindowComposer = std::function<bool(HWND, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride)>;
+void SetWindowComposer(WindowComposer composer);
+bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
+
+// The pixels of an icon (straight alpha), read by the reader the window
+// system registers for its icons.  Without one, or for an icon it cannot
+// read, the program's own picture (32x32).
+void SetIconReader(std::function<Surface(HICON)> reader);
+Surface IconPixels(HICON icon);
 
 // PNG output of a surface (screenshots); false when the file cannot be written.
 bool WriteSurfacePng(const Surface& surface, const std::wstring& path);

@@ -46,12 +46,12 @@ bool HeadlessDisplay::IsKeyDown(int vk) const {
   return vk >= 0 && vk < 256 && keys_[vk];
 }
 
-void HeadlessDisplay::CursorChanged(CursorShape shape) {
+void HeadlessDisplay::CursorChanged(PointerShape shape) {
   std::lock_guard<std::mutex> lock(mutex_);
   cursor_ = shape;
 }
 
-CursorShape HeadlessDisplay::Cursor() const {
+PointerShape HeadlessDisplay::Cursor() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return cursor_;
 }

@@ -37,8 +37,8 @@ class HeadlessDisplay : public DisplayBackend {
   bool OnIdle() override;
   void TopLevelChanged(const TopLevelState&, bool) override {}
   void TopLevelDirty(HWND) override {}
-  void CursorChanged(CursorShape shape) override;
-  CursorShape Cursor() const;  // the shape last set (arrow at start)
+  void CursorChanged(PointerShape shape) override;
+  PointerShape Cursor() const;  // the shape last set (arrow at start)
 
   // ---- injection (any thread) ----
   void MoveTo(POINT pt);
@@ -74,7 +74,7 @@ class HeadlessDisplay : public DisplayBackend {
   std::deque<Step> steps_;
   std::function<void()> listener_;
   POINT pointer_{0, 0};
-  CursorShape cursor_ = CursorShape::kArrow;
+  PointerShape cursor_ = PointerShape::kArrow;
   DWORD buttons_ = 0;
   bool keys_[256] = {};
 };

@@ -18,7 +18,11 @@
 #include <optional>
 #include <vector>
 
+#include <algorithm>
+#include <numeric>
+
 #include "platform/base/kernel.h"
+#include "platform/display/display.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/ini.h"
 #include "platform/user/winuser.h"
@@ -137,6 +141,19 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
+// The server's pointer control for the settings: the speed (10 is 1:1)
+// times the acceleration's factor (2 above the first threshold, 4 with the
+// second level), applied to motion beyond the first threshold.
+void ApplyToDisplay(const PointerSettings& s) {
+  const int level = std::clamp(s.mouse[2], 0, 2);
+  int numerator = s.speed * (1 << level), denominator = 10;
+  const int threshold = level ? std::max(0, s.mouse[0]) : 0;
+  const int g = std::gcd(numerator, denominator);
+  numerator /= g;
+  denominator /= g;
+  vq::CurrentDisplay().ApplyPointerControl(numerator, denominator, threshold);
+}
+
 }  // namespace
 
 PointerSettings CurrentPointerSettings() {
@@ -234,6 +251,8 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWin
     if (fWinIni & SPIF_SENDCHANGE)
       for (const auto& [id, listener] : store.listeners) toNotify.push_back(listener);
   }
+  if ((fWinIni & SPIF_SENDCHANGE) && (uiAction == SPI_SETMOUSE || uiAction == SPI_SETMOUSESPEED))
+    ApplyToDisplay(CurrentPointerSettings());
   for (const auto& listener : toNotify) listener(uiAction);
   SetLastError(ERROR_SUCCESS);
   return TRUE;

@@ -12,8 +12,11 @@
 //    starts from in every session.
 // Without a runtime folder the session values stay in the process.
 //
-// A change with SPIF_SENDCHANGE is announced to the listeners (the X11
-// display applies acceleration and speed to the server this way).
+// A change of acceleration or speed made with SPIF_SENDCHANGE goes to the
+// display (the X11 display applies it to the server: the speed, 10 being
+// 1:1, times 2 or 4 for the acceleration levels beyond the first
+// threshold); every change with SPIF_SENDCHANGE is announced to the
+// listeners.
 //
 // Failures set the last error: ERROR_INVALID_PARAMETER for an unknown
 // action, a missing buffer or a speed outside 1..20; the file's error when

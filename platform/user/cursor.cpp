@@ -12,14 +12,14 @@ namespace {
 
 struct Standard {
   WORD id;
-  CursorShape shape;
+  PointerShape shape;
 };
 constexpr Standard kStandard[] = {
-    {32512, CursorShape::kArrow},  {32513, CursorShape::kIBeam},    {32514, CursorShape::kWait},
-    {32515, CursorShape::kCross},  {32516, CursorShape::kUpArrow},  {32642, CursorShape::kSizeNWSE},
-    {32643, CursorShape::kSizeNESW}, {32644, CursorShape::kSizeWE}, {32645, CursorShape::kSizeNS},
-    {32646, CursorShape::kSizeAll}, {32648, CursorShape::kNo},      {32649, CursorShape::kHand},
-    {32650, CursorShape::kAppStarting}, {32651, CursorShape::kHelp},
+    {32512, PointerShape::kArrow},  {32513, PointerShape::kIBeam},    {32514, PointerShape::kWait},
+    {32515, PointerShape::kCross},  {32516, PointerShape::kUpArrow},  {32642, PointerShape::kSizeNWSE},
+    {32643, PointerShape::kSizeNESW}, {32644, PointerShape::kSizeWE}, {32645, PointerShape::kSizeNS},
+    {32646, PointerShape::kSizeAll}, {32648, PointerShape::kNo},      {32649, PointerShape::kHand},
+    {32650, PointerShape::kAppStarting}, {32651, PointerShape::kHelp},
 };
 
 // A standard cursor's handle: a value of its own range, one per shape.
@@ -30,10 +30,10 @@ HCURSOR g_current = HandleOf(0);  // the arrow
 int g_waitCount = 0;
 HCURSOR g_beforeWait = nullptr;
 
-CursorShape ShapeOf(HCURSOR c) {
+PointerShape ShapeOf(HCURSOR c) {
   for (size_t i = 0; i < std::size(kStandard); ++i)
     if (HandleOf(i) == c) return kStandard[i].shape;
-  return CursorShape::kHidden;
+  return PointerShape::kHidden;
 }
 
 HCURSOR Arrow() { return HandleOf(0); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/internal.h"
 #include "platform/user/button.h"
@@ -115,6 +116,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINT:
     case WM_PRINTCLIENT:
       return 0;
+    case WM_SETICON: {
+      // The big icon is the one a display shows for the window (its taskbar entry).
+      const int which = wParam == ICON_BIG ? 1 : 0;
+      HICON old = w->icons[which];
+      w->icons[which] = reinterpret_cast<HICON>(lParam);
+      if (!w->parent && which == 1) CurrentDisplay().TopLevelIcon(hwnd, vq::IconPixels(w->icons[1]));
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      if (wParam == ICON_BIG) return reinterpret_cast<LRESULT>(w->icons[1]);
+      if (wParam == ICON_SMALL2 && !w->icons[0]) return reinterpret_cast<LRESULT>(w->icons[1]);
+      return reinterpret_cast<LRESULT>(w->icons[0]);
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
       NotifyBackend(w);
@@ -145,16 +158,6 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(w->font);
-    case WM_SETICON: {
-      const int which = wParam == ICON_BIG ? 1 : 0;
-      HICON old = w->icons[which];
-      w->icons[which] = reinterpret_cast<HICON>(lParam);
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case WM_GETICON:
-      if (wParam == ICON_BIG) return reinterpret_cast<LRESULT>(w->icons[1]);
-      if (wParam == ICON_SMALL2 && !w->icons[0]) return reinterpret_cast<LRESULT>(w->icons[1]);
-      return reinterpret_cast<LRESULT>(w->icons[0]);
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;

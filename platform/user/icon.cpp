@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/gdi/gdi.h"
+#include "platform/display/display.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -27,7 +28,20 @@ std::map<HICON, Icon>& Icons() {
 }
 ULONG_PTR g_nextIcon = 0x7D0000;
 
+// What a display shows of an icon (a window's picture, a tray icon): its
+// 32-pixel image.
+vq::Surface DisplayPixelsOf(HICON icon) {
+  vq::Surface s;
+  if (const vq::IconImage* img = vq::IconImageFor(icon, 32)) {
+    s = vq::Surface(img->width, img->height);
+    s.pixels = img->pixels;
+  }
+  return s;
+}
+
 HICON AddIcon(std::vector<vq::IconImage> images) {
+  static const bool readerSet = (vq::SetIconReader(DisplayPixelsOf), true);
+  (void)readerSet;
   HICON h = reinterpret_cast<HICON>(g_nextIcon);
   g_nextIcon += 4;
   Icons()[h] = Icon{std::move(images)};

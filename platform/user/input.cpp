@@ -253,8 +253,24 @@ void ProcessKey(const InputEvent& ev) {
   QueueInput(target, msg, generic, lp, ev.time, ev.pt);
 }
 
-void ProcessAppActivation(bool active) {
+// `to`: the window the display gave the focus to, when it says.
+void ProcessAppActivation(bool active, HWND to) {
   auto& ui = Ui();
+  if (active && to) {
+    // A disabled owner passes the activation to its modal popup.
+    Window* w = Find(to);
+    if (w && (w->style & WS_DISABLED)) w = Find(w->lastActivePopup);
+    if (!w || w->parent || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) {
+      to = nullptr;
+    } else {
+      to = w->hwnd;
+      if (ui.appActive) {
+        if (to != ui.active) Activate(to, WA_ACTIVE);
+        return;
+      }
+      ui.lastActive = to;
+    }
+  }
   if (active == ui.appActive) return;
   if (!active) {
     HWND was = ui.active;
@@ -333,7 +349,11 @@ bool TakeRawInput(ThreadState& ts) {
       ProcessKey(ev);
       break;
     case InputEvent::kActivateApp:
-      ProcessAppActivation(ev.down);
+      ProcessAppActivation(ev.down, ev.hwnd);
+      break;
+    case InputEvent::kClose:
+      // The window manager's close: the close box's command.
+      if (Find(ev.hwnd)) PostMessageW(ev.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
   }
   return true;
@@ -348,7 +368,10 @@ std::uint64_t NextInputDeadline(ThreadState& ts) {
 void ForgetWindowInput(HWND hwnd) {
   auto& ui = Ui();
   if (ui.focus == hwnd) ui.focus = nullptr;
-  if (ui.capture == hwnd) ui.capture = nullptr;
+  if (ui.capture == hwnd) {
+    ui.capture = nullptr;
+    CurrentDisplay().CaptureChanged(nullptr);
+  }
   if (ui.active == hwnd) ui.active = nullptr;
   if (g_track.hoverWnd == hwnd) g_track.hoverWnd = nullptr;
   if (g_track.leaveWnd == hwnd) g_track.leaveWnd = nullptr;
@@ -386,6 +409,7 @@ void Activate(HWND hwnd, int how) {
     return;
   }
   RaiseTopLevel(hwnd);
+  CurrentDisplay().ActiveChanged(hwnd);
   // The owner remembers its last active popup (GetLastActivePopup).
   if (Window* w = Find(hwnd)) {
     for (Window* o = Find(w->owner); o; o = Find(o->owner)) o->lastActivePopup = hwnd;
@@ -509,7 +533,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   HWND top = Root(hwnd);
   if (!top) return FALSE;
   RaiseTopLevel(top);
-  if (!Ui().appActive) ProcessAppActivation(true);
+  if (!Ui().appActive) ProcessAppActivation(true, nullptr);
   Activate(top, WA_ACTIVE);
   return TRUE;
 }
@@ -521,6 +545,7 @@ HWND SetCapture(HWND hwnd) {
   HWND old = ui.capture;
   if (!Find(hwnd)) return old;
   ui.capture = hwnd;
+  if (old != hwnd) CurrentDisplay().CaptureChanged(Root(hwnd));
   if (old && old != hwnd && Find(old)) Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return old;
 }
@@ -529,6 +554,7 @@ BOOL ReleaseCapture() {
   auto& ui = Ui();
   HWND old = ui.capture;
   ui.capture = nullptr;
+  if (old) CurrentDisplay().CaptureChanged(nullptr);
   if (old && Find(old)) Send(old, WM_CAPTURECHANGED, 0, 0);
   AfterCaptureReleased();
   return TRUE;

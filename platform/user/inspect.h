@@ -2,6 +2,8 @@
 // tree with its state, and composed pixels.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,5 +42,8 @@ HWND FindWindowByClassAndText(const wchar_t* className, const wchar_t* text);
 Surface ComposeScreen();
 // One window with its children, as if it were shown alone.
 Surface ComposeWindow(HWND hwnd);
+// The same into a buffer of width x height pixels, rows `stride` pixels
+// apart; false (nothing written) when the size is not the window's.
+bool ComposeWindowInto(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
 
 }  // namespace vq

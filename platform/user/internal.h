@@ -76,9 +76,9 @@ struct Window {
   bool ncPending = false;
   bool internalPaint = false;
   HWND lastActivePopup = nullptr;
+  HICON icons[2] = {nullptr, nullptr};  // WM_SETICON: ICON_SMALL, ICON_BIG
   std::unique_ptr<DialogInfo> dialog;
   HFONT font = nullptr;          // WM_SETFONT of the default procedure
-  HICON icons[2] = {nullptr, nullptr};  // WM_SETICON: ICON_SMALL, ICON_BIG
   WindowScrollBar scroll[2];     // SB_HORZ, SB_VERT
 };
 

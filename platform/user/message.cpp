@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/kernel.h"
 #include "platform/display/display.h"
+#include "platform/user/inspect.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -41,7 +42,10 @@ class QueueWaitable : public Waitable {
 
 void InstallInputListener() {
   static std::once_flag once;
-  std::call_once(once, [] { SetDisplayInputListener([] { WakeAll(); }); });
+  std::call_once(once, [] {
+    SetDisplayInputListener([] { WakeAll(); });
+    SetWindowComposer(ComposeWindowInto);
+  });
 }
 
 }  // namespace
@@ -246,6 +250,7 @@ bool RetrieveOnce(ThreadState& ts, MSG* out, HWND filter, UINT lo, UINT hi, UINT
 // hover, or a scripted step of the display.
 void WaitForWork(ThreadState& ts) {
   std::uint64_t due = std::min(NextTimerDue(ts), NextInputDeadline(ts));
+  const std::uint64_t recheck = CurrentDisplay().IdleRecheckMs();
   Clock& clock = CurrentClock();
   Lock lock(g_lock);
   auto pending = [&] { return !ts.posted.empty() || !ts.input.empty() || !ts.incoming.empty() || ts.quit; };
@@ -253,7 +258,7 @@ void WaitForWork(ThreadState& ts) {
   if (due == UINT64_MAX) {
     // Nothing scheduled: wait for other threads or new input, re-checking
     // now and then for scripted steps and raw input.
-    ts.cv.wait_for(lock, std::chrono::milliseconds(50));
+    ts.cv.wait_for(lock, std::chrono::milliseconds(recheck));
     return;
   }
   std::uint64_t now = clock.NowMs();
@@ -267,7 +272,7 @@ void WaitForWork(ThreadState& ts) {
     if (due > t) clock.SleepMs(due - t);
     return;
   }
-  ts.cv.wait_for(lock, std::chrono::milliseconds(std::min<std::uint64_t>(due - now, 50)));
+  ts.cv.wait_for(lock, std::chrono::milliseconds(std::min<std::uint64_t>(due - now, recheck)));
 }
 
 bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
@@ -519,6 +524,18 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   return TRUE;
 }
 
+namespace {
+// The display holds a keyboard grab while any low-level keyboard hook exists.
+void TellDisplayOfKeyboardHooks() {
+  bool any = false;
+  {
+    Lock lock(g_lock);
+    for (const Hook& h : Hooks()) any |= h.type == WH_KEYBOARD_LL;
+  }
+  CurrentDisplay().KeyboardHookChanged(any);
+}
+}  // namespace
+
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   if (!proc || (idHook != WH_CALLWNDPROC && idHook != WH_CBT && idHook != WH_KEYBOARD_LL)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -531,6 +548,8 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   HHOOK h = reinterpret_cast<HHOOK>(g_nextHook);
   g_nextHook += 4;
   Hooks().push_back(Hook{h, idHook, proc, threadId});
+  lock.unlock();
+  if (idHook == WH_KEYBOARD_LL) TellDisplayOfKeyboardHooks();
   return h;
 }
 
@@ -542,7 +561,10 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  const bool keyboard = it->type == WH_KEYBOARD_LL;
   v.erase(it);
+  lock.unlock();
+  if (keyboard) TellDisplayOfKeyboardHooks();
   return TRUE;
 }
 

@@ -176,8 +176,16 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+namespace {
+// Pixels of a window changed: its top-level window shows them at the next idle.
+void PixelsChanged(HWND hwnd) {
+  if (HWND top = Root(hwnd)) CurrentDisplay().TopLevelDirty(top);
+}
+}  // namespace
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (ps && ps->hdc) DeleteDC(ps->hdc);
+  PixelsChanged(hwnd);
   return TRUE;
 }
 
@@ -200,7 +208,10 @@ HDC GetWindowDC(HWND hwnd) {
   return MakeDC(w, {0, 0}, {0, 0, w->surface->width, w->surface->height});
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+int ReleaseDC(HWND hwnd, HDC dc) {
+  if (hwnd) PixelsChanged(hwnd);
+  return dc && DeleteDC(dc) ? 1 : 0;
+}
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!hwnd) {
@@ -362,6 +373,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)
     }
   }
   if (!(w = Find(hwnd))) return TRUE;
+  PixelsChanged(hwnd);
   // The strip that was uncovered needs painting.
   if (dy > 0) {
     RECT r{area.left, area.top, area.right, std::min(area.bottom, area.top + dy)};
@@ -421,7 +433,16 @@ namespace vq {
 
 namespace {
 
-void BlendOver(Surface& dst, const Surface& src, int dx, int dy, const RECT& clip) {
+// Pixels composed into: a surface, or a buffer of the display's.
+struct PixelView {
+  std::uint32_t* data;
+  int width, height;
+  std::ptrdiff_t stride;  // in pixels
+  std::uint32_t* Row(int y) const { return data + y * stride; }
+};
+PixelView ViewOf(Surface& s) { return {s.pixels.data(), s.width, s.height, s.width}; }
+
+void BlendOver(const PixelView& dst, const Surface& src, int dx, int dy, const RECT& clip) {
   RECT c = Intersect(clip, {dx, dy, dx + src.width, dy + src.height});
   c = Intersect(c, {0, 0, dst.width, dst.height});
   for (int y = c.top; y < c.bottom; ++y) {
@@ -449,7 +470,7 @@ void BlendOver(Surface& dst, const Surface& src, int dx, int dy, const RECT& cli
 // Draws window `w` and its children onto `dst`, where `origin` is the
 // window's top-left corner on `dst` and `clip` bounds it (already cut to
 // every ancestor's client area).
-void ComposeTree(Window* w, Surface& dst, POINT origin, RECT clip) {
+void ComposeTree(Window* w, const PixelView& dst, POINT origin, RECT clip) {
   if (!(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return;
   RECT own = Intersect(clip, {origin.x, origin.y, origin.x + w->surface->width, origin.y + w->surface->height});
   if (Empty(own)) return;
@@ -472,7 +493,7 @@ Surface ComposeScreen() {
   auto& tops = vq::user::Ui().topLevels;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     Window* w = vq::user::Find(*it);
-    if (w) ComposeTree(w, screen, {w->rect.left, w->rect.top}, {0, 0, size.cx, size.cy});
+    if (w) ComposeTree(w, ViewOf(screen), {w->rect.left, w->rect.top}, {0, 0, size.cx, size.cy});
   }
   return screen;
 }
@@ -483,9 +504,21 @@ Surface ComposeWindow(HWND hwnd) {
   Surface out(w->surface->width, w->surface->height, false);
   bool visible = (w->style & WS_VISIBLE) != 0;
   w->style |= WS_VISIBLE;  // composed as if shown, without its ancestors
-  ComposeTree(w, out, {0, 0}, {0, 0, out.width, out.height});
+  ComposeTree(w, ViewOf(out), {0, 0}, {0, 0, out.width, out.height});
   if (!visible) w->style &= ~WS_VISIBLE;
   return out;
+}
+
+bool ComposeWindowInto(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) {
+  Window* w = vq::user::Find(hwnd);
+  if (!w || !pixels || width != w->surface->width || height != w->surface->height) return false;
+  PixelView view{pixels, width, height, stride};
+  for (int y = 0; y < height; ++y) std::fill_n(view.Row(y), width, 0u);
+  bool visible = (w->style & WS_VISIBLE) != 0;
+  w->style |= WS_VISIBLE;
+  ComposeTree(w, view, {0, 0}, {0, 0, width, height});
+  if (!visible) w->style &= ~WS_VISIBLE;
+  return true;
 }
 
 }  // namespace vq

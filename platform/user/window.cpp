@@ -132,8 +132,28 @@ RECT ClientRectOnScreen(Window* w) {
   return {o.x, o.y, o.x + (w->client.right - w->client.left), o.y + (w->client.bottom - w->client.top)};
 }
 
+namespace {
+// The kind a window manager is told: menus, dialogs (owned windows) and the
+// splash (a modal, captionless dialog without a single control).
+WindowKind KindOf(Window* w) {
+  if (w->cls->name == L"#32768") return WindowKind::kPopupMenu;
+  if (!w->owner) return WindowKind::kNormal;
+  Window* owner = Find(w->owner);
+  if (owner && (owner->style & WS_DISABLED) && w->children.empty() && (w->style & WS_CAPTION) != WS_CAPTION)
+    return WindowKind::kSplash;
+  return WindowKind::kDialog;
+}
+}  // namespace
+
 void NotifyBackend(Window* w, bool destroyed) {
-  if (!w || w->parent) return;
+  if (!w) return;
+  if (w->parent) {
+    // A child that appears, moves or goes changes its top-level window's pixels.
+    Window* top = w;
+    while (top->parent && Find(top->parent)) top = Find(top->parent);
+    if (!top->parent) CurrentDisplay().TopLevelDirty(top->hwnd);
+    return;
+  }
   TopLevelState s;
   s.hwnd = w->hwnd;
   s.rect = w->rect;
@@ -143,6 +163,7 @@ void NotifyBackend(Window* w, bool destroyed) {
   s.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
   s.owner = w->owner;
   s.title = w->text.c_str();
+  s.kind = KindOf(w);
   CurrentDisplay().TopLevelChanged(s, destroyed);
 }
 

@@ -63,23 +63,23 @@ TEST_F(Cursors, TheClassCursorFollowsThePointerAndTheWaitCursorNests) {
   EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
   display().MoveTo(OnScreen(e, 5, 5));
   Pump();
-  EXPECT_EQ(display().Cursor(), vq::CursorShape::kIBeam);
+  EXPECT_EQ(display().Cursor(), vq::PointerShape::kIBeam);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
   display().MoveTo(OnScreen(l, 5, 5));
   Pump();
-  EXPECT_EQ(display().Cursor(), vq::CursorShape::kArrow);
+  EXPECT_EQ(display().Cursor(), vq::PointerShape::kArrow);
   vq::BeginWaitCursor();
   vq::BeginWaitCursor();
-  EXPECT_EQ(display().Cursor(), vq::CursorShape::kWait);
+  EXPECT_EQ(display().Cursor(), vq::PointerShape::kWait);
   display().MoveTo(OnScreen(e, 6, 5));
   Pump();
-  EXPECT_EQ(display().Cursor(), vq::CursorShape::kWait) << "kept while waiting";
+  EXPECT_EQ(display().Cursor(), vq::PointerShape::kWait) << "kept while waiting";
   vq::EndWaitCursor();
-  EXPECT_EQ(display().Cursor(), vq::CursorShape::kWait);
+  EXPECT_EQ(display().Cursor(), vq::PointerShape::kWait);
   vq::EndWaitCursor();
-  EXPECT_EQ(display().Cursor(), vq::CursorShape::kArrow) << "back to the cursor before";
+  EXPECT_EQ(display().Cursor(), vq::PointerShape::kArrow) << "back to the cursor before";
   SetCursor(nullptr);
-  EXPECT_EQ(display().Cursor(), vq::CursorShape::kHidden);
+  EXPECT_EQ(display().Cursor(), vq::PointerShape::kHidden);
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }
 

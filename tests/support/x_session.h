@@ -1,0 +1,202 @@
+// Desktop services for the X11 tests, each started by the test itself and
+// ended with its object: an X server of its own (Xvfb on a free display),
+// a tray manager (trayer) and a notification daemon (dunst) on a session
+// bus of its own (dbus-run-session).  Nothing here touches the developer's
+// display or bus.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace vq::test {
+
+// A child process with its standard output on a pipe (when asked for).
+class Child {
+ public:
+  Child() = default;
+  // `env` entries are added to (and replace) this process's environment.
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& env, bool captureOutput,
+        int extraFd = -1) {
+    std::vector<std::string> a = args;
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> e;
+    for (char** p = environ; *p; ++p) {
+      std::string kv = *p;
+      bool replaced = false;
+      for (const auto& n : env)
+        if (kv.substr(0, kv.find('=') + 1) == n.substr(0, n.find('=') + 1)) replaced = true;
+      if (!replaced) e.push_back(kv);
+    }
+    e.insert(e.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    int out[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (captureOutput && pipe2(out, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+      if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, out[1], extraFd);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, a[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (out[1] >= 0) close(out[1]);
+    out_ = out[0];
+  }
+  ~Child() { Stop(); }
+  Child(Child&& o) noexcept : pid_(o.pid_), out_(o.out_) { o.pid_ = -1, o.out_ = -1; }
+  Child& operator=(Child&& o) noexcept {
+    Stop();
+    std::swap(pid_, o.pid_);
+    std::swap(out_, o.out_);
+    return *this;
+  }
+
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    pid_ = -1;  // gone, and reaped
+    return false;
+  }
+  pid_t pid() const { return pid_; }
+  // One line of the child's output; empty when none came within `ms`.
+  std::string ReadLine(int ms) {
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (out_ >= 0) {
+      const int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+      if (left <= 0) break;
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) break;
+      char c;
+      if (read(out_, &c, 1) != 1) break;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return line;
+  }
+  // Ends the child (SIGTERM, then SIGKILL after `ms`).
+  void Stop(int ms = 3000) {
+    if (out_ >= 0) close(out_);
+    out_ = -1;
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+inline bool WaitFor(const std::function<bool()>& done, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Xvfb on the first free display; `name()` is like ":3".
+class XServer {
+ public:
+  explicit XServer(int width = 1280, int height = 800) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_ = Child({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, true, 3);
+    // -displayfd writes the number to fd 3, which is the pipe; stdout is too.
+    const std::string n = server_.ReadLine(10000);
+    if (!n.empty()) name_ = ":" + n;
+  }
+  bool running() { return !name_.empty() && server_.running(); }
+  const std::string& name() const { return name_; }
+  std::string env() const { return "DISPLAY=" + name_; }
+
+ private:
+  Child server_;
+  std::string name_;
+};
+
+// A tray manager on the display.
+class TrayManager {
+ public:
+  explicit TrayManager(const XServer& x)
+      : tray_({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+               "--SetDockType", "true", "--expand", "false"},
+              {x.env()}, false) {}
+
+ private:
+  Child tray_;
+};
+
+// dunst on a session bus of its own: dbus-run-session runs it, and the
+// bus's address comes back for the test's own connections.
+class NotificationDaemon {
+ public:
+  explicit NotificationDaemon(const XServer& x) : display_(x.env()) {
+    const std::string config = testing::TempDir() + "/dunstrc." + std::to_string(getpid());
+    std::ofstream(config) << "[global]\n    idle_threshold = 0\n";
+    daemon_ = Child({"dbus-run-session", "--", "sh", "-c",
+                     "echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec dunst -config '" + config + "' >/dev/null 2>&1"},
+                    {display_}, true);
+    bus_ = daemon_.ReadLine(10000);
+    // Ready once dunst answers on the bus.
+    WaitFor([&] { return Ctl({"is-paused"}).find("false") != std::string::npos; }, 10000);
+  }
+  const std::string& bus() const { return bus_; }
+  std::string env() const { return "DBUS_SESSION_BUS_ADDRESS=" + bus_; }
+  // The output of dunstctl with these arguments.
+  std::string Ctl(const std::vector<std::string>& args) {
+    std::vector<std::string> a = {"dunstctl"};
+    a.insert(a.end(), args.begin(), args.end());
+    Child c(a, {display_, env()}, true);
+    std::string all, line;
+    for (;;) {
+      line = c.ReadLine(5000);
+      if (line.empty() && !c.running()) break;
+      all += line + "\n";
+      if (all.size() > 1 << 20) break;
+    }
+    return all;
+  }
+
+ private:
+  std::string display_;
+  Child daemon_;
+  std::string bus_;
+};
+
+}  // namespace vq::test
