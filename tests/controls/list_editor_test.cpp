@@ -4,10 +4,12 @@
 // list box is told.
 #include "controls/list_editor.h"
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "app/ids/resource.h"
+#include "platform/user/button.h"
 #include "profile/app_state.h"
 #include "tests/support/test_windows.h"
 
@@ -242,6 +244,69 @@ TEST_F(ListEditor, AnotherWindowTakingTheCaptureCommitsFirst) {
   Pump();
   EXPECT_EQ(list_.ends.size(), 1u);
   menu.DestroyWindow();
+}
+
+// In a dialog the editor takes Enter, Tab and Esc before the dialog
+// manager can make them its default button, the next control or Cancel.
+std::vector<WPARAM>* g_commands;
+INT_PTR CALLBACK RecordingDialogProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
+    g_commands->push_back(LOWORD(wParam));
+  return msg == WM_INITDIALOG;
+}
+
+TEST_F(ListEditor, InADialogTheKeysEndTheEditNotTheDialog) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
+  t.cx = 200;
+  t.cy = 120;
+  t.faceName = L"MS Shell Dlg";
+  t.items = {
+      {L"ListBox", L"", 1006, WS_BORDER | LBS_NOTIFY | WS_TABSTOP | WS_VISIBLE, 0, 8, 8, 120, 80},
+      {L"Edit", L"", 149, WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0, 8, 94, 60, 12},
+      {L"Button", L"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 140, 94, 50, 14},
+  };
+  std::vector<WPARAM> commands;
+  g_commands = &commands;
+  HWND dlg = CreateDialogIndirectParamW(nullptr, &t, nullptr, RecordingDialogProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  CEditedList list;
+  ASSERT_TRUE(list.SubclassDlgItem(1006, CWnd::FromHandle(dlg)));
+  for (const wchar_t* s : {L"Default", L"Gaming", L"Office"}) list.AddString(s);
+  auto pump = [&] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (!IsDialogMessageW(dlg, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+    }
+  };
+  struct Case {
+    const wchar_t* typed;
+    WORD end;  // through the dialog manager
+    const wchar_t* want;
+  };
+  for (const Case& c :
+       {Case{L"Solo", VK_ESCAPE, L"Gaming"}, Case{L"Solo", VK_RETURN, L"Solo"}, Case{L"Duo", VK_TAB, L"Duo"}}) {
+    SCOPED_TRACE(std::string(c.want, c.want + std::wcslen(c.want)));
+    AppState().m_byListEditMode = LIST_EDIT_PROFILE_NAME;
+    auto* editor = new CLBEditorWnd(&list);
+    ASSERT_TRUE(editor->BeginEdit(1, false));
+    pump();
+    Type(c.typed);
+    display().Key(c.end);
+    pump();
+    CString line;
+    list.GetText(1, line);
+    EXPECT_EQ(std::wstring(static_cast<LPCWSTR>(line)), c.want);
+    EXPECT_EQ(::GetDlgItem(list.m_hWnd, 1), nullptr) << "the editor is gone";
+    EXPECT_TRUE(IsWindow(dlg)) << "the dialog stays";
+    EXPECT_TRUE(commands.empty()) << "neither OK nor Cancel";
+    commands.clear();
+  }
+  list.UnsubclassWindow();
+  DestroyWindow(dlg);
 }
 
 }  // namespace
