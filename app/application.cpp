@@ -6,11 +6,16 @@
 
 #include "app/dialog_templates.h"
 #include "app/main_window.h"
+#include "tools/skingen/program_images.h"
 
 CMouseConfigurationApp theApp;
 WCHAR g_szProgramFolder[MAX_PATH];
 
-CMouseConfigurationApp::CMouseConfigurationApp() { vq::RegisterProgramDialogTemplates(); }
+// The program's resources: its bitmap and icon, and its dialog templates.
+CMouseConfigurationApp::CMouseConfigurationApp() {
+  RegisterProgramImages();
+  vq::RegisterProgramDialogTemplates();
+}
 
 CMouseConfigurationApp::~CMouseConfigurationApp() = default;
 

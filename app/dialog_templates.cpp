@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "panels/child_dialog_templates.h"
 #include "platform/user/winuser.h"
 
 void vq::RegisterProgramDialogTemplates() {
@@ -18,5 +19,7 @@ void vq::RegisterProgramDialogTemplates() {
     main.faceName = L"MS Shell Dlg";
     main.pointSize = 8;
     vq::RegisterDialogTemplate(IDD_MOUSECONFIGURATION_DIALOG, main);
+    // The child dialogs the main window is built from.
+    RegisterChildDialogTemplates();
   });
 }

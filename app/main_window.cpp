@@ -32,12 +32,18 @@ BEGIN_MESSAGE_MAP(CMouseConfigurationDlg, CDialog)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_DEVICECHANGE()
+ON_WM_QUERYDRAGICON()
 END_MESSAGE_MAP()
 
-CMouseConfigurationDlg::CMouseConfigurationDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+CMouseConfigurationDlg::CMouseConfigurationDlg(CWnd* pParent) : CDialog(IDD, pParent) {
+  m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
 
 BOOL CMouseConfigurationDlg::OnInitDialog() {
+  // 1. Default initialisation; the program icon, big and small.
   CDialog::OnInitDialog();
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
   // The title, the same in every language; CloseOpenDialogs finds the
   // window by it.
   SetWindowTextW(vq::kMainWindowTitle);
@@ -56,6 +62,8 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   InitTrayIcon();
   return TRUE;
 }
+
+HCURSOR CMouseConfigurationDlg::OnQueryDragIcon() { return m_hIcon; }
 
 int CMouseConfigurationDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;

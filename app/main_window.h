@@ -68,6 +68,7 @@ class CMouseConfigurationDlg : public CDialog {
   // m_strConfigPath, ...) live in m_profileFiles.
   vq::ProfileFiles m_profileFiles{m_profileView};
 
+  HICON m_hIcon = nullptr;                    // the program icon IDR_MAINFRAME, for the window and the tray
   NOTIFYICONDATAW m_nidTray;                  // the tray icon
   DEV_BROADCAST_DEVICEINTERFACE m_devFilter;  // filter for the device notifications
   HDEVNOTIFY m_hDevNotify = nullptr;          // the registration made with it
@@ -76,6 +77,7 @@ class CMouseConfigurationDlg : public CDialog {
   BOOL OnInitDialog() override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
+  afx_msg HCURSOR OnQueryDragIcon();
 
   // ---- main_window_device.cpp ----
   afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);

@@ -14,7 +14,7 @@ void CMouseConfigurationDlg::InitTrayIcon() {
   m_nidTray.uID = TRAY_ICON_ID;
   m_nidTray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   m_nidTray.uCallbackMessage = WM_TRAY_NOTIFY;
-  m_nidTray.hIcon = nullptr;
+  m_nidTray.hIcon = m_hIcon;
   std::wcsncpy(m_nidTray.szTip, g_UiTextTable[UI_TEXT_TRAY_TIP], std::size(m_nidTray.szTip) - 1);
   Shell_NotifyIconW(NIM_ADD, &m_nidTray);
   if (!g_bConnected) Shell_NotifyIconW(NIM_DELETE, &m_nidTray);

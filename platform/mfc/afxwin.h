@@ -90,6 +90,8 @@ struct AFX_MSGMAP {
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
+#define STN_CLICKED 0
+#define STN_DBLCLK 1
 
 #define DECLARE_MESSAGE_MAP()                         \
  protected:                                           \
@@ -201,14 +203,33 @@ struct AFX_MSGMAP {
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), AFX_THUNK((self->*(fn))(nID); return 0;)},
 #define ON_CONTROL(code, id, fn) \
   {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK((self->*(fn))(); return 0;)},
+// Reflected notifications: the control handles its own notification and the
+// parent does not see it; with _EX the handler's FALSE lets the parent see it
+// as well.
 #define ON_CONTROL_REFLECT(code, fn) \
-  {WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, AFX_THUNK((self->*(fn))(); return 0;)},
+  {WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, AFX_THUNK((self->*(fn))(); return TRUE;)},
+#define ON_CONTROL_REFLECT_EX(code, fn) \
+  {WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, AFX_THUNK(return (self->*(fn))();)},
+// The control's own colours (WM_CTLCOLOR* sent to its parent): a NULL brush
+// leaves the answer to the parent.
+#define ON_WM_CTLCOLOR_REFLECT()                                                                            \
+  AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR,                                                             \
+                return reinterpret_cast<LRESULT>(self->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), nID));)
+// A scroll-bar control's own WM_HSCROLL / WM_VSCROLL (sent to its parent).
+#define ON_WM_HSCROLL_REFLECT() \
+  AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, self->HScroll(LOWORD(wParam), HIWORD(wParam)); return TRUE;)
+#define ON_WM_VSCROLL_REFLECT() \
+  AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, self->VScroll(LOWORD(wParam), HIWORD(wParam)); return TRUE;)
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
 #define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
 #define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
+#define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
+#define ON_EN_UPDATE(id, fn) ON_CONTROL(EN_UPDATE, id, fn)
+#define ON_STN_CLICKED(id, fn) ON_CONTROL(STN_CLICKED, id, fn)
+#define ON_STN_DBLCLK(id, fn) ON_CONTROL(STN_DBLCLK, id, fn)
 
 struct HELPINFO {
   UINT cbSize;
@@ -228,6 +249,11 @@ class CCmdTarget {
   CCmdTarget& operator=(const CCmdTarget&) = delete;
   // Runs the handler of command `nID` with notification `nCode`, if the map has one.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
+
+  // The hourglass while something long runs; calls nest (see vq::BeginWaitCursor).
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
 
  protected:
   static const AFX_MSGMAP* PASCAL GetThisMessageMap();
@@ -282,7 +308,11 @@ class CWnd : public CCmdTarget {
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Offers a notification the parent received back to this control's map
+  // (WM_COMMAND, WM_CTLCOLOR*, WM_HSCROLL, WM_VSCROLL); TRUE when handled.
   BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // The parent's current message, offered to this control (OnChildNotify).
+  BOOL SendChildNotifyLastMsg(LRESULT* pResult = nullptr);
   LRESULT Default();  // the current message, to the previous procedure
   virtual BOOL PreTranslateMessage(MSG* pMsg);
   static BOOL PASCAL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
@@ -336,6 +366,28 @@ class CWnd : public CCmdTarget {
   CDC* GetWindowDC();
   int ReleaseDC(CDC* pDC);
   HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+  HICON GetIcon(BOOL bBigIcon) const;
+
+  // Fonts: WM_SETFONT / WM_GETFONT.  GetFont gives NULL for a window that
+  // was never given one.
+  void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+  CFont* GetFont() const;
+
+  // The window's own scroll bars (SB_HORZ, SB_VERT, SB_BOTH) and, with
+  // SB_CTL, a scroll-bar control's.  GetScrollInfo fills cbSize and takes
+  // fMask from nMask.
+  BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+  BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+  int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+  int GetScrollPos(int nBar) const;
+  void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+  void GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const;
+  int GetScrollLimit(int nBar);  // the highest position the thumb can reach
+  void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+  BOOL EnableScrollBar(int nSBFlags, UINT nArrowFlags = ESB_ENABLE_BOTH);
+  void EnableScrollBarCtrl(int nBar, BOOL bEnable = TRUE);
+  // A sibling scroll-bar control standing in for the window's own bar: none here.
+  virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
 
   // Modal loops.
   int RunModalLoop(DWORD dwFlags = 0);
@@ -386,10 +438,12 @@ class CWnd : public CCmdTarget {
   afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // The defaults offer a control's scroll message to the control first.
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg HCURSOR OnQueryDragIcon();
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  // The default offers the message to the control first (ON_WM_CTLCOLOR_REFLECT).
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
@@ -511,4 +565,14 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 void AfxPostQuitMessage(int nExitCode);
 // The program's entry: InitInstance, then Run, or ExitInstance after a refused start.
 int AfxWinMain();
+
+// The hourglass for the life of the object (see vq::BeginWaitCursor).
+class CWaitCursor {
+ public:
+  CWaitCursor() { vq::BeginWaitCursor(); }
+  ~CWaitCursor() { vq::EndWaitCursor(); }
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void Restore() { vq::RestoreWaitCursor(); }
+};
 

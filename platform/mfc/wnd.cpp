@@ -103,8 +103,12 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void*, void*) {
 
 // ---- CWnd: handle map and creation --------------------------------------------------
 
+// The entries whose default handlers reflect a control's message back to it.
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_NCDESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
@@ -353,13 +357,32 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
   return ReflectChildNotify(message, wParam, lParam, pResult);
 }
 
-BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM, LRESULT* pResult) {
-  if (message != WM_COMMAND) return FALSE;
-  const AFX_MSGMAP_ENTRY* e = FindEntry(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0);
-  if (!e) return FALSE;
-  e->pfn(this, 0, 0, 0);
-  if (pResult) *pResult = 0;
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  LRESULT r = 0;
+  if (message == WM_COMMAND) {
+    // ON_CONTROL_REFLECT answers TRUE; ON_CONTROL_REFLECT_EX its handler's result.
+    const AFX_MSGMAP_ENTRY* e = FindEntry(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0);
+    if (!e || !e->pfn(this, 0, 0, 0)) return FALSE;
+  } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+    // A NULL brush leaves the colours to the parent.
+    const AFX_MSGMAP_ENTRY* e = FindEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
+    if (!e) return FALSE;
+    r = e->pfn(this, wParam, lParam, message - WM_CTLCOLORMSGBOX);
+    if (!r) return FALSE;
+  } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
+    const AFX_MSGMAP_ENTRY* e = FindEntry(WM_REFLECT_BASE + message, 0, 0);
+    if (!e) return FALSE;
+    e->pfn(this, wParam, lParam, 0);
+  } else {
+    return FALSE;
+  }
+  if (pResult) *pResult = r;
   return TRUE;
+}
+
+BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult) {
+  const MSG& m = t_state.lastSent;
+  return OnChildNotify(m.message, m.wParam, m.lParam, pResult);
 }
 
 LRESULT CWnd::Default() {
@@ -495,8 +518,62 @@ int CWnd::ReleaseDC(CDC* pDC) {
   return ::ReleaseDC(m_hWnd, dc);
 }
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
-  return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? 1 : 0, reinterpret_cast<LPARAM>(hIcon)));
+  return reinterpret_cast<HICON>(
+      SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
 }
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+  return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL));
+}
+
+// ---- CWnd: font and scroll bars ---------------------------------------------------------
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? static_cast<HFONT>(*pFont) : nullptr), bRedraw);
+}
+CFont* CWnd::GetFont() const {
+  auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  return font ? CFont::FromHandle(font) : nullptr;
+}
+
+CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
+
+BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw) {
+  lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+  ::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, bRedraw);
+  return TRUE;
+}
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) {
+  lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+  lpScrollInfo->fMask = nMask;
+  return ::GetScrollInfo(m_hWnd, nBar, lpScrollInfo);
+}
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw) { return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw); }
+int CWnd::GetScrollPos(int nBar) const { return ::GetScrollPos(m_hWnd, nBar); }
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
+  ::SetScrollRange(m_hWnd, nBar, nMinPos, nMaxPos, bRedraw);
+}
+void CWnd::GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const {
+  ::GetScrollRange(m_hWnd, nBar, lpMinPos, lpMaxPos);
+}
+int CWnd::GetScrollLimit(int nBar) {
+  SCROLLINFO si{};
+  if (!GetScrollInfo(nBar, &si, SIF_RANGE | SIF_PAGE)) return 0;
+  return si.nMax - std::max(static_cast<int>(si.nPage) - 1, 0);
+}
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) { ::ShowScrollBar(m_hWnd, static_cast<int>(nBar), bShow); }
+BOOL CWnd::EnableScrollBar(int nSBFlags, UINT nArrowFlags) {
+  return ::EnableScrollBar(m_hWnd, static_cast<UINT>(nSBFlags), nArrowFlags);
+}
+void CWnd::EnableScrollBarCtrl(int nBar, BOOL bEnable) {
+  // The window's own bar: shown or hidden.
+  ::ShowScrollBar(m_hWnd, nBar, bEnable);
+}
+
+// ---- CCmdTarget: the wait cursor -----------------------------------------------------------
+
+void CCmdTarget::BeginWaitCursor() { vq::BeginWaitCursor(); }
+void CCmdTarget::EndWaitCursor() { vq::EndWaitCursor(); }
+void CCmdTarget::RestoreWaitCursor() { vq::RestoreWaitCursor(); }
 
 // ---- CWnd: modal loops --------------------------------------------------------------------
 
@@ -618,11 +695,29 @@ void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+namespace {
+// The control named by the parent's current message (lParam), when it has an object of its own.
+CWnd* NotifyingControl(CScrollBar* pScrollBar) {
+  auto* ctl = reinterpret_cast<CWnd*>(pScrollBar);
+  return ctl && CWnd::FromHandlePermanent(ctl->m_hWnd) == ctl ? ctl : nullptr;
+}
+}  // namespace
+void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar) {
+  if (CWnd* ctl = NotifyingControl(pScrollBar); ctl && ctl->SendChildNotifyLastMsg()) return;
+  Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar) {
+  if (CWnd* ctl = NotifyingControl(pScrollBar); ctl && ctl->SendChildNotifyLastMsg()) return;
+  Default();
+}
 HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
 BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT) {
+  LRESULT r = 0;
+  if (pWnd && FromHandlePermanent(pWnd->m_hWnd) == pWnd && pWnd->SendChildNotifyLastMsg(&r))
+    return reinterpret_cast<HBRUSH>(r);
+  return reinterpret_cast<HBRUSH>(Default());
+}
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
 UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/application.h"
+#include "app/main_window.h"
 #include "platform/display/headless.h"
 #include "platform/user/inspect.h"
 
@@ -148,6 +149,11 @@ TEST_F(Startup, StartShowsTheMainDialogAndEndsTheProcessInItsDestroyHandler) {
                 r.bottom - r.top == 325 && theApp.m_hMutex && !folder.empty() && folder.back() == L'\\' &&
                 vq::MapPathUtf8(folder) == fs::read_symlink("/proc/self/exe").parent_path().string() + "/" &&
                 (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+      // The program icon on the window, big and small, and in the tray data.
+      HICON icon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+      ok = ok && icon && reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_BIG, 0)) == icon &&
+           reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_SMALL, 0)) == icon &&
+           static_cast<CMouseConfigurationDlg*>(main)->m_nidTray.hIcon == icon;
       // Written unbuffered: the process ends inside the destroy handler.
       std::string say = ok ? "main dialog shown\n" : "unexpected state, folder " + vq::WideToUtf8(folder) + "\n";
       [[maybe_unused]] ssize_t n = write(2, say.data(), say.size());
