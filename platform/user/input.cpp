@@ -633,13 +633,16 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
   POINT pt = CurrentDisplay().PointerPosition();
   int code = HTNOWHERE;
   HWND under = HitTest(pt, &code);
-  bool over = (under == tme->hwndTrack && InClient(w, pt)) || Ui().capture == tme->hwndTrack;
+  const bool inside = under == tme->hwndTrack && InClient(w, pt);
+  bool over = inside || Ui().capture == tme->hwndTrack;
   if (tme->dwFlags & TME_LEAVE) {
     if (!over) {
       PostMessageW(tme->hwndTrack, WM_MOUSELEAVE, 0, 0);
     } else {
+      // Asked for under the window's own capture with the pointer outside:
+      // held until the capture goes, as a leave under the capture is.
       g_track.leaveWnd = tme->hwndTrack;
-      g_track.leaveHeld = false;
+      g_track.leaveHeld = !inside;
     }
   }
   if ((tme->dwFlags & TME_HOVER) && over) {

@@ -1007,10 +1007,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   RECT next = {wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
   bool moved = next.left != old.left || next.top != old.top;
   bool sized = (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
-  if (sized || (flags & SWP_FRAMECHANGED)) {
+  // As Windows: the window is asked for its client area whenever a size is
+  // given, changed or not, and on a frame change; its answer may differ
+  // from the last one even for the same window rect.
+  if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
     CalcClient(w, next, true);
     if (!(w = Find(hwnd))) return FALSE;
   }
+  const bool clientChanged = oldClient.left != w->client.left || oldClient.top != w->client.top ||
+                             oldClient.right != w->client.right || oldClient.bottom != w->client.bottom;
   w->rect = next;
   ResizeSurface(w);
   if (!(flags & SWP_NOZORDER)) {
@@ -1056,7 +1061,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!(w = Find(hwnd))) return TRUE;
   if (showing && IsEffectivelyVisible(w)) {
     MarkShown(w, true);
-  } else if ((sized || (flags & SWP_FRAMECHANGED)) && !(flags & SWP_NOREDRAW) && IsEffectivelyVisible(w)) {
+  } else if ((sized || clientChanged || (flags & SWP_FRAMECHANGED)) && !(flags & SWP_NOREDRAW) &&
+             IsEffectivelyVisible(w)) {
     // The frame is drawn again.  The client area keeps its pixels unless its
     // class asks for a full repaint on a width (CS_HREDRAW) or height
     // (CS_VREDRAW) change, or its origin moved inside the window; otherwise

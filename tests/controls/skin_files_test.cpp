@@ -1,5 +1,6 @@
-// The button images the generator puts into the program folder: every one
-// present, at the exact size its button crops, opaque (they are copied raw).
+// The button and slider images the generator puts into the program folder:
+// every one present, at the exact size its control crops, opaque (they are
+// copied raw).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +10,7 @@
 
 namespace {
 
-TEST(SkinFiles, ButtonImagesHaveTheirButtonsSizesAndAreOpaque) {
+TEST(SkinFiles, ControlImagesHaveTheirControlsSizesAndAreOpaque) {
   const char* dist = std::getenv("VQ318_TEST_DIST");
   ASSERT_NE(dist, nullptr);
   struct Case {
@@ -26,6 +27,10 @@ TEST(SkinFiles, ButtonImagesHaveTheirButtonsSizesAndAreOpaque) {
       {L"\\skins\\ItemBK.png", 242, 20},              {L"\\skins\\MacroManagementBK.png", 242, 20},
       {L"\\skins\\ButtonAssignment\\DropdownBox-normal.png", 130, 16},
       {L"\\skins\\ButtonAssignment\\DropdownBox-over.png", 130, 16},
+      {L"\\skins\\StageSlider\\1.png", 206, 14},
+      {L"\\skins\\StageSlider\\10.png", 206, 14},
+      {L"\\skins\\DPISetting\\DPIStage\\0.png", 7, 170},
+      {L"\\skins\\DPISetting\\DPIStage\\164.png", 7, 170},
   };
   for (const Case& c : cases) {
     CImage image;

@@ -125,6 +125,7 @@ void AddButtonSkins(std::vector<SkinImage>& images) {
 std::vector<SkinImage> AllSkins() {
   std::vector<SkinImage> images;
   AddButtonSkins(images);
+  AddSliderSkins(images);
   return images;
 }
 

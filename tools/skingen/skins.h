@@ -21,6 +21,8 @@ struct SkinImage {
 
 // The push-button, title-button, header and drop-down images of the main window.
 void AddButtonSkins(std::vector<SkinImage>& images);
+// The level sliders' tracks and fills.
+void AddSliderSkins(std::vector<SkinImage>& images);
 
 std::vector<SkinImage> AllSkins();
 

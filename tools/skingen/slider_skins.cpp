@@ -1,0 +1,56 @@
+// The level sliders' images: the empty track and the full fill of the
+// horizontal sliders (sensitivity steps, lighting levels) and of the DPI
+// stages' vertical sliders.  A slider shows the fill's part from its start,
+// so every fill is the same all along the slider's length and its end looks
+// right wherever the value cuts it.  The horizontal sliders show only the
+// top rows (8 or 9 of 14), so their pictures lie in the top 8 rows and the
+// rows below repeat the last one.
+#include "tools/skingen/skins.h"
+
+namespace skingen {
+
+namespace {
+
+using namespace colours;
+
+constexpr int kShownRows = 8;  // the lighting sliders' height; the sensitivity sliders show 9
+
+// Across a horizontal slider, from its top row down: `edge` on the top row,
+// then `top` fading to `bottom` over the shown rows, the rest as the last.
+void HorizontalBand(SkinCanvas& c, COLORREF edge, COLORREF top, COLORREF bottom) {
+  c.Fill(RECT{0, 0, c.Width(), 1}, edge);
+  c.VerticalGradient(RECT{0, 1, c.Width(), kShownRows}, top, bottom);
+  c.Fill(RECT{0, kShownRows, c.Width(), c.Height()}, bottom);
+}
+
+void HorizontalTrack(SkinCanvas& c) {
+  HorizontalBand(c, RGB(12, 12, 12), RGB(30, 30, 32), RGB(48, 48, 51));
+  c.Fill(RECT{0, 0, 1, c.Height()}, kOutline);
+}
+
+void HorizontalFill(SkinCanvas& c) { HorizontalBand(c, RGB(255, 140, 90), kRedBright, kRed); }
+
+// Across a vertical slider, from its left column: `edge` on both outer
+// columns, `middle` in the centre column, `inner` between.
+void VerticalBand(SkinCanvas& c, COLORREF edge, COLORREF inner, COLORREF middle) {
+  const int w = c.Width();
+  c.Fill(RECT{0, 0, w, c.Height()}, inner);
+  c.Fill(RECT{0, 0, 1, c.Height()}, edge);
+  c.Fill(RECT{w - 1, 0, w, c.Height()}, edge);
+  c.Fill(RECT{w / 2, 0, w / 2 + 1, c.Height()}, middle);
+}
+
+void VerticalTrack(SkinCanvas& c) { VerticalBand(c, kOutline, RGB(26, 26, 28), RGB(40, 40, 43)); }
+
+void VerticalFill(SkinCanvas& c) { VerticalBand(c, kRed, kRedBright, RGB(255, 140, 90)); }
+
+}  // namespace
+
+void AddSliderSkins(std::vector<SkinImage>& images) {
+  images.push_back(SkinImage{"StageSlider/1.png", 206, 14, true, HorizontalTrack});
+  images.push_back(SkinImage{"StageSlider/10.png", 206, 14, true, HorizontalFill});
+  images.push_back(SkinImage{"DPISetting/DPIStage/0.png", 7, 170, true, VerticalTrack});
+  images.push_back(SkinImage{"DPISetting/DPIStage/164.png", 7, 170, true, VerticalFill});
+}
+
+}  // namespace skingen
