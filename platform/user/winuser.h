@@ -1038,6 +1038,94 @@ void RegisterDialogTemplate(UINT id, const DialogTemplate& tmpl);
 const DialogTemplate* FindDialogTemplate(UINT id);
 }  // namespace vq
 
+// ---- menus -------------------------------------------------------------------
+// Popup menus: handles come from a range of their own above every command id
+// and are never reused in a run, since a popup item's id is its submenu's
+// handle.  DestroyMenu takes the submenus along; destroying a handle twice,
+// or a submenu after its parent took it, fails harmlessly (FALSE).
+//
+// TrackPopupMenu runs a modal loop on the calling (UI) thread: each open
+// level is a top-level window of class "#32768" (topmost, tool window, owned
+// by the receiver, never activated) with a 3-pixel non-client border; the
+// loop holds the capture, eats the mouse and keys, and dispatches every
+// other message, so timers, sent messages and other windows' posted messages
+// keep running.  Owner-drawn items are measured (WM_MEASUREITEM, before a
+// level first shows) and drawn (WM_DRAWITEM) by the receiver; the submenu
+// arrow is drawn afterwards under the DC's clip.  The chosen command is
+// posted to the receiver as WM_COMMAND(id, 0) after the menu closed, unless
+// TPM_RETURNCMD asks for it as the result.  A click outside every level
+// closes the menu and is consumed; Esc closes one level; losing the
+// activation, the capture or WM_CANCELMODE closes it all.
+#define MF_STRING 0x0000u
+#define MF_BYCOMMAND 0x0000u
+#define MF_ENABLED 0x0000u
+#define MF_UNCHECKED 0x0000u
+#define MF_GRAYED 0x0001u
+#define MF_DISABLED 0x0002u
+#define MF_CHECKED 0x0008u
+#define MF_POPUP 0x0010u
+#define MF_OWNERDRAW 0x0100u
+#define MF_BYPOSITION 0x0400u
+#define MF_SEPARATOR 0x0800u
+#define MF_HILITE 0x0080u
+
+#define TPM_LEFTBUTTON 0x0000u
+#define TPM_RIGHTBUTTON 0x0002u
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_CENTERALIGN 0x0004u
+#define TPM_RIGHTALIGN 0x0008u
+#define TPM_TOPALIGN 0x0000u
+#define TPM_VCENTERALIGN 0x0010u
+#define TPM_BOTTOMALIGN 0x0020u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
+
+#define ODA_DRAWENTIRE 0x0001u
+#define ODA_SELECT 0x0002u
+#define ODA_FOCUS 0x0004u
+#define ODS_SELECTED 0x0001u
+#define ODS_GRAYED 0x0002u
+#define ODS_DISABLED 0x0004u
+#define ODS_CHECKED 0x0008u
+#define ODS_FOCUS 0x0010u
+
+#define MN_SIZEWINDOW 0x01E2  // sent to a menu window each time it is sized for showing
+#define WS_EX_NOACTIVATE 0x08000000u
+
+HMENU CreatePopupMenu();
+HMENU CreateMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // keeps a removed submenu alive
+int GetMenuItemCount(HMENU menu);      // -1 when no menu
+UINT GetMenuItemID(HMENU menu, int pos);  // 0xFFFFFFFF for a submenu item or none
+HMENU GetSubMenu(HMENU menu, int pos);
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);  // 0xFFFFFFFF when no such item
+int GetMenuStringW(HMENU menu, UINT id, LPWSTR text, int maxCount, UINT flags);
+UINT EnableMenuItem(HMENU menu, UINT id, UINT enable);
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT check);
+// MF_OWNERDRAW items carry their application data in the newItem argument.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL EndMenu();
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+
+namespace vq {
+// A menu resource as data: a popup item's `children` form its submenu.
+struct MenuTemplateItem {
+  UINT flags = MF_STRING;  // MF_SEPARATOR, MF_POPUP, MF_GRAYED...
+  UINT id = 0;
+  const wchar_t* text = L"";
+  std::vector<MenuTemplateItem> children;
+};
+// Menu resources are compiled into the program: each registers under its
+// id, and LoadMenuW (MAKEINTRESOURCE(id)) builds a fresh menu of it.
+void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items);
+}  // namespace vq
+
 // ---- unsuffixed names, as the program writes them ---------------------------
 #define RegisterClass RegisterClassW
 #define GetClassInfo GetClassInfoW
@@ -1071,3 +1159,8 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 #define DialogBoxIndirectParam DialogBoxIndirectParamW
 #define LoadCursor LoadCursorW
 #define LoadIcon LoadIconW
+#define AppendMenu AppendMenuW
+#define InsertMenu InsertMenuW
+#define ModifyMenu ModifyMenuW
+#define GetMenuString GetMenuStringW
+#define LoadMenu LoadMenuW
