@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/mfc/afxwin.h"
+#include "platform/mfc/afxmenu.h"
 
 namespace {
 
@@ -300,6 +301,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   if (message == WM_COMMAND) {
     if (!OnCommand(wParam, lParam)) return FALSE;
     if (pResult) *pResult = 1;
+    return TRUE;
+  }
+  if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && CMenu::RouteOwnerDraw(message, lParam)) {
+    if (pResult) *pResult = TRUE;  // a menu object drew or measured its item
     return TRUE;
   }
   if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {

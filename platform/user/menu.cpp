@@ -422,6 +422,7 @@ void Choose(size_t li, int index) {
     OpenSubmenu(li, index, false);
     return;
   }
+  if (it.id == 0) return;  // an owner-drawn separator: nothing to choose
   t.chosen = it.id;
   t.done = true;
 }
