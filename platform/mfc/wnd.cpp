@@ -469,7 +469,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   // Centred on the owner when it is visible, else on the screen.
   HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
   if (GetStyle() & WS_CHILD) owner = ::GetParent(m_hWnd);
-  CRect area(0, 0, 1920, 1080);
+  CRect area(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
   if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
     if (GetStyle() & WS_CHILD)
       ::GetClientRect(owner, &area);
@@ -481,6 +481,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   int x = area.left + (area.Width() - me.Width()) / 2;
   int y = area.top + (area.Height() - me.Height()) / 2;
   ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CWnd::MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType) {
+  return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
 }
 
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }

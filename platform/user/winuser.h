@@ -1126,6 +1126,47 @@ struct MenuTemplateItem {
 void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items);
 }  // namespace vq
 
+// ---- message boxes -------------------------------------------------------------
+// MessageBoxW: a modal box drawn by the layer in one plain dark style, sized
+// to its text (word-wrapped at blanks and between CJK characters), centred
+// on its owner's top-level window (the screen without one), the owner
+// disabled while it is open; its loop is the dialog loop, so sent messages,
+// timers and other windows' messages keep running.  Enter gives the default
+// button, Esc and WM_CLOSE Cancel (IDOK for an MB_OK box).  A NULL caption
+// shows the application title (vq::SetApplicationTitle, else the program
+// file's name without its extension).  Types: MB_OK, MB_OKCANCEL, MB_YESNO
+// (others show as MB_OK); icons MB_ICONERROR, MB_ICONWARNING,
+// MB_ICONINFORMATION, MB_ICONQUESTION.
+#define MB_OK 0x00000000u
+#define MB_OKCANCEL 0x00000001u
+#define MB_YESNO 0x00000004u
+#define MB_ICONHAND 0x00000010u
+#define MB_ICONQUESTION 0x00000020u
+#define MB_ICONEXCLAMATION 0x00000030u
+#define MB_ICONASTERISK 0x00000040u
+#define MB_ICONERROR MB_ICONHAND
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x00000000u
+#define MB_DEFBUTTON2 0x00000100u
+#define MB_APPLMODAL 0x00000000u
+#define MB_SYSTEMMODAL 0x00001000u
+#define MB_TASKMODAL 0x00002000u
+#define MB_SETFOREGROUND 0x00010000u
+#define MB_TOPMOST 0x00040000u
+#define MB_TYPEMASK 0x0000000Fu
+#define MB_ICONMASK 0x000000F0u
+#define MB_DEFMASK 0x00000F00u
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+namespace vq {
+// The caption of a message box given none (CWinApp sets its name here).
+void SetApplicationTitle(const std::wstring& title);
+std::wstring ApplicationTitle();
+}  // namespace vq
+
 // ---- unsuffixed names, as the program writes them ---------------------------
 #define RegisterClass RegisterClassW
 #define GetClassInfo GetClassInfoW
@@ -1164,3 +1205,4 @@ void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items);
 #define ModifyMenu ModifyMenuW
 #define GetMenuString GetMenuStringW
 #define LoadMenu LoadMenuW
+#define MessageBox MessageBoxW
