@@ -69,6 +69,9 @@ class DisplayBackend {
   virtual ~DisplayBackend() = default;
   virtual const char* Name() const = 0;
   virtual SIZE ScreenSize() const = 0;
+  // The part of the screen that windows may cover (without panels and
+  // docks); the whole screen unless the backend knows better.
+  virtual RECT WorkArea() const { return RECT{0, 0, ScreenSize().cx, ScreenSize().cy}; }
 
   // Raw input, oldest first; false when none is pending.  Called on the
   // window system's input thread inside message retrieval.

@@ -469,7 +469,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   // Centred on the owner when it is visible, else on the screen.
   HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
   if (GetStyle() & WS_CHILD) owner = ::GetParent(m_hWnd);
-  CRect area(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+  CRect area(vq::GetWorkArea());
   if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
     if (GetStyle() & WS_CHILD)
       ::GetClientRect(owner, &area);

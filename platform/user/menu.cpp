@@ -279,10 +279,7 @@ void RegisterMenuClass() {
   });
 }
 
-RECT WorkArea() {
-  SIZE s = CurrentDisplay().ScreenSize();
-  return RECT{0, 0, s.cx, s.cy};
-}
+RECT WorkArea() { return vq::GetWorkArea(); }
 
 // Measures the level's items (owner-drawn ones by the owner) and stacks
 // their rectangles from the top of the client area.
@@ -723,6 +720,8 @@ HMENU LoadMenuW(HINSTANCE, LPCWSTR name) {
   }
   return BuildFromTemplate(it->second);
 }
+
+RECT vq::GetWorkArea() { return CurrentDisplay().WorkArea(); }
 
 void vq::RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items) { MenuResources()[id] = std::move(items); }
 

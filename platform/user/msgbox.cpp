@@ -108,7 +108,7 @@ void Layout(HWND dlg, Box& box) {
   box.textRect = RECT{left, textTop, left + text.cx, textTop + text.cy};
 
   // Centred on the owner's top-level window, or the screen, inside the screen.
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT area = vq::GetWorkArea();
   RECT centre = area;
   if (HWND owner = GetWindow(dlg, GW_OWNER); owner && IsWindowVisible(owner)) GetWindowRect(owner, &centre);
   int x = (centre.left + centre.right - width) / 2, y = (centre.top + centre.bottom - height) / 2;

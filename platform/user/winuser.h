@@ -1162,6 +1162,9 @@ void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 namespace vq {
+// The screen's work area (SPI_GETWORKAREA): where menus, boxes and centred
+// windows are kept.
+RECT GetWorkArea();
 // The caption of a message box given none (CWinApp sets its name here).
 void SetApplicationTitle(const std::wstring& title);
 std::wstring ApplicationTitle();

@@ -226,7 +226,7 @@ TEST_F(Menus, RightButtonChoosesOnlyWithTpmRightButton) {
   }
 }
 
-TEST_F(Menus, PlacementStaysInsideTheScreen) {
+TEST_F(Menus, PlacementStaysInsideTheWorkArea) {
   Owner o;
   MakeOwner(o);
   HMENU menu = OwnerDrawn(3);
@@ -238,6 +238,15 @@ TEST_F(Menus, PlacementStaysInsideTheScreen) {
   TrackPopupMenu(menu, 0, 1900, 1070, 0, o.hwnd, nullptr);
   EXPECT_EQ(r.right, 1920);
   EXPECT_EQ(r.bottom, 1080);
+  // A panel takes the bottom of the screen: the menu stays above it.
+  display().SetWorkArea(RECT{0, 0, 1920, 1040});
+  display().Then([&] {
+    r = WindowRectOf(MenuWindows()[0]);
+    display().Key(VK_ESCAPE);
+  });
+  TrackPopupMenu(menu, 0, 1900, 1070, 0, o.hwnd, nullptr);
+  display().SetWorkArea(RECT{});
+  EXPECT_EQ(r.bottom, 1040);
   DestroyMenu(menu);
 }
 
