@@ -6,6 +6,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/main_window.h"
+#include "controls/ex_menu.h"
 #include "tools/skingen/program_images.h"
 
 CMouseConfigurationApp theApp;
@@ -28,9 +29,10 @@ BOOL CMouseConfigurationApp::InitInstance() {
   //    manager, so none is created.
   CWinApp::InitInstance();
 
-  // 3. MENU FRAME HOOK CALL POINT: the popup-menu frame hook of the skinned
-  //    controls (CMenuWndHook::WindowHook as a WH_CALLWNDPROC hook of this
-  //    thread, installed while g_hMenuWndHook is NULL) is installed here.
+  // 3. The frame hook of every popup menu of this thread; never removed.
+  if (!g_hMenuWndHook)
+    g_hMenuWndHook =
+        SetWindowsHookExW(WH_CALLWNDPROC, CMenuWndHook::WindowHook, AfxGetInstanceHandle(), GetCurrentThreadId());
 
   // 4. A private copy of the system dialog class.  Nothing is created with it.
   WNDCLASSW wc{};

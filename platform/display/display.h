@@ -115,6 +115,9 @@ class DisplayBackend {
   virtual ~DisplayBackend() = default;
   virtual const char* Name() const = 0;
   virtual SIZE ScreenSize() const = 0;
+  // The part of the screen that windows may cover (without panels and
+  // docks); the whole screen unless the backend knows better.
+  virtual RECT WorkArea() const { return RECT{0, 0, ScreenSize().cx, ScreenSize().cy}; }
 
   // Raw input, oldest first; false when none is pending.  Called on the
   // window system's input thread inside message retrieval.
@@ -147,11 +150,6 @@ class DisplayBackend {
   // ---- optional: what a backend that shows windows to a user needs ----
   // Everything below is called on the UI thread; the defaults do nothing.
 
-  // The usable part of the screen (without panels).
-  virtual RECT WorkArea() const {
-    SIZE s = ScreenSize();
-    return {0, 0, s.cx, s.cy};
-  }
   // The window system's capture moved to a window whose top-level window is
   // `topLevel` (NULL: released).  A backend grabs the pointer for it.
   virtual void CaptureChanged(HWND topLevel) { (void)topLevel; }

@@ -209,4 +209,15 @@ HeadlessDisplay& Headless() {
   return *fresh;
 }
 
+RECT HeadlessDisplay::WorkArea() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (workArea_.right > workArea_.left && workArea_.bottom > workArea_.top) return workArea_;
+  return RECT{0, 0, ScreenSize().cx, ScreenSize().cy};
+}
+
+void HeadlessDisplay::SetWorkArea(const RECT& area) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  workArea_ = area;
+}
+
 }  // namespace vq

@@ -29,6 +29,10 @@ class HeadlessDisplay : public DisplayBackend {
   HeadlessDisplay();
   const char* Name() const override { return "headless"; }
   SIZE ScreenSize() const override { return {1920, 1080}; }
+  RECT WorkArea() const override;
+  // A work area smaller than the screen, as a panel makes it; an empty
+  // rectangle gives back the whole screen.
+  void SetWorkArea(const RECT& area);
   bool NextInput(InputEvent* event) override;
   POINT PointerPosition() const override;
   void WarpPointer(POINT pt) override;
@@ -74,6 +78,7 @@ class HeadlessDisplay : public DisplayBackend {
   std::deque<Step> steps_;
   std::function<void()> listener_;
   POINT pointer_{0, 0};
+  RECT workArea_{0, 0, 0, 0};
   PointerShape cursor_ = PointerShape::kArrow;
   DWORD buttons_ = 0;
   bool keys_[256] = {};

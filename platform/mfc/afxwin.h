@@ -356,6 +356,8 @@ class CWnd : public CCmdTarget {
   void ScreenToClient(LPPOINT pt) const;
   void ScreenToClient(LPRECT rect) const;
   void CenterWindow(CWnd* pAlternateOwner = nullptr);
+  // A NULL caption shows the application title (vq::ApplicationTitle).
+  int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
   void Invalidate(BOOL bErase = TRUE);
   void InvalidateRect(LPCRECT rect, BOOL bErase = TRUE);
   void UpdateWindow();

@@ -144,6 +144,7 @@ void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
 int AfxWinMain() {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
+  if (app->m_pszAppName) vq::SetApplicationTitle(app->m_pszAppName);
   if (!app->InitApplication()) return app->ExitInstance();
   if (!app->InitInstance()) {
     if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/mfc/afxwin.h"
+#include "platform/mfc/afxmenu.h"
 
 namespace {
 
@@ -306,6 +307,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     if (pResult) *pResult = 1;
     return TRUE;
   }
+  if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && CMenu::RouteOwnerDraw(message, lParam)) {
+    if (pResult) *pResult = TRUE;  // a menu object drew or measured its item
+    return TRUE;
+  }
   if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
     // Owner-drawn controls handle their own drawing, reflected to them.
     HWND ctl = nullptr;
@@ -487,7 +492,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   // Centred on the owner when it is visible, else on the screen.
   HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
   if (GetStyle() & WS_CHILD) owner = ::GetParent(m_hWnd);
-  CRect area(0, 0, 1920, 1080);
+  CRect area(vq::GetWorkArea());
   if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
     if (GetStyle() & WS_CHILD)
       ::GetClientRect(owner, &area);
@@ -499,6 +504,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   int x = area.left + (area.Width() - me.Width()) / 2;
   int y = area.top + (area.Height() - me.Height()) / 2;
   ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CWnd::MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType) {
+  return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
 }
 
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }

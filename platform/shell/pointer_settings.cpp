@@ -201,6 +201,11 @@ void FailPointerSettingForTesting(UINT uiAction, DWORD error) {
 
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni) {
   using namespace vq::shell;
+  if (uiAction == SPI_GETWORKAREA) {  // the display's, not a stored setting
+    if (!pvParam) return Fail(ERROR_INVALID_PARAMETER);
+    *static_cast<RECT*>(pvParam) = vq::GetWorkArea();
+    return TRUE;
+  }
   Store& store = TheStore();
   std::vector<std::function<void(UINT)>> toNotify;
   {

@@ -1,6 +1,6 @@
 // SystemParametersInfoW for the pointer settings: acceleration
 // (SPI_GET/SETMOUSE), pointer speed, wheel scroll lines and the double-click
-// time.
+// time; and SPI_GETWORKAREA, the display's work area (never stored).
 //
 // The settings live in one store of the process that every reader sees
 // (SPI_GET*, GetDoubleClickTime of the window layer).  Where they last:
@@ -33,6 +33,7 @@
 #define SPI_GETMOUSE 0x0003u
 #define SPI_SETMOUSE 0x0004u
 #define SPI_SETDOUBLECLICKTIME 0x0020u
+#define SPI_GETWORKAREA 0x0030u  // pvParam points to a RECT: the display's work area
 #define SPI_GETWHEELSCROLLLINES 0x0068u
 #define SPI_SETWHEELSCROLLLINES 0x0069u
 #define SPI_GETMOUSESPEED 0x0070u

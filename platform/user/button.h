@@ -41,16 +41,6 @@
 #define BST_PUSHED 0x0004
 #define BST_FOCUS 0x0008
 
-#define ODA_DRAWENTIRE 0x0001
-#define ODA_SELECT 0x0002
-#define ODA_FOCUS 0x0004
-
-#define ODS_SELECTED 0x0001
-#define ODS_GRAYED 0x0002
-#define ODS_DISABLED 0x0004
-#define ODS_CHECKED 0x0008
-#define ODS_FOCUS 0x0010
-
 namespace vq::user {
 // Registers the class with the other system classes (once, before any window exists).
 void RegisterButtonClass();

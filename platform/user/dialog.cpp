@@ -153,7 +153,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND p
   if (!(style & WS_CHILD)) {
     HWND owner = parent ? Root(parent) : nullptr;
     if (style & DS_CENTER) {
-      RECT area{0, 0, 1920, 1080};
+      RECT area = vq::GetWorkArea();
       if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
       x = area.left + (area.right - area.left - cx) / 2;
       y = area.top + (area.bottom - area.top - cy) / 2;

@@ -1038,6 +1038,138 @@ void RegisterDialogTemplate(UINT id, const DialogTemplate& tmpl);
 const DialogTemplate* FindDialogTemplate(UINT id);
 }  // namespace vq
 
+// ---- menus -------------------------------------------------------------------
+// Popup menus: handles come from a range of their own above every command id
+// and are never reused in a run, since a popup item's id is its submenu's
+// handle.  DestroyMenu takes the submenus along; destroying a handle twice,
+// or a submenu after its parent took it, fails harmlessly (FALSE).
+//
+// TrackPopupMenu runs a modal loop on the calling (UI) thread: each open
+// level is a top-level window of class "#32768" (topmost, tool window, owned
+// by the receiver, never activated) with a 3-pixel non-client border; the
+// loop holds the capture, eats the mouse and keys, and dispatches every
+// other message, so timers, sent messages and other windows' posted messages
+// keep running.  Owner-drawn items are measured (WM_MEASUREITEM, before a
+// level first shows) and drawn (WM_DRAWITEM) by the receiver; the submenu
+// arrow is drawn afterwards under the DC's clip.  The chosen command is
+// posted to the receiver as WM_COMMAND(id, 0) after the menu closed, unless
+// TPM_RETURNCMD asks for it as the result.  A click outside every level
+// closes the menu and is consumed; Esc closes one level; losing the
+// activation, the capture or WM_CANCELMODE closes it all.
+#define MF_STRING 0x0000u
+#define MF_BYCOMMAND 0x0000u
+#define MF_ENABLED 0x0000u
+#define MF_UNCHECKED 0x0000u
+#define MF_GRAYED 0x0001u
+#define MF_DISABLED 0x0002u
+#define MF_CHECKED 0x0008u
+#define MF_POPUP 0x0010u
+#define MF_OWNERDRAW 0x0100u
+#define MF_BYPOSITION 0x0400u
+#define MF_SEPARATOR 0x0800u
+#define MF_HILITE 0x0080u
+
+#define TPM_LEFTBUTTON 0x0000u
+#define TPM_RIGHTBUTTON 0x0002u
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_CENTERALIGN 0x0004u
+#define TPM_RIGHTALIGN 0x0008u
+#define TPM_TOPALIGN 0x0000u
+#define TPM_VCENTERALIGN 0x0010u
+#define TPM_BOTTOMALIGN 0x0020u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
+
+#define ODA_DRAWENTIRE 0x0001u
+#define ODA_SELECT 0x0002u
+#define ODA_FOCUS 0x0004u
+#define ODS_SELECTED 0x0001u
+#define ODS_GRAYED 0x0002u
+#define ODS_DISABLED 0x0004u
+#define ODS_CHECKED 0x0008u
+#define ODS_FOCUS 0x0010u
+
+#define MN_SIZEWINDOW 0x01E2  // sent to a menu window each time it is sized for showing
+#define WS_EX_NOACTIVATE 0x08000000u
+
+HMENU CreatePopupMenu();
+HMENU CreateMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // keeps a removed submenu alive
+int GetMenuItemCount(HMENU menu);      // -1 when no menu
+UINT GetMenuItemID(HMENU menu, int pos);  // 0xFFFFFFFF for a submenu item or none
+HMENU GetSubMenu(HMENU menu, int pos);
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);  // 0xFFFFFFFF when no such item
+int GetMenuStringW(HMENU menu, UINT id, LPWSTR text, int maxCount, UINT flags);
+UINT EnableMenuItem(HMENU menu, UINT id, UINT enable);
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT check);
+// MF_OWNERDRAW items carry their application data in the newItem argument.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL EndMenu();
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+
+namespace vq {
+// A menu resource as data: a popup item's `children` form its submenu.
+struct MenuTemplateItem {
+  UINT flags = MF_STRING;  // MF_SEPARATOR, MF_POPUP, MF_GRAYED...
+  UINT id = 0;
+  const wchar_t* text = L"";
+  std::vector<MenuTemplateItem> children;
+};
+// Menu resources are compiled into the program: each registers under its
+// id, and LoadMenuW (MAKEINTRESOURCE(id)) builds a fresh menu of it.
+void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items);
+}  // namespace vq
+
+// ---- message boxes -------------------------------------------------------------
+// MessageBoxW: a modal box drawn by the layer in one plain dark style, sized
+// to its text (word-wrapped at blanks and between CJK characters), centred
+// on its owner's top-level window (the screen without one), the owner
+// disabled while it is open; its loop is the dialog loop, so sent messages,
+// timers and other windows' messages keep running.  Enter gives the default
+// button, Esc and WM_CLOSE Cancel (IDOK for an MB_OK box).  A NULL caption
+// shows the application title (vq::SetApplicationTitle, else the program
+// file's name without its extension).  Types: MB_OK, MB_OKCANCEL, MB_YESNO
+// (others show as MB_OK); icons MB_ICONERROR, MB_ICONWARNING,
+// MB_ICONINFORMATION, MB_ICONQUESTION.
+#define MB_OK 0x00000000u
+#define MB_OKCANCEL 0x00000001u
+#define MB_YESNO 0x00000004u
+#define MB_ICONHAND 0x00000010u
+#define MB_ICONQUESTION 0x00000020u
+#define MB_ICONEXCLAMATION 0x00000030u
+#define MB_ICONASTERISK 0x00000040u
+#define MB_ICONERROR MB_ICONHAND
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x00000000u
+#define MB_DEFBUTTON2 0x00000100u
+#define MB_APPLMODAL 0x00000000u
+#define MB_SYSTEMMODAL 0x00001000u
+#define MB_TASKMODAL 0x00002000u
+#define MB_SETFOREGROUND 0x00010000u
+#define MB_TOPMOST 0x00040000u
+#define MB_TYPEMASK 0x0000000Fu
+#define MB_ICONMASK 0x000000F0u
+#define MB_DEFMASK 0x00000F00u
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+namespace vq {
+// The screen's work area (SPI_GETWORKAREA): where menus, boxes and centred
+// windows are kept.
+RECT GetWorkArea();
+// The caption of a message box given none (CWinApp sets its name here).
+void SetApplicationTitle(const std::wstring& title);
+std::wstring ApplicationTitle();
+}  // namespace vq
+
 // ---- unsuffixed names, as the program writes them ---------------------------
 #define RegisterClass RegisterClassW
 #define GetClassInfo GetClassInfoW
@@ -1071,3 +1203,9 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 #define DialogBoxIndirectParam DialogBoxIndirectParamW
 #define LoadCursor LoadCursorW
 #define LoadIcon LoadIconW
+#define AppendMenu AppendMenuW
+#define InsertMenu InsertMenuW
+#define ModifyMenu ModifyMenuW
+#define GetMenuString GetMenuStringW
+#define LoadMenu LoadMenuW
+#define MessageBox MessageBoxW

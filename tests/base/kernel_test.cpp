@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/sysinfoapi.h"
 
 namespace {
 
@@ -227,3 +228,13 @@ TEST(Mutexes, NamedMutexAcrossProcessesVanishesWithAKilledHolder) {
 }
 
 }  // namespace
+
+TEST(Version, ReportsSixPointTwoUnlessSetOtherwise) {
+  DWORD v = GetVersion();
+  EXPECT_EQ(LOBYTE(LOWORD(v)), 6);
+  EXPECT_EQ(HIBYTE(LOWORD(v)), 2);
+  EXPECT_EQ(HIWORD(v), 9200);
+  vq::SetReportedWindowsVersion(6, 1, 7601);
+  EXPECT_EQ(GetVersion() & 0xFFFF, 0x0106u);
+  vq::SetReportedWindowsVersion(6, 2, 9200);
+}

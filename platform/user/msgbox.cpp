@@ -1,0 +1,224 @@
+// MessageBoxW: a dialog of the system class laid out in pixels at
+// WM_INITDIALOG (caption strip, icon, word-wrapped text, buttons at the
+// bottom right) and painted by its own procedure.
+#include <algorithm>
+
+#include "platform/base/paths.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/button.h"
+#include "platform/user/internal.h"
+
+namespace vq::user {
+namespace {
+
+std::wstring& TitleSetting() {
+  static auto* t = new std::wstring;
+  return *t;
+}
+
+// clang-format off
+constexpr COLORREF kBody    = RGB(40, 40, 40);
+constexpr COLORREF kCaption = RGB(111, 41, 41);
+constexpr COLORREF kFrame   = RGB(143, 32, 32);
+constexpr COLORREF kText    = RGB(240, 240, 240);
+constexpr int kCaptionHeight = 26;
+constexpr int kMargin        = 14;
+constexpr int kIconSize      = 32;
+constexpr int kMaxTextWidth  = 420;
+constexpr int kButtonWidth   = 80;
+constexpr int kButtonHeight  = 26;
+constexpr int kButtonGap     = 8;
+constexpr int kMinWidth      = 220;
+// clang-format on
+
+struct Box {
+  std::wstring text;
+  std::wstring caption;
+  UINT type = 0;
+  RECT textRect{};  // client coordinates
+  RECT iconRect{};
+};
+
+struct ButtonSpec {
+  int id;
+  const wchar_t* text;
+};
+
+std::vector<ButtonSpec> ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}};
+    case MB_YESNO: return {{IDYES, L"Yes"}, {IDNO, L"No"}};
+    default: return {{IDOK, L"OK"}};
+  }
+}
+
+// The dialog face at a readable size; CJK glyphs come from the fallbacks.
+HFONT BoxFont() {
+  static HFONT font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+  return font;
+}
+
+SIZE MeasureText(const std::wstring& text, int maxWidth, UINT format) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, BoxFont());
+  RECT r{0, 0, maxWidth, 0};
+  DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// The icon: a disc of the kind's colour with its sign.
+void DrawIcon(HDC dc, const RECT& r, UINT icon) {
+  COLORREF colour;
+  const wchar_t* sign;
+  switch (icon) {
+    case MB_ICONHAND: colour = RGB(200, 50, 50), sign = L"\u00D7"; break;
+    case MB_ICONQUESTION: colour = RGB(60, 110, 190), sign = L"?"; break;
+    case MB_ICONEXCLAMATION: colour = RGB(220, 170, 40), sign = L"!"; break;
+    default: colour = RGB(60, 110, 190), sign = L"i"; break;
+  }
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, rad = kIconSize / 2;
+  for (int y = -rad; y < rad; ++y)
+    for (int x = -rad; x < rad; ++x)
+      if ((2 * x + 1) * (2 * x + 1) + (2 * y + 1) * (2 * y + 1) <= 4 * rad * rad) SetPixel(dc, cx + x, cy + y, colour);
+  HFONT font = CreateFontW(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"DejaVu Sans");
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  RECT t = r;
+  DrawTextW(dc, sign, -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+void Layout(HWND dlg, Box& box) {
+  SIZE text = MeasureText(box.text, kMaxTextWidth, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SIZE caption = MeasureText(box.caption, 10000, DT_SINGLELINE | DT_NOPREFIX);
+  bool icon = (box.type & MB_ICONMASK) != 0;
+  auto buttons = ButtonsOf(box.type);
+  int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  int left = kMargin + (icon ? kIconSize + kMargin : 0);
+  int bodyHeight = std::max<int>(text.cy, icon ? kIconSize : 0);
+  int width = std::max({left + text.cx + kMargin, buttonsWidth + 2 * kMargin, caption.cx + 2 * kMargin, kMinWidth});
+  int height = kCaptionHeight + kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+  int top = kCaptionHeight + kMargin;
+  box.iconRect = RECT{kMargin, top, kMargin + kIconSize, top + kIconSize};
+  int textTop = top + (bodyHeight - text.cy) / 2;
+  box.textRect = RECT{left, textTop, left + text.cx, textTop + text.cy};
+
+  // Centred on the owner's top-level window, or the screen, inside the screen.
+  RECT area = vq::GetWorkArea();
+  RECT centre = area;
+  if (HWND owner = GetWindow(dlg, GW_OWNER); owner && IsWindowVisible(owner)) GetWindowRect(owner, &centre);
+  int x = (centre.left + centre.right - width) / 2, y = (centre.top + centre.bottom - height) / 2;
+  x = std::clamp<int>(x, area.left, std::max<int>(area.left, area.right - width));
+  y = std::clamp<int>(y, area.top, std::max<int>(area.top, area.bottom - height));
+  SetWindowPos(dlg, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  int bx = width - kMargin - buttonsWidth, by = height - kMargin - kButtonHeight;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    bool isDefault = static_cast<int>(i) == ((box.type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0);
+    HWND b = CreateWindowExW(0, L"Button", buttons[i].text,
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                             bx + static_cast<int>(i) * (kButtonWidth + kButtonGap), by, kButtonWidth, kButtonHeight,
+                             dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons[i].id)), nullptr, nullptr);
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(BoxFont()), FALSE);
+    if (isDefault) {
+      SendMessageW(dlg, DM_SETDEFID, static_cast<WPARAM>(buttons[i].id), 0);
+      SetFocus(b);
+    }
+  }
+}
+
+void Paint(HWND dlg, const Box& box) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(dlg, &ps);
+  RECT c;
+  GetClientRect(dlg, &c);
+  HBRUSH body = CreateSolidBrush(kBody), cap = CreateSolidBrush(kCaption), frame = CreateSolidBrush(kFrame);
+  FillRect(dc, &c, body);
+  RECT strip{c.left, c.top, c.right, c.top + kCaptionHeight};
+  FillRect(dc, &strip, cap);
+  FrameRect(dc, &c, frame);
+  HGDIOBJ old = SelectObject(dc, BoxFont());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kText);
+  RECT title{kMargin, 0, c.right - kMargin, kCaptionHeight};
+  DrawTextW(dc, box.caption.c_str(), -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  RECT text = box.textRect;
+  DrawTextW(dc, box.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  if (box.type & MB_ICONMASK) DrawIcon(dc, box.iconRect, box.type & MB_ICONMASK);
+  DeleteObject(body);
+  DeleteObject(cap);
+  DeleteObject(frame);
+  EndPaint(dlg, &ps);
+}
+
+INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Box* box = reinterpret_cast<Box*>(GetWindowLongPtrW(dlg, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dlg, DWLP_USER, lParam);
+      Layout(dlg, *reinterpret_cast<Box*>(lParam));
+      return FALSE;  // the focus is set
+    case WM_ERASEBKGND: SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 1); return TRUE;
+    case WM_PAINT:
+      if (!box) return FALSE;
+      Paint(dlg, *box);
+      return TRUE;
+    case WM_COMMAND: {
+      int id = LOWORD(wParam);
+      if (!box) return FALSE;
+      UINT kind = box->type & MB_TYPEMASK;
+      if (id == IDCANCEL) {
+        // Esc and WM_CLOSE: Cancel where there is one, OK on a box of one button.
+        if (kind == MB_YESNO) return TRUE;
+        EndDialog(dlg, kind == MB_OKCANCEL ? IDCANCEL : IDOK);
+        return TRUE;
+      }
+      if (id == IDOK || id == IDYES || id == IDNO) {
+        EndDialog(dlg, id);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default: return FALSE;
+  }
+}
+
+}  // namespace
+}  // namespace vq::user
+
+using namespace vq::user;
+
+void vq::SetApplicationTitle(const std::wstring& title) { TitleSetting() = title; }
+
+std::wstring vq::ApplicationTitle() {
+  if (!TitleSetting().empty()) return TitleSetting();
+  wchar_t path[1024] = {};
+  GetModuleFileNameW(nullptr, path, 1024);
+  std::wstring name = path;
+  size_t slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name = name.substr(slash + 1);
+  size_t dot = name.find_last_of(L'.');
+  if (dot != std::wstring::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  Box box;
+  box.text = text ? text : L"";
+  box.caption = caption ? caption : vq::ApplicationTitle();
+  box.type = type;
+  if (owner && IsWindow(owner)) owner = Root(owner);
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_VISIBLE | DS_MODALFRAME;
+  t.exStyle = (type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0u;
+  t.title = box.caption;
+  t.cx = 100;
+  t.cy = 50;
+  INT_PTR r = DialogBoxIndirectParamW(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&box));
+  return r <= 0 ? 0 : static_cast<int>(r);
+}
