@@ -17,12 +17,9 @@ namespace {
 // files from there (an exported profile, a record.ini) are written in it.
 UINT IniCodePageOfLanguage(const CString& strLanguage) {
   switch (UiLanguageOfCode(strLanguage)) {
-    case UI_LANG_CHS:
-      return 936;
-    case UI_LANG_CHT:
-      return 950;
-    default:
-      return 1252;
+    case UI_LANG_CHS: return 936;
+    case UI_LANG_CHT: return 950;
+    default: return 1252;
   }
 }
 

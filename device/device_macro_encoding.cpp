@@ -23,9 +23,7 @@ class ImageBuilder {
   constexpr ImageBuilder() { Put({0x00, 0x01}); }  // loop count 1
   constexpr void P(BYTE d) { Put({d, 0xF0}); }
   constexpr void R(BYTE d) { Put({static_cast<BYTE>(0x80 | d), 0xF0}); }
-  constexpr void M(BYTE d, int dx, int dy) {
-    Put({d, kCursorMoveMark, static_cast<BYTE>(dx), static_cast<BYTE>(dy)});
-  }
+  constexpr void M(BYTE d, int dx, int dy) { Put({d, kCursorMoveMark, static_cast<BYTE>(dx), static_cast<BYTE>(dy)}); }
   constexpr std::array<BYTE, N> Finish() {
     Put({0x00, 0x00});  // end mark
     if (length_ != N) throw "built-in gun macro of the wrong length";
@@ -61,8 +59,7 @@ constexpr std::array<BYTE, 292> MakeBuiltInGunMacro1() {
   struct Range {
     int lastShot, a, c, e, w;
   };
-  constexpr Range kRanges[] = {
-      {1, 9, 0, 1, 7}, {8, 5, 0, 1, 1}, {14, 7, 0, 3, 1}, {20, 9, 0, 3, 1}, {24, 9, 1, 3, 1}};
+  constexpr Range kRanges[] = {{1, 9, 0, 1, 7}, {8, 5, 0, 1, 1}, {14, 7, 0, 3, 1}, {20, 9, 0, 3, 1}, {24, 9, 1, 3, 1}};
   ImageBuilder<292> image;
   for (int shot = 1; shot <= 24; ++shot) {
     const Range* r = kRanges;
@@ -77,21 +74,18 @@ constexpr std::array<BYTE, 292> MakeBuiltInGunMacro1() {
 
 constexpr std::array<BYTE, 504> kBuiltInGunMacro0 = MakeBuiltInGunMacro0();
 constexpr std::array<BYTE, 292> kBuiltInGunMacro1 = MakeBuiltInGunMacro1();
-constexpr std::array<BYTE, 64> kBuiltInGunMacro2 = {
-    0x00, 0x01,                                                  // loop count
-    0x05, 0xF0, 0x1A, 0xFA, 0x02, 0xF4, 0x1A, 0xFA, 0xFE, 0xF4,  //
-    0x1A, 0xFA, 0x02, 0xF6, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF6,  //
-    0x05, 0xF0, 0x1A, 0xFA, 0x02, 0xF2, 0x1A, 0xFA, 0xFE, 0xF2,  //
-    0x1A, 0xFA, 0x02, 0xF2, 0x17, 0xFA, 0xFE, 0xF2, 0x81, 0xF0,  //
-    0x1B, 0xF0, 0x02, 0xFA, 0x02, 0xF1, 0x1A, 0xFA, 0xFE, 0xF1,  //
-    0x17, 0xFA, 0x02, 0xF1, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF1,  //
-    0x00, 0x00};                                                 // end mark
+constexpr std::array<BYTE, 64> kBuiltInGunMacro2 = {0x00, 0x01,  // loop count
+                                                    0x05, 0xF0, 0x1A, 0xFA, 0x02, 0xF4, 0x1A, 0xFA, 0xFE, 0xF4,  //
+                                                    0x1A, 0xFA, 0x02, 0xF6, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF6,  //
+                                                    0x05, 0xF0, 0x1A, 0xFA, 0x02, 0xF2, 0x1A, 0xFA, 0xFE, 0xF2,  //
+                                                    0x1A, 0xFA, 0x02, 0xF2, 0x17, 0xFA, 0xFE, 0xF2, 0x81, 0xF0,  //
+                                                    0x1B, 0xF0, 0x02, 0xFA, 0x02, 0xF1, 0x1A, 0xFA, 0xFE, 0xF1,  //
+                                                    0x17, 0xFA, 0x02, 0xF1, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF1,  //
+                                                    0x00, 0x00};  // end mark
 
 // ---- Encoder -------------------------------------------------------------
 
-bool Contains(const std::wstring& text, std::wstring_view part) {
-  return text.find(part) != std::wstring::npos;
-}
+bool Contains(const std::wstring& text, std::wstring_view part) { return text.find(part) != std::wstring::npos; }
 
 // Every occurrence of part removed, left to right.
 std::wstring RemoveAll(std::wstring text, std::wstring_view part) {
@@ -128,15 +122,14 @@ bool PutKey(EventWriter& out, bool release, BYTE usage, int delay) {
   const BYTE flag = release ? 0x80 : 0x00;
   if (delay < 256) return out.Put({static_cast<BYTE>(flag | (delay / 2)), usage});
   const int units = delay / 50;
-  return out.Put({static_cast<BYTE>(flag | (delay % 50)), usage, 0x00, kLongDelayMark,
-                  HIBYTE(units), LOBYTE(units)});
+  return out.Put({static_cast<BYTE>(flag | (delay % 50)), usage, 0x00, kLongDelayMark, HIBYTE(units), LOBYTE(units)});
 }
 
 bool PutCursorMove(EventWriter& out, BYTE dx, BYTE dy, int delay) {
   if (delay < 512) return out.Put({static_cast<BYTE>(delay / 2), kCursorMoveMark, dx, dy});
   const int units = delay / 50;
-  return out.Put({static_cast<BYTE>(delay % 50), kCursorMoveMark, dx, dy, 0x00, kLongDelayMark,
-                  HIBYTE(units), LOBYTE(units)});
+  return out.Put(
+      {static_cast<BYTE>(delay % 50), kCursorMoveMark, dx, dy, 0x00, kLongDelayMark, HIBYTE(units), LOBYTE(units)});
 }
 
 }  // namespace
@@ -150,8 +143,8 @@ const BYTE* BuiltInGunMacro(int index) {
   }
 }
 
-WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot,
-                       const MacroItemReader& readItem, BYTE* block) {
+WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot, const MacroItemReader& readItem,
+                       BYTE* block) {
   int loop = _wtoi(loopText.c_str());
   if (loop < 1 || loop > 65535) loop = 1;
   block[0] = HIBYTE(loop);

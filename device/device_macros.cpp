@@ -24,8 +24,7 @@ void CompileMacrosForDevice() {
 
     const bool gunSlot = g_Profile.m_abyMacroSlotIsGun[s] != 0;
     const int index = g_Profile.m_abyMacroSlotIndex[s];
-    const std::wstring name =
-        ReadMacroListName(path, gunSlot ? kGunMacroListSection : kMacroListSection, index);
+    const std::wstring name = ReadMacroListName(path, gunSlot ? kGunMacroListSection : kMacroListSection, index);
 
     WORD size;
     if (gunSlot && index < kBuiltInGunMacroCount) {
@@ -50,8 +49,8 @@ void WriteMacroData() {
 
   const GunStream stream = BuildGunStream(g_Profile, g_byUseFactoryProfile != 0);
   for (std::size_t i = 0; i < stream.chunkCount; ++i) {
-    const CommandBlock block = {CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(kFirstGunMacroSlot + i), kMacroChunkSize,
-                                0, 0, 0, 0, 0};
+    const CommandBlock block = {
+        CMD_WRITE_MACRO_BLOCK, static_cast<BYTE>(kFirstGunMacroSlot + i), kMacroChunkSize, 0, 0, 0, 0, 0};
     SendBulkData(block, stream.bytes.data() + i * kMacroChunkSize, kMacroChunkSize);
     Sleep(50);
   }
@@ -60,8 +59,8 @@ void WriteMacroData() {
 void SendGunMacroLengths() {
   for (int s = kFirstGunMacroSlot; s < kFirstGunMacroSlot + kGunSegmentCount; ++s) {
     const WORD h = static_cast<WORD>(g_Profile.m_awMacroSlotSize[s] / 2);
-    const CommandBlock block = {CMD_SET_GUN_SEGMENT_LENGTH, LOBYTE(h), HIBYTE(h), 0, 0,
-                                static_cast<BYTE>(s - kFirstGunMacroSlot), 0, 0};
+    const CommandBlock block = {
+        CMD_SET_GUN_SEGMENT_LENGTH, LOBYTE(h), HIBYTE(h), 0, 0, static_cast<BYTE>(s - kFirstGunMacroSlot), 0, 0};
     BYTE report[REPORT_BUFFER_SIZE] = {};
     BuildCommandReport(block, report);
     HidD_SetFeature(g_hCommandDevice, report, g_nFeatureLength);

@@ -29,10 +29,10 @@ inline constexpr std::size_t kMacroChunkSize = 128;  // bytes per macro block co
 inline constexpr std::size_t kGunStreamChunkLimit = kGunStreamSize / kMacroChunkSize + 1;
 inline constexpr std::size_t kGunStreamBufferSize = kGunStreamChunkLimit * kMacroChunkSize;
 
-inline constexpr int kCompiledMacroSlots = 10;    // slots 0..9
-inline constexpr int kOrdinaryMacroSlots = 5;     // slots 0..4, device macros 1..5
-inline constexpr int kFirstGunMacroSlot = 6;      // slots 6..9, gun segments 0..3
-inline constexpr int kGunStreamSlots = 3;         // slots 6..8 make the gun stream
+inline constexpr int kCompiledMacroSlots = 10;  // slots 0..9
+inline constexpr int kOrdinaryMacroSlots = 5;   // slots 0..4, device macros 1..5
+inline constexpr int kFirstGunMacroSlot = 6;    // slots 6..9, gun segments 0..3
+inline constexpr int kGunStreamSlots = 3;       // slots 6..8 make the gun stream
 inline constexpr int kGunSegmentCount = 4;
 
 inline constexpr BYTE kCursorMoveMark = 0xFA;
@@ -56,8 +56,8 @@ using MacroItemReader = std::function<std::optional<std::wstring>(int index)>;
 //
 // Bounded: encoding stops before an event that would not fit in the block
 // together with its end mark, and where readItem ends the list.
-WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot,
-                       const MacroItemReader& readItem, BYTE* block);
+WORD EncodeDeviceMacro(const std::wstring& loopText, int itemCount, bool gunSlot, const MacroItemReader& readItem,
+                       BYTE* block);
 
 // The gun stream as WriteMacroData sends it.
 struct GunStream {

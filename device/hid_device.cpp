@@ -76,7 +76,8 @@ BOOL FindDevice() {
 
       // Most HID devices of a machine are not ours to open: one that cannot
       // be probed is passed over.
-      HANDLE probe = CreateFileW(g_strDevicePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      HANDLE probe =
+          CreateFileW(g_strDevicePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
       if (probe == INVALID_HANDLE_VALUE) continue;
 
       HIDD_ATTRIBUTES attributes = {};

@@ -52,10 +52,10 @@ struct CommandBlock {
 };
 static_assert(sizeof(CommandBlock) == 8);
 
-constexpr UINT COMMAND_REPORT_LENGTH = 9;   // report ID 0, c0..c7
-constexpr UINT BULK_REPORT_LENGTH = 33;     // report ID 0, 32 data bytes
+constexpr UINT COMMAND_REPORT_LENGTH = 9;  // report ID 0, c0..c7
+constexpr UINT BULK_REPORT_LENGTH = 33;    // report ID 0, 32 data bytes
 constexpr UINT BULK_BLOCK_SIZE = 32;
-constexpr UINT REPORT_BUFFER_SIZE = 16;     // the senders' zeroed feature buffer
+constexpr UINT REPORT_BUFFER_SIZE = 16;  // the senders' zeroed feature buffer
 
 // 0xFF - (c0 + ... + c6), modulo 256: the complement of the 8-bit sum.
 BYTE CommandChecksum(const CommandBlock& block);
@@ -80,22 +80,22 @@ static_assert(sizeof(ButtonEntry) == 4);
 // What the device link keeps about the connected mouse; cleared to zero
 // whenever the mouse is found.
 struct DeviceStateBlock {
-  BYTE m_byActiveProfile;                // c1 of the CMD_GET_ACTIVE_PROFILE reply
-  BYTE m_abyFunctionOption[3];           // c1..c3 of the CMD_GET_FUNCTION_OPTION reply
-  BYTE m_byReportRateCode;               // staged for CMD_SET_REPORT_RATE by the full write
-  ButtonEntry m_aKeyMatrixStaging[16];   // the key matrix being sent
+  BYTE m_byActiveProfile;               // c1 of the CMD_GET_ACTIVE_PROFILE reply
+  BYTE m_abyFunctionOption[3];          // c1..c3 of the CMD_GET_FUNCTION_OPTION reply
+  BYTE m_byReportRateCode;              // staged for CMD_SET_REPORT_RATE by the full write
+  ButtonEntry m_aKeyMatrixStaging[16];  // the key matrix being sent
 };
 
 extern DeviceStateBlock g_DeviceState;
 
 // ---- Globals ------------------------------------------------------------------------------
 
-extern HANDLE g_hCommandDevice;                   // the open command collection, or INVALID_HANDLE_VALUE
-extern std::atomic<HANDLE> g_hEventDevice;        // the open event collection (overlapped reads), or invalid
-extern USHORT g_nFeatureLength;                   // FeatureReportByteLength of the command collection (9)
-extern std::atomic<USHORT> g_nEventInputLength;   // InputReportByteLength of the event collection
+extern HANDLE g_hCommandDevice;                  // the open command collection, or INVALID_HANDLE_VALUE
+extern std::atomic<HANDLE> g_hEventDevice;       // the open event collection (overlapped reads), or invalid
+extern USHORT g_nFeatureLength;                  // FeatureReportByteLength of the command collection (9)
+extern std::atomic<USHORT> g_nEventInputLength;  // InputReportByteLength of the event collection
 extern std::atomic<BOOL> g_bConnected;           // TRUE while the command collection is open
-extern CString g_strDevicePath;                   // the interface the search is examining
+extern CString g_strDevicePath;                  // the interface the search is examining
 
 // The event reader's OVERLAPPED; its event (made by the start-up, manual
 // reset) is signalled by a search that has ended with the mouse found.

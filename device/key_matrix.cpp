@@ -98,20 +98,15 @@ ButtonEntry EntryOfButton(const ProfileSettings& p, int m, int b) {
       const BYTE u = p.m_abyMediaUsage[b];
       return {ENTRY_CONSUMER, 0x00, u, static_cast<BYTE>(u == 0x83 ? 0x01 : 0x00)};
     }
-    case KIND_BASIC_COMMAND:
-      return {ENTRY_KEYBOARD, 0x00, 0xE0, p.m_abyBasicCommand[b]};  // Left Ctrl + key
+    case KIND_BASIC_COMMAND: return {ENTRY_KEYBOARD, 0x00, 0xE0, p.m_abyBasicCommand[b]};  // Left Ctrl + key
     case KIND_ADDITIONAL_COMMAND: {
       const BYTE i = p.m_abyExtraCommand[b];
       return i < std::size(kAdditionalCommandEntries) ? kAdditionalCommandEntries[i] : kEmptyEntry;
     }
-    case KIND_KEY:
-      return {ENTRY_KEYBOARD, 0x00, p.m_abyKeyCode[b], 0x00};
-    case KIND_MACRO:
-      return {ENTRY_MACRO, p.m_abyMacroLoopMode[b], static_cast<BYTE>(p.m_abyMacroSlot[b] + 1), 0x00};
-    case KIND_GUN:
-      return {ENTRY_MATRIX, 0x00, 0x01, GunSwitchTarget(p, m, b)};
-    default:
-      break;
+    case KIND_KEY: return {ENTRY_KEYBOARD, 0x00, p.m_abyKeyCode[b], 0x00};
+    case KIND_MACRO: return {ENTRY_MACRO, p.m_abyMacroLoopMode[b], static_cast<BYTE>(p.m_abyMacroSlot[b] + 1), 0x00};
+    case KIND_GUN: return {ENTRY_MATRIX, 0x00, 0x01, GunSwitchTarget(p, m, b)};
+    default: break;
   }
   return byKind < kButtonKindCount ? kFixedEntryOfKind[byKind] : kEmptyEntry;
 }

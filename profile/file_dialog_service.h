@@ -10,10 +10,9 @@
 #include <deque>
 #include <vector>
 
+#include "platform/base/commdlg.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
-#include "platform/base/commdlg.h"
-
 
 // What CFileDialog is constructed with.
 struct FileDialogRequest {
@@ -42,8 +41,8 @@ class HeadlessFileDialogService : public FileDialogService {
   BOOL DoModal(const FileDialogRequest& request, CString& pathName) override;
 
   void QueueAnswer(const CString& pathName);  // the next dialog chooses this path
-  void QueueCancel();                          // the next dialog is cancelled
-  void Reset();                                // forgets answers and requests
+  void QueueCancel();                         // the next dialog is cancelled
+  void Reset();                               // forgets answers and requests
 
   const std::vector<FileDialogRequest>& Requests() const { return m_requests; }
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "texts/ui_text_table.h"
 #include "profile/app_state.h"
+#include "texts/ui_text_table.h"
 
 ProfileSettings g_Profile;
 ProfileSettings g_ProfileBackup;

@@ -62,7 +62,7 @@ void BootLoader::GetFeature(std::uint8_t* report, std::size_t length) {
       resetPending_ = false;
       connected_ = false;
       target = flash_->locked && flash_->bootSelect == wire::kRunUserProgram ? ResetTarget::kUserProgram
-                                                                           : ResetTarget::kBootLoader;
+                                                                             : ResetTarget::kBootLoader;
       onReset = onReset_;
     }
   }
@@ -145,9 +145,7 @@ void BootLoader::Handle(const std::uint8_t* request, std::uint8_t* reply) {
       connected_ = false;
       status = wire::kStatusOk;
       break;
-    default:
-      status = wire::kStatusBadRequest;
-      break;
+    default: status = wire::kStatusBadRequest; break;
   }
   requests_.emplace_back(note);
 }
@@ -170,7 +168,8 @@ std::uint8_t BootLoader::Write(std::uint32_t address, std::uint32_t length, cons
   const int lastPage = static_cast<int>((address + length - 1) / kFlashPageSize);
   const int failPage = verify ? faults_.verifyFailPage : faults_.programFailPage;
   if (failPage >= firstPage && failPage <= lastPage) return verify ? wire::kStatusDiffers : wire::kStatusFailed;
-  if (verify) return std::equal(data, data + length, program.begin() + address) ? wire::kStatusOk : wire::kStatusDiffers;
+  if (verify)
+    return std::equal(data, data + length, program.begin() + address) ? wire::kStatusOk : wire::kStatusDiffers;
   for (std::uint32_t i = 0; i < length; ++i) program[address + i] &= data[i];
   return wire::kStatusOk;
 }

@@ -42,13 +42,13 @@ struct McuFlash {
 };
 
 struct BootLoaderFaults {
-  int connectFailures = 0;       // the next n connects are refused
-  bool infoFails = false;        // the info query is refused
+  int connectFailures = 0;                         // the next n connects are refused
+  bool infoFails = false;                          // the info query is refused
   std::optional<std::uint32_t> reportedPageSize;   // info reports this instead
   std::optional<std::uint32_t> reportedPageCount;  // info reports this instead
-  int eraseFailPage = -1;        // erasing this page fails
-  int programFailPage = -1;      // programming into this page fails
-  int verifyFailPage = -1;       // this page never verifies
+  int eraseFailPage = -1;                          // erasing this page fails
+  int programFailPage = -1;                        // programming into this page fails
+  int verifyFailPage = -1;                         // this page never verifies
   bool lockFails = false;
 };
 

@@ -44,7 +44,8 @@ class BootLoaderLink : public vq::isp::Transport {
 // its lifetime.  Resets are recorded, not carried out.
 struct DirectBootLoader {
   DirectBootLoader(std::uint8_t versionHigh, std::uint8_t versionLow)
-      : flash(std::make_shared<McuFlash>()), bootLoader(std::make_shared<BootLoader>(flash)),
+      : flash(std::make_shared<McuFlash>()),
+        bootLoader(std::make_shared<BootLoader>(flash)),
         link(std::make_shared<BootLoaderLink>(bootLoader)) {
     flash->program = MakeTestProgramData(versionHigh, versionLow);
     flash->locked = true;

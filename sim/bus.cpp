@@ -11,7 +11,8 @@
 namespace vq::sim {
 
 std::wstring CollectionPath(const Device& device, const CollectionSpec& collection) {
-  return hid::MakeInterfacePath(device.vendorId(), device.productId(), collection.interfaceNumber, 0, device.instance());
+  return hid::MakeInterfacePath(device.vendorId(), device.productId(), collection.interfaceNumber, 0,
+                                device.instance());
 }
 
 namespace {
@@ -52,11 +53,11 @@ class BusHandle : public hid::Device {
 
   void StartRead(hid::ReadCallback done) override {
     std::unique_lock lock(m_);
-    DWORD error = !open_ ? ERROR_INVALID_HANDLE
-                  : !alive_ ? ERROR_DEVICE_NOT_CONNECTED
+    DWORD error = !open_                      ? ERROR_INVALID_HANDLE
+                  : !alive_                   ? ERROR_DEVICE_NOT_CONNECTED
                   : !(access_ & GENERIC_READ) ? ERROR_ACCESS_DENIED
-                  : pending_ ? ERROR_BUSY
-                             : ERROR_SUCCESS;
+                  : pending_                  ? ERROR_BUSY
+                                              : ERROR_SUCCESS;
     if (error != ERROR_SUCCESS) {
       lock.unlock();
       done(error, nullptr, 0);
@@ -72,7 +73,9 @@ class BusHandle : public hid::Device {
     pending_ = std::move(done);
   }
 
-  void CancelRead() override { EndRead(ERROR_OPERATION_ABORTED, [] {}); }
+  void CancelRead() override {
+    EndRead(ERROR_OPERATION_ABORTED, [] {});
+  }
 
   void Close() override {
     EndRead(ERROR_OPERATION_ABORTED, [this] {
@@ -253,7 +256,8 @@ std::shared_ptr<hid::Device> BusCore::Open(const std::wstring& path, DWORD acces
   auto handle = std::make_shared<BusHandle>(device, collection, *info, access);
   std::lock_guard lock(m);
   if (std::find(plugged.begin(), plugged.end(), device) == plugged.end()) return fail(ERROR_FILE_NOT_FOUND);
-  handles.erase(std::remove_if(handles.begin(), handles.end(), [](const auto& w) { return w.expired(); }), handles.end());
+  handles.erase(std::remove_if(handles.begin(), handles.end(), [](const auto& w) { return w.expired(); }),
+                handles.end());
   handles.push_back(handle);
   return handle;
 }

@@ -129,7 +129,8 @@ struct BusServer::Impl : std::enable_shared_from_this<Impl> {
           const std::uint32_t length = r.U32();
           auto bytes = r.Bytes();
           DWORD error = ERROR_INVALID_HANDLE;
-          if (device && r.ok() && length && bytes.size() == length) error = device->GetFeature(bytes.data(), bytes.size());
+          if (device && r.ok() && length && bytes.size() == length)
+            error = device->GetFeature(bytes.data(), bytes.size());
           c.Send(Writer(hid::wire::kReply).U32(error).Bytes(bytes.data(), error == ERROR_SUCCESS ? bytes.size() : 0));
           break;
         }
@@ -175,8 +176,7 @@ struct BusServer::Impl : std::enable_shared_from_this<Impl> {
           c.Send(Writer(hid::wire::kReply).U8(ok ? 1 : 0).Str(reply));
           break;
         }
-        default:
-          break;
+        default: break;
       }
     }
     if (device) device->Close();

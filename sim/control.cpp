@@ -93,7 +93,8 @@ SimControl::SimControl(Bus& bus, std::shared_ptr<Mouse> mouse) : bus_(bus), mous
     return true;
   });
   Register("fault", [this, usage](const auto& args, std::string* reply) {
-    const char* text = "usage: fault probe-open|open|preparsed|caps on|off | unplug-at K | enum-at K | list on|off | none";
+    const char* text =
+        "usage: fault probe-open|open|preparsed|caps on|off | unplug-at K | enum-at K | list on|off | none";
     if (args.size() < 2) return usage(reply, text);
     Faults f = mouse_->GetFaults();
     bool on = false;

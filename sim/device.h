@@ -108,7 +108,8 @@ class Device : public std::enable_shared_from_this<Device> {
   // Called with the device's lock held (a recursive mutex: handlers may
   // send input or call the device's own methods).  `note` is kept with the
   // report's transcript entry.
-  virtual DWORD OnSetFeature(const std::string& collection, const BYTE* report, std::size_t length, std::string* note) = 0;
+  virtual DWORD OnSetFeature(const std::string& collection, const BYTE* report, std::size_t length,
+                             std::string* note) = 0;
   virtual DWORD OnGetFeature(const std::string& collection, BYTE* report, std::size_t length, std::string* note) = 0;
   virtual DWORD OnOutput(const std::string& collection, const BYTE* report, std::size_t length, std::string* note) = 0;
 

@@ -12,8 +12,7 @@ namespace vq::sim {
 // ---- the boot loader on the bus -------------------------------------------
 
 BootLoaderDevice::BootLoaderDevice(std::shared_ptr<BootLoader> bootLoader)
-    : Device(vq::isp::kBootLoaderVendorId, vq::isp::kBootLoaderProductId, 0x0100),
-      bootLoader_(std::move(bootLoader)) {}
+    : Device(vq::isp::kBootLoaderVendorId, vq::isp::kBootLoaderProductId, 0x0100), bootLoader_(std::move(bootLoader)) {}
 
 std::vector<CollectionSpec> BootLoaderDevice::Collections() const {
   CollectionSpec c;
@@ -183,13 +182,20 @@ bool ApplyFault(BootLoaderFaults& f, const std::vector<std::string>& args) {
   long long n = 0;
   if (what == "info" || what == "lock") return Switch(args[2], what == "info" ? &f.infoFails : &f.lockFails);
   if (!Number(args[2], &n) || n < -1 || n > 0xFFFFFFFFll) return false;
-  if (what == "connect") f.connectFailures = static_cast<int>(n);
-  else if (what == "page-size") f.reportedPageSize = static_cast<std::uint32_t>(n);
-  else if (what == "page-count") f.reportedPageCount = static_cast<std::uint32_t>(n);
-  else if (what == "erase-at") f.eraseFailPage = static_cast<int>(n);
-  else if (what == "program-at") f.programFailPage = static_cast<int>(n);
-  else if (what == "verify-at") f.verifyFailPage = static_cast<int>(n);
-  else return false;
+  if (what == "connect")
+    f.connectFailures = static_cast<int>(n);
+  else if (what == "page-size")
+    f.reportedPageSize = static_cast<std::uint32_t>(n);
+  else if (what == "page-count")
+    f.reportedPageCount = static_cast<std::uint32_t>(n);
+  else if (what == "erase-at")
+    f.eraseFailPage = static_cast<int>(n);
+  else if (what == "program-at")
+    f.programFailPage = static_cast<int>(n);
+  else if (what == "verify-at")
+    f.verifyFailPage = static_cast<int>(n);
+  else
+    return false;
   return true;
 }
 
@@ -202,7 +208,8 @@ void Microcontroller::RegisterControl(SimControl& control) {
   };
   control.Register("probe-mode", [this, usage](const std::vector<std::string>& args, std::string* reply) {
     ProbeMode mode;
-    if (args.size() != 2 || !ParseProbeMode(args[1], &mode)) return usage(reply, "usage: probe-mode plain|scrambled|none");
+    if (args.size() != 2 || !ParseProbeMode(args[1], &mode))
+      return usage(reply, "usage: probe-mode plain|scrambled|none");
     SetProbeMode(mode);
     *reply = std::string("probe mode ") + ProbeModeName(mode);
     return true;
@@ -214,7 +221,8 @@ void Microcontroller::RegisterControl(SimControl& control) {
   });
   control.Register("mcu-firmware", [this, usage](const std::vector<std::string>& args, std::string* reply) {
     BYTE high, low;
-    if (args.size() != 3 || !Hex(args[1], &high) || !Hex(args[2], &low)) return usage(reply, "usage: mcu-firmware HH HH");
+    if (args.size() != 3 || !Hex(args[1], &high) || !Hex(args[2], &low))
+      return usage(reply, "usage: mcu-firmware HH HH");
     LoadFirmware(high, low);
     *reply = "firmware " + HexBytes(std::vector<BYTE>{high, low});
     return true;

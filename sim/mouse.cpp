@@ -204,7 +204,8 @@ void Mouse::Execute(const Block& c, std::string* note) {
     reply_ = r;
   };
   auto bulk = [&](bool shapeOk) {
-    if (!shapeOk) ReportProtocolError("bulk header with c1 " + std::to_string(c[1]) + ", c2 " + std::to_string(c[2]), note);
+    if (!shapeOk)
+      ReportProtocolError("bulk header with c1 " + std::to_string(c[1]) + ", c2 " + std::to_string(c[2]), note);
     Bulk b;
     b.command = shapeOk ? c[0] : 0;  // a bad header still takes its blocks, but stores nothing
     b.target = c[1];
@@ -215,12 +216,11 @@ void Mouse::Execute(const Block& c, std::string* note) {
   };
   switch (c[0]) {
     case 0x01:
-      if (c[1] != 1 && c[1] != 2 && c[1] != 4 && c[1] != 8) ReportProtocolError("report interval " + std::to_string(c[1]), note);
+      if (c[1] != 1 && c[1] != 2 && c[1] != 4 && c[1] != 8)
+        ReportProtocolError("report interval " + std::to_string(c[1]), note);
       state_.reportInterval = c[1];
       break;
-    case 0x02:
-      ++state_.preMacroCount;
-      break;
+    case 0x02: ++state_.preMacroCount; break;
     case 0x04:
       if (c[5] > 3) {
         ReportProtocolError("gun segment " + std::to_string(c[5]), note);
@@ -234,12 +234,8 @@ void Mouse::Execute(const Block& c, std::string* note) {
       else
         ReportProtocolError("factory reset with c1 " + std::to_string(c[1]), note);
       break;
-    case 0x0D:
-      state_.lighting = Lighting{c[1], c[2], c[3]};
-      break;
-    case 0x0E:
-      state_.sensitivity = std::array<BYTE, 2>{c[1], c[2]};
-      break;
+    case 0x0D: state_.lighting = Lighting{c[1], c[2], c[3]}; break;
+    case 0x0E: state_.sensitivity = std::array<BYTE, 2>{c[1], c[2]}; break;
     case 0x10: bulk(c[1] == 1 && c[2] == 24); break;
     case 0x11: bulk(c[1] == 6 && c[2] == 8); break;
     case 0x12: bulk(c[1] >= 1 && c[1] <= 4 && c[2] == 64); break;
@@ -287,7 +283,8 @@ DWORD Mouse::OnOutput(const std::string& collection, const BYTE* report, std::si
     return ERROR_INVALID_FUNCTION;
   }
   if (length != kOutputLength || report[0] != 0) {
-    ReportProtocolError("output report of " + std::to_string(length) + " bytes, report ID " + std::to_string(report[0]), note);
+    ReportProtocolError("output report of " + std::to_string(length) + " bytes, report ID " + std::to_string(report[0]),
+                        note);
     return ERROR_INVALID_PARAMETER;
   }
   if (!bulk_) {
@@ -335,8 +332,7 @@ void Mouse::Commit(const Bulk& bulk, std::string* note) {
       state_.macroBlocks[bulk.target] = a;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

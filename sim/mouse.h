@@ -43,16 +43,16 @@ struct Lighting {
 
 // What the mouse holds.  Unset (nullopt, absent) until written.
 struct MouseState {
-  std::optional<BYTE> reportInterval;            // 0x01 c1: 1, 2, 4 or 8 ms
-  std::optional<std::array<BYTE, 2>> sensitivity;  // 0x0E c1, c2 (step x 20)
-  std::optional<std::array<BYTE, 8>> dpiTable;     // 0x11 data: six stage bytes, two zeros
-  std::optional<std::array<BYTE, 24>> colours;     // 0x10 data: seven RGB triples, three zeros
+  std::optional<BYTE> reportInterval;                              // 0x01 c1: 1, 2, 4 or 8 ms
+  std::optional<std::array<BYTE, 2>> sensitivity;                  // 0x0E c1, c2 (step x 20)
+  std::optional<std::array<BYTE, 8>> dpiTable;                     // 0x11 data: six stage bytes, two zeros
+  std::optional<std::array<BYTE, 24>> colours;                     // 0x10 data: seven RGB triples, three zeros
   std::array<std::optional<std::array<BYTE, 64>>, 4> keyMatrices;  // 0x12, c1 = matrix + 1
-  std::map<int, std::array<BYTE, 128>> macroBlocks;  // 0x13 by block number: 1..5 macros, 6.. gun stream
-  std::array<std::optional<USHORT>, 4> gunSegmentWords;  // 0x04 by c5: c1 | c2 << 8 (half the byte length)
-  std::optional<Lighting> lighting;                      // 0x0D
-  int preMacroCount = 0;                                 // 0x02 received
-  int factoryResetCount = 0;                             // 0x0B 02 received
+  std::map<int, std::array<BYTE, 128>> macroBlocks;                // 0x13 by block number: 1..5 macros, 6.. gun stream
+  std::array<std::optional<USHORT>, 4> gunSegmentWords;            // 0x04 by c5: c1 | c2 << 8 (half the byte length)
+  std::optional<Lighting> lighting;                                // 0x0D
+  int preMacroCount = 0;                                           // 0x02 received
+  int factoryResetCount = 0;                                       // 0x0B 02 received
 
   // The gun stream: blocks 6, 7, ... up to the first missing one.
   std::vector<BYTE> GunStream() const;
@@ -131,7 +131,7 @@ class Mouse : public Device {
  private:
   struct Bulk {
     BYTE command = 0;
-    BYTE target = 0;  // c1
+    BYTE target = 0;        // c1
     std::size_t count = 0;  // c2
     std::size_t blocks = 0;
     std::vector<BYTE> data;

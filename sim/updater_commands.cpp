@@ -10,12 +10,9 @@ using namespace vq::boot;
 
 const char* ProbeModeName(ProbeMode mode) {
   switch (mode) {
-    case ProbeMode::kPlain:
-      return "plain";
-    case ProbeMode::kScrambled:
-      return "scrambled";
-    case ProbeMode::kNone:
-      break;
+    case ProbeMode::kPlain: return "plain";
+    case ProbeMode::kScrambled: return "scrambled";
+    case ProbeMode::kNone: break;
   }
   return "none";
 }

@@ -6,14 +6,14 @@
 // all languages, replaced at start-up by text slots 41 to 43.
 #pragma once
 
-#include "texts/ui_text_table.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
+#include "texts/ui_text_table.h"
 
-inline constexpr int kDpiFunctionCount = 3;          // DPI +, DPI -, DPI loop
-inline constexpr int kMultimediaCommandCount = 8;    // menu commands 2050 + i
-inline constexpr int kBasicCommandCount = 10;        // menu commands 2060 + i
-inline constexpr int kAdditionalCommandCount = 7;    // menu commands 2030 + i
+inline constexpr int kDpiFunctionCount = 3;        // DPI +, DPI -, DPI loop
+inline constexpr int kMultimediaCommandCount = 8;  // menu commands 2050 + i
+inline constexpr int kBasicCommandCount = 10;      // menu commands 2060 + i
+inline constexpr int kAdditionalCommandCount = 7;  // menu commands 2030 + i
 
 // Entry i names DPI function i + 1.  Built as "DPI +", "DPI -", "DPI Loop".
 extern CString DpiFunctionNames[kDpiFunctionCount];

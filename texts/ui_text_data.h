@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
+#include "platform/base/types.h"
 #include "texts/ui_text_slots.h"
 #include "texts/ui_text_table.h"
-#include "platform/base/types.h"
 
 struct UiTextRow {
   UiTextSlot nSlot;

@@ -14,9 +14,8 @@ bool IsUpdaterMouse(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
 }
 
 bool IsBootLoader(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
-  return attributes.VendorID == vq::isp::kBootLoaderVendorId &&
-         attributes.ProductID == vq::isp::kBootLoaderProductId && caps.UsagePage == vq::isp::kBootLoaderUsagePage &&
-         caps.FeatureReportByteLength != 0;
+  return attributes.VendorID == vq::isp::kBootLoaderVendorId && attributes.ProductID == vq::isp::kBootLoaderProductId &&
+         caps.UsagePage == vq::isp::kBootLoaderUsagePage && caps.FeatureReportByteLength != 0;
 }
 
 ListingAction ListDevice(TJvHidDevice& device, int index) {

@@ -41,8 +41,8 @@ std::wstring PrepareFirmware(const BYTE* slot) {
   WORD length2 = 0, length3 = 0;
   ProgramData = nullptr;
   ProgramDataLength = 0;
-  if (LoadProgdata(ImageBuffer.data(), static_cast<DWORD>(ImageBuffer.size()), &ProgramData, &ProgramDataLength,
-                   &area2, &length2, &area3, &length3) != 0 ||
+  if (LoadProgdata(ImageBuffer.data(), static_cast<DWORD>(ImageBuffer.size()), &ProgramData, &ProgramDataLength, &area2,
+                   &length2, &area3, &length3) != 0 ||
       GetChksum(1) != HeaderValues.expectedChecksum || ProgramDataLength != vq::boot::kProgramDataSize) {
     UpdateDisabled = true;
     return {};

@@ -20,10 +20,10 @@ struct FirmwareHeader {
 };
 
 // Update's image state, prepared once from the slot by PrepareFirmware.
-extern bool UpdateDisabled;          // empty slot or refused image
-extern FirmwareHeader HeaderValues;  // copied from the slot's header
+extern bool UpdateDisabled;            // empty slot or refused image
+extern FirmwareHeader HeaderValues;    // copied from the slot's header
 extern std::vector<BYTE> ImageBuffer;  // the unscrambled image
-extern BYTE* ProgramData;            // first area LoadProgdata returned
+extern BYTE* ProgramData;              // first area LoadProgdata returned
 extern WORD ProgramDataLength;
 
 // The form's activation work on the slot: an empty slot, an image longer

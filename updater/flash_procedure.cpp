@@ -34,17 +34,13 @@ bool RunPageStep(FlashView& view, DWORD pageCount, PageCall call) {
 
 bool RunStep(FlashView& view, int step, const McuInfo& info) {
   switch (step) {
-    case 0:
-      ExecuteProgramFrom(0);
-      return true;
-    case 1:
-      return RunPageStep(view, info.pageCount, [](WORD page) { return EraseByPage(page, 1, 0); });
+    case 0: ExecuteProgramFrom(0); return true;
+    case 1: return RunPageStep(view, info.pageCount, [](WORD page) { return EraseByPage(page, 1, 0); });
     case 2:
       return RunPageStep(view, info.pageCount, [&](WORD page) {
         return PartialProgram(static_cast<DWORD>(page) * info.pageSize, static_cast<WORD>(info.pageSize));
       });
-    case 3:
-      return RunPageStep(view, info.pageCount, [](WORD page) { return VerifyByPage(page, 1, 0); });
+    case 3: return RunPageStep(view, info.pageCount, [](WORD page) { return VerifyByPage(page, 1, 0); });
     default:
       ExecuteProgramFrom(2);
       view.ProcessMessages();
@@ -92,8 +88,10 @@ void RunFlashProcedure(FlashView& view) {
         view.SetProgressPosition(0);
         view.SetProgressMax(static_cast<int>(info.pageCount));
         const bool ok = RunStep(view, i, info);
-        if (!ok) view.SetStatus(StepFailTexts[i]);
-        else if (i == 4) view.SetStatus(L"F/W Update Finish,Plug-Out Device.");
+        if (!ok)
+          view.SetStatus(StepFailTexts[i]);
+        else if (i == 4)
+          view.SetStatus(L"F/W Update Finish,Plug-Out Device.");
         view.ProcessMessages();
         if (!ok) break;
       }

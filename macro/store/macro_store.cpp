@@ -11,11 +11,10 @@
 
 namespace {
 
-std::wstring ReadWithDefault(const std::wstring& path, const std::wstring& section,
-                             const std::wstring& key, const wchar_t* fallback) {
+std::wstring ReadWithDefault(const std::wstring& path, const std::wstring& section, const std::wstring& key,
+                             const wchar_t* fallback) {
   WCHAR buffer[kMacroStoreValueChars];
-  GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback, buffer, kMacroStoreValueChars,
-                           path.c_str());
+  GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback, buffer, kMacroStoreValueChars, path.c_str());
   return buffer;
 }
 
@@ -27,8 +26,8 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L
 bool NeedsQuotes(const std::wstring& value) {
   if (value.empty()) return false;
   const bool blankEdge = IsBlank(value.front()) || IsBlank(value.back());
-  const bool quoteEdge = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
-                         value.back() == value.front();
+  const bool quoteEdge =
+      value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front();
   return blankEdge || quoteEdge;
 }
 
@@ -112,19 +111,16 @@ std::wstring MacroStoreIntToText(int value) {
 
 bool MacroStoreExists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
 
-std::wstring ReadMacroStoreValue(const std::wstring& path, const std::wstring& section,
-                                 const std::wstring& key) {
+std::wstring ReadMacroStoreValue(const std::wstring& path, const std::wstring& section, const std::wstring& key) {
   return ReadWithDefault(path, section, key, L"");
 }
 
-std::optional<std::wstring> ReadMacroStoreValueIfPresent(const std::wstring& path,
-                                                         const std::wstring& section,
+std::optional<std::wstring> ReadMacroStoreValueIfPresent(const std::wstring& path, const std::wstring& section,
                                                          const std::wstring& key) {
   return ReadIfPresent(path, section, key.c_str());
 }
 
-std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& listSection,
-                               int position) {
+std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& listSection, int position) {
   return ReadMacroStoreValue(path, listSection, MacroStoreIntToText(position));
 }
 
@@ -214,8 +210,7 @@ void DeleteMacroSection(const std::wstring& path, const std::wstring& name) {
   WritePrivateProfileStringW(name.c_str(), nullptr, nullptr, path.c_str());
 }
 
-void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name,
-                         const std::wstring& loopText) {
+void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name, const std::wstring& loopText) {
   Write(path, name, kMacroLoopTimesKey, loopText);
 }
 
@@ -243,8 +238,7 @@ bool MacroStoreEditedWrite(const std::wstring& path, const std::wstring& listSec
 }
 
 bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listSection,
-                             const std::vector<std::wstring>& names,
-                             const std::vector<std::wstring>& recordedArray) {
+                             const std::vector<std::wstring>& names, const std::vector<std::wstring>& recordedArray) {
   if (!MacroStoreExists(path) || recordedArray.empty()) return false;
   vq::IniWriteScope scope;
   MacroSectionImage macro;
@@ -258,8 +252,7 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
 }
 
 void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSection,
-                           const std::vector<std::wstring>& remainingNames,
-                           const std::wstring& deletedName) {
+                           const std::vector<std::wstring>& remainingNames, const std::wstring& deletedName) {
   vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, remainingNames);
   DeleteMacroSection(path, deletedName);

@@ -45,17 +45,14 @@ std::wstring MacroStoreIntToText(int value);
 bool MacroStoreExists(const std::wstring& path);
 
 // One value; a missing file, section or key reads as the empty text.
-std::wstring ReadMacroStoreValue(const std::wstring& path, const std::wstring& section,
-                                 const std::wstring& key);
+std::wstring ReadMacroStoreValue(const std::wstring& path, const std::wstring& section, const std::wstring& key);
 
 // The same, but tells a missing key (nullopt) from an empty value.
-std::optional<std::wstring> ReadMacroStoreValueIfPresent(const std::wstring& path,
-                                                         const std::wstring& section,
+std::optional<std::wstring> ReadMacroStoreValueIfPresent(const std::wstring& path, const std::wstring& section,
                                                          const std::wstring& key);
 
 // The name at a position of a list section (key "%d" of the position).
-std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& listSection,
-                               int position);
+std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& listSection, int position);
 
 // Reading a list: n = "MacroCount", then the names "0".."n-1"; a missing key
 // gives an empty name at its position; n <= 0 gives an empty list.  The list
@@ -93,10 +90,10 @@ int ReadMacroItemCount(const std::wstring& path, const std::wstring& name);
 
 // A macro as the editors load it.
 struct MacroRecord {
-  std::wstring loopText;                // "MacroLoopTimes" as read
-  int itemCount = 0;                    // "ItemCount" as a number
-  std::vector<std::wstring> items;      // the steps as read
-  std::wstring delayTimeSelStatus;      // "DelayTimeSelStatus" as read
+  std::wstring loopText;            // "MacroLoopTimes" as read
+  int itemCount = 0;                // "ItemCount" as a number
+  std::vector<std::wstring> items;  // the steps as read
+  std::wstring delayTimeSelStatus;  // "DelayTimeSelStatus" as read
 };
 
 // Reading a macro: the loop text, k = "ItemCount", the steps "Item0"..
@@ -126,8 +123,7 @@ void RewriteMacroSection(const std::wstring& path, const MacroSectionImage& macr
 void DeleteMacroSection(const std::wstring& path, const std::wstring& name);
 
 // "MacroLoopTimes" of one macro; the file is not tested (the write creates it).
-void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name,
-                         const std::wstring& loopText);
+void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name, const std::wstring& loopText);
 
 // ---- The managers' operations --------------------------------------------
 // Each returns whether it wrote anything.
@@ -150,12 +146,10 @@ bool MacroStoreEditedWrite(const std::wstring& path, const std::wstring& listSec
 // [1] "%d" of the record-delay tick, [2] the loop text, [3..] the steps, as
 // at the start of the recording.  List rewrite, then the section rewrite.
 bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listSection,
-                             const std::vector<std::wstring>& names,
-                             const std::vector<std::wstring>& recordedArray);
+                             const std::vector<std::wstring>& names, const std::vector<std::wstring>& recordedArray);
 
 // Delete of a macro: list rewrite from the list without it (the empty form
 // when it was the last), then the deletion of its section; the file is not
 // tested.
 void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSection,
-                           const std::vector<std::wstring>& remainingNames,
-                           const std::wstring& deletedName);
+                           const std::vector<std::wstring>& remainingNames, const std::wstring& deletedName);

@@ -115,12 +115,18 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
     const wchar_t* start = p++;
     Spec spec;
     for (;; ++p) {
-      if (*p == L'-') spec.left = true;
-      else if (*p == L'+') spec.plus = true;
-      else if (*p == L' ') spec.space = true;
-      else if (*p == L'#') spec.alt = true;
-      else if (*p == L'0') spec.zero = true;
-      else break;
+      if (*p == L'-')
+        spec.left = true;
+      else if (*p == L'+')
+        spec.plus = true;
+      else if (*p == L' ')
+        spec.space = true;
+      else if (*p == L'#')
+        spec.alt = true;
+      else if (*p == L'0')
+        spec.zero = true;
+      else
+        break;
     }
     if (*p == L'*') {
       int w = va_arg(ap, int);
@@ -148,15 +154,24 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
     }
     if (spec.left) spec.zero = false;
     // Size prefixes, Windows meaning.
-    if (p[0] == L'h' && p[1] == L'h') spec.size = Size::kChar, p += 2;
-    else if (p[0] == L'h') spec.size = Size::kShort, ++p;
-    else if (p[0] == L'l' && p[1] == L'l') spec.size = Size::kLong64, p += 2;
-    else if (p[0] == L'l') spec.size = Size::kLong32, ++p;
-    else if (p[0] == L'w') spec.size = Size::kWide, ++p;
-    else if (p[0] == L'L') spec.size = Size::kLong64, ++p;
-    else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') spec.size = Size::kLong64, p += 3;
-    else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2') spec.size = Size::kLong32, p += 3;
-    else if (p[0] == L'I' || p[0] == L'z' || p[0] == L't' || p[0] == L'j') spec.size = Size::kPtr, ++p;
+    if (p[0] == L'h' && p[1] == L'h')
+      spec.size = Size::kChar, p += 2;
+    else if (p[0] == L'h')
+      spec.size = Size::kShort, ++p;
+    else if (p[0] == L'l' && p[1] == L'l')
+      spec.size = Size::kLong64, p += 2;
+    else if (p[0] == L'l')
+      spec.size = Size::kLong32, ++p;
+    else if (p[0] == L'w')
+      spec.size = Size::kWide, ++p;
+    else if (p[0] == L'L')
+      spec.size = Size::kLong64, ++p;
+    else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4')
+      spec.size = Size::kLong64, p += 3;
+    else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2')
+      spec.size = Size::kLong32, p += 3;
+    else if (p[0] == L'I' || p[0] == L'z' || p[0] == L't' || p[0] == L'j')
+      spec.size = Size::kPtr, ++p;
 
     const wchar_t conv = *p;
     if (conv == 0) {  // a lone '%' at the end is kept as written
@@ -165,9 +180,7 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
     }
     ++p;
     switch (conv) {
-      case L'%':
-        out += L'%';
-        break;
+      case L'%': out += L'%'; break;
       case L'd':
       case L'i':
       case L'u':
@@ -178,14 +191,18 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
         const char c = static_cast<char>(conv);
         if (spec.size == Size::kLong64 || spec.size == Size::kPtr) {
           long long v = va_arg(ap, long long);
-          if (isSigned) Numeric(out, spec, "ll", c, v);
-          else Numeric(out, spec, "ll", c, static_cast<unsigned long long>(v));
+          if (isSigned)
+            Numeric(out, spec, "ll", c, v);
+          else
+            Numeric(out, spec, "ll", c, static_cast<unsigned long long>(v));
         } else {
           int v = va_arg(ap, int);
           if (spec.size == Size::kShort) v = isSigned ? static_cast<short>(v) : static_cast<unsigned short>(v);
           if (spec.size == Size::kChar) v = isSigned ? static_cast<signed char>(v) : static_cast<unsigned char>(v);
-          if (isSigned) Numeric(out, spec, "", c, v);
-          else Numeric(out, spec, "", c, static_cast<unsigned>(v));
+          if (isSigned)
+            Numeric(out, spec, "", c, v);
+          else
+            Numeric(out, spec, "", c, static_cast<unsigned>(v));
         }
         break;
       }
@@ -196,9 +213,7 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
       case L'g':
       case L'G':
       case L'a':
-      case L'A':
-        Numeric(out, spec, "", static_cast<char>(conv), va_arg(ap, double));
-        break;
+      case L'A': Numeric(out, spec, "", static_cast<char>(conv), va_arg(ap, double)); break;
       case L'p': {
         Spec s = spec;
         s.zero = true;
@@ -209,8 +224,8 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
       }
       case L'c':
       case L'C': {
-        const bool narrow = spec.size == Size::kShort || (conv == L'C' && spec.size != Size::kLong32 &&
-                                                          spec.size != Size::kWide);
+        const bool narrow =
+            spec.size == Size::kShort || (conv == L'C' && spec.size != Size::kLong32 && spec.size != Size::kWide);
         int v = va_arg(ap, int);
         wchar_t ch = narrow ? static_cast<wchar_t>(static_cast<unsigned char>(v)) : static_cast<wchar_t>(v);
         Spec s = spec;
@@ -220,8 +235,8 @@ void FormatAppendV(std::wstring& out, const wchar_t* format, va_list args) {
       }
       case L's':
       case L'S': {
-        const bool narrow = spec.size == Size::kShort || (conv == L'S' && spec.size != Size::kLong32 &&
-                                                          spec.size != Size::kWide);
+        const bool narrow =
+            spec.size == Size::kShort || (conv == L'S' && spec.size != Size::kLong32 && spec.size != Size::kWide);
         if (narrow) {
           const char* s = va_arg(ap, const char*);
           StringArg(out, spec, s ? Utf8ToWide(std::string_view(s, BoundedLength(s, spec.precision))) : L"(null)");
@@ -294,8 +309,10 @@ CString::CString(wchar_t ch, int repeat) {
 }
 
 CString& CString::operator=(const wchar_t* text) {
-  if (text) s_ = text;  // may point into s_ itself: assign copes with that
-  else s_.clear();
+  if (text)
+    s_ = text;  // may point into s_ itself: assign copes with that
+  else
+    s_.clear();
   return *this;
 }
 
@@ -640,7 +657,7 @@ void CStringArray::Copy(const CStringArray& other) {
 void CStringArray::InsertAt(INT_PTR index, const CString& text, INT_PTR count) {
   if (index < 0 || count <= 0) return;
   if (index > GetSize()) items_.resize(static_cast<std::size_t>(index));  // MFC grows the array
-  const CString copy(text);  // text may be an element of this array
+  const CString copy(text);                                               // text may be an element of this array
   items_.insert(items_.begin() + index, static_cast<std::size_t>(count), copy);
 }
 

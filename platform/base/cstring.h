@@ -49,8 +49,7 @@ auto FormatArg(const T& value) {
   } else if constexpr (std::is_same_v<U, std::string>) {
     return value.c_str();
   } else {
-    static_assert(std::is_trivially_copyable_v<U> || std::is_array_v<U>,
-                  "this type cannot be formatted");
+    static_assert(std::is_trivially_copyable_v<U> || std::is_array_v<U>, "this type cannot be formatted");
     return value;
   }
 }

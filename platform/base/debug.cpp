@@ -1,10 +1,10 @@
 #include "platform/base/debug.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 #include "platform/base/unicode.h"
 

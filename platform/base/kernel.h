@@ -48,8 +48,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 // The thread starts when created, or with CREATE_SUSPENDED on the
 // ResumeThread that brings its suspend count to 0.  Closing the handle
 // does not stop the thread.  Its handle is signalled when it has returned.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attrs, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID param, DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attrs, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID param,
+                    DWORD flags, LPDWORD threadId);
 DWORD ResumeThread(HANDLE thread);   // the previous suspend count, or (DWORD)-1
 DWORD SuspendThread(HANDLE thread);  // only for a thread not yet started, else (DWORD)-1
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);

@@ -82,8 +82,10 @@ std::string MatchPath(const std::wstring& windowsPath) {
     std::string name = WideToUtf8(parts[i]);
     if (!missing && !Exists(out + name)) {
       std::string match = FindIgnoringCase(out, parts[i]);
-      if (match.empty()) missing = true;
-      else name = std::move(match);
+      if (match.empty())
+        missing = true;
+      else
+        name = std::move(match);
     }
     out += name;
     if (i + 1 < parts.size()) out += '/';

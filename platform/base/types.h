@@ -175,7 +175,7 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 #define _T(x) L##x
 #define TEXT(x) L##x
 
-static_assert(sizeof(BYTE) == 1 && sizeof(WORD) == 2 && sizeof(DWORD) == 4 && sizeof(LONG) == 4 &&
-              sizeof(UINT) == 4 && sizeof(ULONGLONG) == 8 && sizeof(WCHAR) == 4);
+static_assert(sizeof(BYTE) == 1 && sizeof(WORD) == 2 && sizeof(DWORD) == 4 && sizeof(LONG) == 4 && sizeof(UINT) == 4 &&
+              sizeof(ULONGLONG) == 8 && sizeof(WCHAR) == 4);
 static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*) && sizeof(HANDLE) == sizeof(void*));
 static_assert(sizeof(RECT) == 16 && sizeof(POINT) == 8 && sizeof(POINTS) == 4);

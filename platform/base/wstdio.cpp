@@ -22,7 +22,14 @@ std::string LibcMode(const wchar_t* mode) {
     switch (*p) {
       case L'+': plus = true; break;
       case L'x': exclusive = true; break;
-      case L'b': case L't': case L'N': case L'S': case L'R': case L'T': case L'D': case L' ': break;
+      case L'b':
+      case L't':
+      case L'N':
+      case L'S':
+      case L'R':
+      case L'T':
+      case L'D':
+      case L' ': break;
       default: return {};
     }
   }
@@ -54,11 +61,15 @@ DWORD Win32ErrorFromErrno(int error) {
     case 0: return ERROR_SUCCESS;
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EISDIR: case EROFS: return ERROR_ACCESS_DENIED;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ERROR_ACCESS_DENIED;
     case EEXIST: return 80;  // ERROR_FILE_EXISTS
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case ENOSPC: return 112;  // ERROR_DISK_FULL
-    case EMFILE: case ENFILE: return 4;  // ERROR_TOO_MANY_OPEN_FILES
+    case EMFILE:
+    case ENFILE: return 4;  // ERROR_TOO_MANY_OPEN_FILES
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ENAMETOOLONG: return 206;  // ERROR_FILENAME_EXCED_RANGE
     default: return ERROR_GEN_FAILURE;

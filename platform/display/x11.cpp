@@ -102,9 +102,9 @@ struct Top {
   Frame f;
   TopLevelState state;
   std::wstring title;
-  POINT xOrigin{0, 0};     // where the server has the X window: as asked, or as a window manager says
-  bool mapped = false;     // asked to be shown
-  bool viewable = false;   // the server mapped it
+  POINT xOrigin{0, 0};    // where the server has the X window: as asked, or as a window manager says
+  bool mapped = false;    // asked to be shown
+  bool viewable = false;  // the server mapped it
   bool iconified = false;
   bool dirty = true;
 };
@@ -138,9 +138,9 @@ struct X11Display::Impl {
   bool uiKnown = false;
 
   // atoms
-  Atom wmProtocols, wmDelete, wmState, wmChangeState, netWmName, utf8, netWmIcon, netWmPid, netWmState,
-      netWmStateAbove, netWmStateSkipTaskbar, netWmType, typeNormal, typeDialog, typeMenu, typeSplash, motifHints,
-      netWorkarea, netActiveWindow, netSupportingCheck, trayAtom, trayOpcode, manager, xembedInfo, xembed;
+  Atom wmProtocols, wmDelete, wmState, wmChangeState, netWmName, utf8, netWmIcon, netWmPid, netWmState, netWmStateAbove,
+      netWmStateSkipTaskbar, netWmType, typeNormal, typeDialog, typeMenu, typeSplash, motifHints, netWorkarea,
+      netActiveWindow, netSupportingCheck, trayAtom, trayOpcode, manager, xembedInfo, xembed;
 
   mutable std::recursive_mutex xlock;  // the X state below
   std::map<HWND, Top> tops;
@@ -148,9 +148,9 @@ struct X11Display::Impl {
   std::vector<TrayEntry> tray;
   ::Window trayManager = 0;
   std::unique_ptr<Popup> popup;
-  ::Window pendingFocus = 0;  // asked for; focus events for others are stale until it comes
+  ::Window pendingFocus = 0;                           // asked for; focus events for others are stale until it comes
   std::chrono::steady_clock::time_point pendingSince;  // (or for a moment, if it never does)
-  ::Window xFocus = 0;        // our window that has the X focus
+  ::Window xFocus = 0;                                 // our window that has the X focus
   bool focusOutPending = false;
   bool appActive = false;
   bool hookInstalled = false;
@@ -656,8 +656,9 @@ void X11Display::Impl::ReadWorkArea() {
           Success &&
       data && n >= 4 && format == 32) {
     const long* v = reinterpret_cast<const long*>(data);
-    if (v[2] > 0 && v[3] > 0) workArea = {static_cast<LONG>(v[0]), static_cast<LONG>(v[1]),
-                                          static_cast<LONG>(v[0] + v[2]), static_cast<LONG>(v[1] + v[3])};
+    if (v[2] > 0 && v[3] > 0)
+      workArea = {static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                  static_cast<LONG>(v[1] + v[3])};
   }
   if (data) XFree(data);
 }
@@ -800,17 +801,11 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
     case PropertyNotify:
       if (e.xproperty.window == root && e.xproperty.atom == netWorkarea) ReadWorkArea();
       return false;
-    case MappingNotify:
-      XRefreshKeyboardMapping(&e.xmapping);
-      return false;
+    case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); return false;
     case FocusIn:
-    case FocusOut:
-      HandleFocus(e.xfocus, e.type == FocusIn);
-      return true;
+    case FocusOut: HandleFocus(e.xfocus, e.type == FocusIn); return true;
     case KeyPress:
-    case KeyRelease:
-      HandleKey(e.xkey);
-      return true;
+    case KeyRelease: HandleKey(e.xkey); return true;
     case ButtonPress:
     case ButtonRelease: {
       XButtonEvent& b = e.xbutton;
@@ -894,8 +889,7 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
       Push(ev);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -1062,7 +1056,8 @@ void X11Display::Impl::DrawTrayIcon(TrayEntry& e) {
       XPutPixel(img, x, y, p & 0xFFFFFFu);
       if ((p >> 24) >= 128) mask[static_cast<size_t>(y) * maskStride + x / 8] |= static_cast<char>(1 << (x % 8));
     }
-  Pixmap clip = XCreateBitmapFromData(dpy, e.xwin, mask.data(), static_cast<unsigned>(side), static_cast<unsigned>(side));
+  Pixmap clip =
+      XCreateBitmapFromData(dpy, e.xwin, mask.data(), static_cast<unsigned>(side), static_cast<unsigned>(side));
   GC g = XCreateGC(dpy, e.xwin, 0, nullptr);
   XSetClipMask(dpy, g, clip);
   XSetClipOrigin(dpy, g, ox, oy);
@@ -1104,7 +1099,7 @@ void X11Display::Impl::NotifyLoop() {
       n.summary = Utf8(b.title);
       n.body = Utf8(b.text);
       n.timeoutMs = static_cast<std::int32_t>(BalloonTimeout(b.timeoutMs));
-      n.replaces = lastNoticeId;  // one balloon per icon, as in the notification area
+      n.replaces = lastNoticeId;              // one balloon per icon, as in the notification area
       id = client->Notify(n, 10000, &error);  // off the UI thread: a busy service may take its time
     }
     if (id) {

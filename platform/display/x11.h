@@ -71,8 +71,8 @@ class X11Display : public DisplayBackend {
   void ApplyPointerControl(int numerator, int denominator, int threshold) override;
 
   // ---- for tests, benchmarks and tools ----
-  void* XDisplay() const;                   // the connection (Display*)
-  unsigned long XWindowOf(HWND hwnd) const;  // 0 when the window has none
+  void* XDisplay() const;                                    // the connection (Display*)
+  unsigned long XWindowOf(HWND hwnd) const;                  // 0 when the window has none
   unsigned long TrayWindowOf(const TrayIconKey& key) const;  // 0 when not created
   bool TrayIconDocked(const TrayIconKey& key) const;
   unsigned long BalloonPopupWindow() const;  // our own balloon popup, 0 when none is shown

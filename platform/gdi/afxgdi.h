@@ -100,10 +100,22 @@ class CRect : public RECT {
   CRect& operator-=(POINT p) { return OffsetRect(-p.x, -p.y), *this; }
   CRect& operator&=(const RECT& r) { return ::IntersectRect(this, this, &r), *this; }
   CRect& operator|=(const RECT& r) { return ::UnionRect(this, this, &r), *this; }
-  CRect operator+(POINT p) const { CRect c(*this); return c += p; }
-  CRect operator-(POINT p) const { CRect c(*this); return c -= p; }
-  CRect operator&(const RECT& r) const { CRect c(*this); return c &= r; }
-  CRect operator|(const RECT& r) const { CRect c(*this); return c |= r; }
+  CRect operator+(POINT p) const {
+    CRect c(*this);
+    return c += p;
+  }
+  CRect operator-(POINT p) const {
+    CRect c(*this);
+    return c -= p;
+  }
+  CRect operator&(const RECT& r) const {
+    CRect c(*this);
+    return c &= r;
+  }
+  CRect operator|(const RECT& r) const {
+    CRect c(*this);
+    return c |= r;
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -166,8 +178,8 @@ class CFont : public CGdiObject {
   BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                   BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                   BYTE pitchAndFamily, LPCTSTR face) {
-    return Attach(::CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut,
-                                charSet, outPrecision, clipPrecision, quality, pitchAndFamily, face));
+    return Attach(::CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                                outPrecision, clipPrecision, quality, pitchAndFamily, face));
   }
   BOOL CreateFontIndirect(const LOGFONTW* lf) { return Attach(::CreateFontIndirectW(lf)); }
   // Height in tenths of a point at 96 dots per inch.
@@ -240,9 +252,7 @@ class CDC {
   int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
   int ExcludeClipRect(LPCRECT rc) { return ::ExcludeClipRect(m_hDC, rc->left, rc->top, rc->right, rc->bottom); }
   int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-  int IntersectClipRect(LPCRECT rc) {
-    return ::IntersectClipRect(m_hDC, rc->left, rc->top, rc->right, rc->bottom);
-  }
+  int IntersectClipRect(LPCRECT rc) { return ::IntersectClipRect(m_hDC, rc->left, rc->top, rc->right, rc->bottom); }
   int SelectClipRgn(CRgn* rgn) { return SelectObject(rgn); }
   int GetClipBox(LPRECT rc) const { return ::GetClipBox(m_hDC, rc); }
   CPoint SetViewportOrg(int x, int y) {

@@ -2,9 +2,9 @@
 // AlphaBlend, PatBlt; bitmap creation and program bitmap resources.
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -233,13 +233,16 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   if (!h || !bits) return h;
   auto surface = vq::SurfaceOfBitmap(h);
   const auto* in = static_cast<const BYTE*>(bits);
-  const size_t stride = bitsPerPixel == 32 ? static_cast<size_t>(width) * 4 : (static_cast<size_t>(width) * 3 + 1) & ~size_t{1};
+  const size_t stride =
+      bitsPerPixel == 32 ? static_cast<size_t>(width) * 4 : (static_cast<size_t>(width) * 3 + 1) & ~size_t{1};
   for (int y = 0; y < height; ++y) {
     const BYTE* row = in + stride * y;
     std::uint32_t* out = surface->Row(y);
     for (int x = 0; x < width; ++x) {
-      if (bitsPerPixel == 32) std::memcpy(&out[x], row + x * 4, 4);
-      else out[x] = 0xFF000000u | (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3];
+      if (bitsPerPixel == 32)
+        std::memcpy(&out[x], row + x * 4, 4);
+      else
+        out[x] = 0xFF000000u | (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3];
     }
   }
   return h;
@@ -257,7 +260,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
 }
 
 void vq::RegisterBitmapResource(UINT id, int width, int height, int bitsPerPixel, const std::uint32_t* pixels) {
-  Resource r{width, height, bitsPerPixel, std::vector<std::uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+  Resource r{width, height, bitsPerPixel,
+             std::vector<std::uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
   std::lock_guard lock(g_resourceMutex);
   Resources()[id] = std::move(r);
 }

@@ -81,7 +81,7 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 
 HDC CreateCompatibleDC(HDC dc);  // NULL: compatible with the screen; a 1x1 stock bitmap is selected
 BOOL DeleteDC(HDC dc);
-int SaveDC(HDC dc);               // the saved state's level, 0 on failure
+int SaveDC(HDC dc);                 // the saved state's level, 0 on failure
 BOOL RestoreDC(HDC dc, int level);  // negative: relative to the current level
 
 // ---------------------------------------------------------------------------
@@ -328,9 +328,9 @@ using TEXTMETRIC = TEXTMETRICW;
 #define FF_DECORATIVE 0x50
 
 HFONT CreateFontIndirectW(const LOGFONTW* lf);
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face);
 #define CreateFont CreateFontW
 #define CreateFontIndirect CreateFontIndirectW
 

@@ -13,7 +13,6 @@
 
 namespace vq::gdi {
 
-
 enum class Kind { Bitmap, Brush, Pen, Font, Region, Dc };
 
 struct Object {

@@ -26,7 +26,7 @@ class CImage {
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
 
-  HRESULT Load(LPCTSTR path);  // a program path; S_OK or E_FAIL (the image stays empty)
+  HRESULT Load(LPCTSTR path);        // a program path; S_OK or E_FAIL (the image stays empty)
   HRESULT Save(LPCTSTR path) const;  // PNG
   BOOL Create(int width, int height, int bpp, DWORD flags = 0);
   void Destroy();  // deletes the bitmap

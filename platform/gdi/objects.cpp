@@ -152,8 +152,7 @@ HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib) {
   b->surface = std::make_shared<Surface>(width, height, false);
   b->bitsPerPixel = bitsPerPixel;
   b->dib = dib;
-  if (bitsPerPixel == 24)
-    std::fill(b->surface->pixels.begin(), b->surface->pixels.end(), 0xFF000000u);
+  if (bitsPerPixel == 24) std::fill(b->surface->pixels.begin(), b->surface->pixels.end(), 0xFF000000u);
   return static_cast<HBITMAP>(AddObject(b));
 }
 
@@ -351,11 +350,15 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
   RECT i = Intersect(*a, *b);
   if (!RectEmpty(i)) {
     if (i.left == r.left && i.right == r.right) {
-      if (i.top == r.top) r.top = i.bottom;
-      else if (i.bottom == r.bottom) r.bottom = i.top;
+      if (i.top == r.top)
+        r.top = i.bottom;
+      else if (i.bottom == r.bottom)
+        r.bottom = i.top;
     } else if (i.top == r.top && i.bottom == r.bottom) {
-      if (i.left == r.left) r.left = i.right;
-      else if (i.right == r.right) r.right = i.left;
+      if (i.left == r.left)
+        r.left = i.right;
+      else if (i.right == r.right)
+        r.right = i.left;
     }
   }
   *dst = RectEmpty(r) ? RECT{0, 0, 0, 0} : r;
@@ -570,21 +573,29 @@ T WithDc(HDC hdc, T fail, F f) {
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
   return WithDc(hdc, CLR_INVALID, [&](DcObject& dc) { return std::exchange(dc.state.textColor, c & 0xFFFFFFu); });
 }
-COLORREF GetTextColor(HDC hdc) { return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.state.textColor; }); }
+COLORREF GetTextColor(HDC hdc) {
+  return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.state.textColor; });
+}
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
   return WithDc(hdc, CLR_INVALID, [&](DcObject& dc) { return std::exchange(dc.state.bkColor, c & 0xFFFFFFu); });
 }
-COLORREF GetBkColor(HDC hdc) { return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.state.bkColor; }); }
+COLORREF GetBkColor(HDC hdc) {
+  return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.state.bkColor; });
+}
 int SetBkMode(HDC hdc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
   return WithDc(hdc, 0, [&](DcObject& dc) { return std::exchange(dc.state.bkMode, mode); });
 }
-int GetBkMode(HDC hdc) { return WithDc(hdc, 0, [](DcObject& dc) { return dc.state.bkMode; }); }
+int GetBkMode(HDC hdc) {
+  return WithDc(hdc, 0, [](DcObject& dc) { return dc.state.bkMode; });
+}
 int SetStretchBltMode(HDC hdc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return WithDc(hdc, 0, [&](DcObject& dc) { return std::exchange(dc.state.stretchMode, mode); });
 }
-int GetStretchBltMode(HDC hdc) { return WithDc(hdc, 0, [](DcObject& dc) { return dc.state.stretchMode; }); }
+int GetStretchBltMode(HDC hdc) {
+  return WithDc(hdc, 0, [](DcObject& dc) { return dc.state.stretchMode; });
+}
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   return WithDc(hdc, FALSE, [&](DcObject& dc) {

@@ -172,8 +172,7 @@ const Glyph& RealFont::Get(wchar_t c) {
     }
   }
   if (!use && !faces.empty() && faces[0].face) use = &faces[0];  // its missing-glyph box
-  if (use && c >= 0x20 &&
-      FT_Load_Glyph(use->face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
+  if (use && c >= 0x20 && FT_Load_Glyph(use->face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
     FT_GlyphSlot slot = use->face->glyph;
     if (use->emboldenNeeded) FT_GlyphSlot_Embolden(slot);
     if (use->obliqueNeeded) FT_GlyphSlot_Oblique(slot);
@@ -185,8 +184,8 @@ const Glyph& RealFont::Get(wchar_t c) {
       g.height = static_cast<int>(bm.rows);
       g.coverage.resize(static_cast<size_t>(g.width) * g.height);
       for (int y = 0; y < g.height; ++y)
-        std::memcpy(g.coverage.data() + static_cast<size_t>(y) * g.width, bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch,
-                    static_cast<size_t>(g.width));
+        std::memcpy(g.coverage.data() + static_cast<size_t>(y) * g.width,
+                    bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, static_cast<size_t>(g.width));
     }
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
   }
@@ -399,7 +398,8 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
   tm->tmUnderlined = f->underline;
   tm->tmStruckOut = f->strikeOut;
   // As on Windows, TMPF_FIXED_PITCH (bit 0) set means a variable pitch.
-  tm->tmPitchAndFamily = static_cast<BYTE>((f->pitchAndFamily & 0xF0) | ((f->pitchAndFamily & 3) == FIXED_PITCH ? 0 : 1) | 0x06);
+  tm->tmPitchAndFamily =
+      static_cast<BYTE>((f->pitchAndFamily & 0xF0) | ((f->pitchAndFamily & 3) == FIXED_PITCH ? 0 : 1) | 0x06);
   tm->tmCharSet = f->charSet;
   return TRUE;
 }
@@ -462,9 +462,11 @@ std::vector<Line> Wrap(RealFont& f, const Line& para, int width) {
       if (w > width && s[i] != L' ') break;
     }
     size_t end = i;
-    if (i < s.size() && lastBreak != std::wstring::npos && lastBreak > start) end = lastBreak;
+    if (i < s.size() && lastBreak != std::wstring::npos && lastBreak > start)
+      end = lastBreak;
     else if (i < s.size())  // a single overlong word: it runs on to its end
-      for (end = i; end < s.size() && s[end] != L' ' && !IsCjk(s[end]); ++end) {}
+      for (end = i; end < s.size() && s[end] != L' ' && !IsCjk(s[end]); ++end) {
+      }
     size_t trimmed = end;
     while (trimmed > start && s[trimmed - 1] == L' ') --trimmed;
     lines.push_back(Slice(para, start, trimmed));
@@ -541,8 +543,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
   }
 
   int y = rc->top;
-  if (single && (format & DT_VCENTER)) y = (rc->top + rc->bottom - lineHeight) / 2;
-  else if (single && (format & DT_BOTTOM)) y = rc->bottom - lineHeight;
+  if (single && (format & DT_VCENTER))
+    y = (rc->top + rc->bottom - lineHeight) / 2;
+  else if (single && (format & DT_BOTTOM))
+    y = rc->bottom - lineHeight;
 
   vq::gdi::Region clip = job.target.clip;
   if (!(format & DT_NOCLIP)) {
@@ -556,9 +560,12 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
   for (const Line& l : lines) {
     const int w = Width(f, l.text);
     int x = rc->left;
-    if (format & DT_CENTER) x = rc->left + (width - w) / 2;
-    else if (format & DT_RIGHT) x = rc->right - w;
-    if (job.dc->state.bkMode == OPAQUE) FillDevice(t, RECT{x, lineTop, x + w, lineTop + lineHeight}, job.dc->state.bkColor);
+    if (format & DT_CENTER)
+      x = rc->left + (width - w) / 2;
+    else if (format & DT_RIGHT)
+      x = rc->right - w;
+    if (job.dc->state.bkMode == OPAQUE)
+      FillDevice(t, RECT{x, lineTop, x + w, lineTop + lineHeight}, job.dc->state.bkColor);
     DrawLine(t, clip, f, x, lineTop, l.text, job.dc->state.textColor, &l.marks);
     lineTop += lineHeight;
   }

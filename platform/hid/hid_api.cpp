@@ -168,7 +168,8 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, PSP_DEVINFO_DATA, const GUID* int
                                  PSP_DEVICE_INTERFACE_DATA interfaceData) {
   auto list = FindSet(set);
   if (!list) return Fail(ERROR_INVALID_HANDLE);
-  if (!interfaceData || interfaceData->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA)) return Fail(ERROR_INVALID_USER_BUFFER);
+  if (!interfaceData || interfaceData->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA))
+    return Fail(ERROR_INVALID_USER_BUFFER);
   if (!interfaceClassGuid || !IsEqualGUID(*interfaceClassGuid, GUID_DEVINTERFACE_HID)) return Fail(ERROR_NO_MORE_ITEMS);
   if (memberIndex >= list->failAtIndex) return Fail(list->failError);
   if (memberIndex >= list->interfaces.size()) return Fail(ERROR_NO_MORE_ITEMS);
@@ -180,8 +181,8 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, PSP_DEVINFO_DATA, const GUID* int
 }
 
 BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA interfaceData,
-                                      PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD detailSize,
-                                      PDWORD requiredSize, PSP_DEVINFO_DATA) {
+                                      PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD detailSize, PDWORD requiredSize,
+                                      PSP_DEVINFO_DATA) {
   auto list = FindSet(set);
   if (!list) return Fail(ERROR_INVALID_HANDLE);
   if (!interfaceData || interfaceData->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA) || interfaceData->Reserved == 0 ||
@@ -302,7 +303,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
     SetLastError(error ? error : ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  auto file = std::make_shared<HidFile>(std::move(device), desiredAccess, (flagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0);
+  auto file =
+      std::make_shared<HidFile>(std::move(device), desiredAccess, (flagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0);
   HANDLE handle = vq::RegisterWaitable(file);
   SetLastError(ERROR_SUCCESS);
   return handle;

@@ -16,7 +16,8 @@
 // ---- The HID interface class -----------------------------------------------
 
 // {4D1E55B2-F16F-11CF-88CB-001111000030}
-inline constexpr GUID GUID_DEVINTERFACE_HID = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+inline constexpr GUID GUID_DEVINTERFACE_HID = {
+    0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
 // ---- Error codes not in the base set -------------------------------------
 
@@ -71,8 +72,8 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, PSP_DEVINFO_DATA devInfo, const G
 // With no buffer (or too small a one): FALSE, ERROR_INSUFFICIENT_BUFFER and
 // the size needed in *requiredSize.
 BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA interfaceData,
-                                      PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD detailSize,
-                                      PDWORD requiredSize, PSP_DEVINFO_DATA devInfo);
+                                      PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD detailSize, PDWORD requiredSize,
+                                      PSP_DEVINFO_DATA devInfo);
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
 
 // ---- HID class -------------------------------------------------------------

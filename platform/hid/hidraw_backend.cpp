@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
-#include <condition_variable>
 #include <cstring>
+#include <cwctype>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -51,17 +51,12 @@ DWORD ErrorFromErrno(int e) {
   switch (e) {
     case ENODEV:
     case ENXIO:
-    case ESHUTDOWN:
-      return ERROR_DEVICE_NOT_CONNECTED;
+    case ESHUTDOWN: return ERROR_DEVICE_NOT_CONNECTED;
     case EACCES:
-    case EPERM:
-      return ERROR_ACCESS_DENIED;
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case EINVAL:
-      return ERROR_INVALID_PARAMETER;
-    default:
-      return ERROR_GEN_FAILURE;
+    case EPERM: return ERROR_ACCESS_DENIED;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    default: return ERROR_GEN_FAILURE;
   }
 }
 
@@ -78,7 +73,8 @@ bool ParsePath(const std::wstring& path, std::string* node, int* collection) {
   *node = vq::WideToUtf8(lower.substr(at + 1, end - at - 1));
   *collection = 0;
   const std::size_t col = lower.find(L"&col");
-  if (col != std::wstring::npos && col < at) *collection = static_cast<int>(std::wcstol(lower.c_str() + col + 4, nullptr, 10));
+  if (col != std::wstring::npos && col < at)
+    *collection = static_cast<int>(std::wcstol(lower.c_str() + col + 4, nullptr, 10));
   return NodeNumber(*node) >= 0;
 }
 
@@ -109,7 +105,8 @@ std::optional<HidrawNode> ReadHidrawNode(const std::string& sysClassDir, const s
   }
   if (!haveId) return std::nullopt;
   // The USB device two levels up holds bcdDevice.
-  if (auto bcd = ReadText(dir + "/../../bcdDevice")) node.versionNumber = static_cast<USHORT>(std::strtoul(bcd->c_str(), nullptr, 16));
+  if (auto bcd = ReadText(dir + "/../../bcdDevice"))
+    node.versionNumber = static_cast<USHORT>(std::strtoul(bcd->c_str(), nullptr, 16));
   if (auto descriptor = ReadText(dir + "/report_descriptor")) {
     node.descriptorRead = true;
     node.descriptor = ParseReportDescriptor(reinterpret_cast<const BYTE*>(descriptor->data()), descriptor->size());
@@ -186,7 +183,10 @@ class ProbeDevice : public Device {
 class NodeDevice : public Device {
  public:
   NodeDevice(InterfaceInfo info, int fd, std::vector<BYTE> inputIds)
-      : info_(std::move(info)), fd_(fd), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), inputIds_(std::move(inputIds)) {}
+      : info_(std::move(info)),
+        fd_(fd),
+        wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        inputIds_(std::move(inputIds)) {}
   ~NodeDevice() override { Close(); }
 
   const InterfaceInfo& Info() const override { return info_; }
@@ -409,10 +409,10 @@ class UeventWatcher {
         const std::string& devpath = event->devpath;
         const std::size_t hid = devpath.rfind("/hidraw/");
         const std::size_t prev = hid == std::string::npos ? std::string::npos : devpath.rfind('/', hid - 1);
-        if (prev == std::string::npos ||
-            std::sscanf(devpath.c_str() + prev + 1, "%x:%x:%x", &bus, &vid, &pid) != 3)
+        if (prev == std::string::npos || std::sscanf(devpath.c_str() + prev + 1, "%x:%x:%x", &bus, &vid, &pid) != 3)
           return;
-        paths.push_back(MakeInterfacePath(static_cast<USHORT>(vid), static_cast<USHORT>(pid), -1, 0, vq::Utf8ToWide(node)));
+        paths.push_back(
+            MakeInterfacePath(static_cast<USHORT>(vid), static_cast<USHORT>(pid), -1, 0, vq::Utf8ToWide(node)));
       }
       for (const auto& p : paths) sink_(InterfaceChange::RemoveComplete, NotificationName(p));
     }
@@ -457,7 +457,8 @@ class HidrawBackend : public Backend {
     const int fd = ::open((dev_ + "/" + nodeName).c_str(), flags);
     if (fd < 0) return failWith(ErrorFromErrno(errno));
     std::vector<BYTE> ids;
-    if (node->descriptor.ok && node->descriptor.collections.size() > 1) ids = node->descriptor.collections[index].inputReportIds;
+    if (node->descriptor.ok && node->descriptor.collections.size() > 1)
+      ids = node->descriptor.collections[index].inputReportIds;
     return std::make_shared<NodeDevice>(info, fd, std::move(ids));
   }
 
@@ -500,10 +501,14 @@ std::optional<Uevent> ParseUevent(const char* message, std::size_t length) {
     const std::size_t eq = kv.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
-    if (key == "ACTION") e.action = value;
-    else if (key == "SUBSYSTEM") e.subsystem = value;
-    else if (key == "DEVNAME") e.devname = value.substr(value.rfind('/') == std::string::npos ? 0 : value.rfind('/') + 1);
-    else if (key == "DEVPATH") e.devpath = value;
+    if (key == "ACTION")
+      e.action = value;
+    else if (key == "SUBSYSTEM")
+      e.subsystem = value;
+    else if (key == "DEVNAME")
+      e.devname = value.substr(value.rfind('/') == std::string::npos ? 0 : value.rfind('/') + 1);
+    else if (key == "DEVPATH")
+      e.devpath = value;
   }
   if (e.action.empty()) return std::nullopt;
   return e;

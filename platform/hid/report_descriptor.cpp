@@ -8,7 +8,14 @@ namespace vq::hid {
 namespace {
 
 enum MainTag : BYTE { kInput = 0x8, kOutput = 0x9, kCollection = 0xA, kFeature = 0xB, kEndCollection = 0xC };
-enum GlobalTag : BYTE { kUsagePage = 0x0, kReportSize = 0x7, kReportId = 0x8, kReportCount = 0x9, kPush = 0xA, kPop = 0xB };
+enum GlobalTag : BYTE {
+  kUsagePage = 0x0,
+  kReportSize = 0x7,
+  kReportId = 0x8,
+  kReportCount = 0x9,
+  kPush = 0xA,
+  kPop = 0xB
+};
 enum LocalTag : BYTE { kUsage = 0x0 };
 constexpr std::size_t kMaxStack = 32;
 constexpr std::uint64_t kMaxReportBytes = 65534;
@@ -110,8 +117,7 @@ ParsedDescriptor ParseReportDescriptor(const BYTE* data, std::size_t size) {
           }
           break;
         }
-        default:
-          break;
+        default: break;
       }
       usages.clear();
     } else if (type == 1) {  // global
@@ -132,8 +138,7 @@ ParsedDescriptor ParseReportDescriptor(const BYTE* data, std::size_t size) {
           globals = stack.back();
           stack.pop_back();
           break;
-        default:
-          break;
+        default: break;
       }
     } else if (type == 2) {  // local
       if (tag == kUsage) usages.push_back(n == 4 ? value : (value & 0xFFFF));

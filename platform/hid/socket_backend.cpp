@@ -259,7 +259,8 @@ class SocketBackend : public Backend {
     if (fd < 0) return;
     // The daemon answers once it watches, so no change after this call is missed.
     std::vector<BYTE> reply;
-    if (!wire::SendFrame(fd, Writer(wire::kWatch).data()) || !wire::ReceiveFrame(fd, &reply) || reply[0] != wire::kReply) {
+    if (!wire::SendFrame(fd, Writer(wire::kWatch).data()) || !wire::ReceiveFrame(fd, &reply) ||
+        reply[0] != wire::kReply) {
       ::close(fd);
       return;
     }

@@ -17,7 +17,9 @@ Writer& Writer::U8(std::uint8_t v) {
 }
 Writer& Writer::U16(std::uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
 Writer& Writer::U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-Writer& Writer::U64(std::uint64_t v) { return U32(static_cast<std::uint32_t>(v)).U32(static_cast<std::uint32_t>(v >> 32)); }
+Writer& Writer::U64(std::uint64_t v) {
+  return U32(static_cast<std::uint32_t>(v)).U32(static_cast<std::uint32_t>(v >> 32));
+}
 Writer& Writer::Bytes(const BYTE* data, std::size_t n) {
   U32(static_cast<std::uint32_t>(n));
   if (n) b_.insert(b_.end(), data, data + n);

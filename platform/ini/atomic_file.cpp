@@ -61,8 +61,8 @@ std::string TempNameFor(const std::string& target) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return folder + "." + name + ".tmp" + std::to_string(getpid()) + "-" +
-         std::to_string(counter.fetch_add(1)) + "-" + std::to_string(rng() % 100000);
+  return folder + "." + name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+         std::to_string(rng() % 100000);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

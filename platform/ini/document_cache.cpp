@@ -40,8 +40,8 @@ bool ChangedRecently(const struct stat& st) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   const long long slackNs = st.st_mtim.tv_nsec == 0 ? 2'000'000'000LL : 20'000'000LL;
-  const long long ageNs = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000LL +
-                          (now.tv_nsec - st.st_mtim.tv_nsec);
+  const long long ageNs =
+      (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
   return ageNs < slackNs;
 }
 
@@ -125,14 +125,9 @@ Version CurrentLocked(const std::string& path, const struct stat* status) {
   std::string bytes;
   struct stat st;
   switch (ReadWhole(path, bytes, st)) {
-    case ReadResult::kMissing:
-      g_entries.erase(path);
-      return Version{};
-    case ReadResult::kUnreadable:
-      g_entries.erase(path);
-      return Unreadable();
-    case ReadResult::kRead:
-      break;
+    case ReadResult::kMissing: g_entries.erase(path); return Version{};
+    case ReadResult::kUnreadable: g_entries.erase(path); return Unreadable();
+    case ReadResult::kRead: break;
   }
   const size_t hash = HashOf(bytes);
   it = g_entries.find(path);

@@ -49,8 +49,8 @@
 // section names, a NULL keyName the section's key names, each terminated,
 // with a second terminator at the end; a list that does not fit is cut and
 // returns size-2.  Listing the keys of a missing section gives the default.
-DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue,
-                               LPWSTR buffer, DWORD size, LPCWSTR fileName);
+DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                               LPCWSTR fileName);
 
 // Writes `value` as key `keyName` of section `appName`.  keyName NULL
 // deletes the whole section, value NULL the key; a deletion never creates a
@@ -61,7 +61,6 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
 // The value of the key as a number, read like _wtoi (platform/base/cstring.h); `defaultValue` when the
 // key is missing.
 UINT GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT defaultValue, LPCWSTR fileName);
-
 
 namespace vq {
 

@@ -281,8 +281,7 @@ bool Document::DeleteSection(std::wstring_view section) {
 Document Parse(std::string_view bytes) {
   Document doc;
   std::string_view body = bytes;
-  if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF &&
-      static_cast<unsigned char>(body[1]) == 0xFE) {
+  if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF && static_cast<unsigned char>(body[1]) == 0xFE) {
     doc.encoding = Encoding::kUtf16LE;
     body.remove_prefix(2);
   } else if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFE &&
@@ -357,12 +356,8 @@ std::string Serialize(const Document& doc) {
       AppendUtf16(out, units, bigEndian);
       break;
     }
-    case Encoding::kUtf8Bom:
-      out = "\xEF\xBB\xBF" + WideToUtf8(text);
-      break;
-    case Encoding::kUtf8:
-      out = WideToUtf8(text);
-      break;
+    case Encoding::kUtf8Bom: out = "\xEF\xBB\xBF" + WideToUtf8(text); break;
+    case Encoding::kUtf8: out = WideToUtf8(text); break;
   }
   return out;
 }

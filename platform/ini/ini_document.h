@@ -56,7 +56,7 @@ struct Section {
 
 struct Document {
   Encoding encoding = Encoding::kUtf16LE;  // new files: UTF-16LE with BOM
-  bool crlf = true;                         // new files: CRLF
+  bool crlf = true;                        // new files: CRLF
   bool finalNewline = true;
   // False when the bytes were not text (invalid sequences in every
   // encoding tried, NUL characters, a file too large): such a file is

@@ -38,19 +38,18 @@ struct Change {
   std::wstring section, key, value;
 
   Change(LPCWSTR appName, LPCWSTR keyName, LPCWSTR newValue)
-      : kind(keyName == nullptr ? kDeleteSection : newValue == nullptr ? kDeleteKey : kSet),
+      : kind(keyName == nullptr    ? kDeleteSection
+             : newValue == nullptr ? kDeleteKey
+                                   : kSet),
         section(appName),
         key(keyName ? keyName : L""),
         value(newValue && keyName ? newValue : L"") {}
 
   bool ApplyTo(Document& doc) const {
     switch (kind) {
-      case kSet:
-        return doc.SetValue(section, key, value);
-      case kDeleteKey:
-        return doc.DeleteKey(section, key);
-      case kDeleteSection:
-        return doc.DeleteSection(section);
+      case kSet: return doc.SetValue(section, key, value);
+      case kDeleteKey: return doc.DeleteKey(section, key);
+      case kDeleteSection: return doc.DeleteSection(section);
     }
     return false;
   }
@@ -58,11 +57,11 @@ struct Change {
 
 // A file as the open scope of a thread sees it.
 struct ScopeFile {
-  std::vector<std::wstring> names;             // the spellings the calls used
-  std::string path;                            // mapped
-  vq::ini::Version version;                    // as first looked at
-  std::shared_ptr<Document> own;               // its document with the scope's changes
-  std::vector<Change> changes;                 // in call order
+  std::vector<std::wstring> names;  // the spellings the calls used
+  std::string path;                 // mapped
+  vq::ini::Version version;         // as first looked at
+  std::shared_ptr<Document> own;    // its document with the scope's changes
+  std::vector<Change> changes;      // in call order
   bool changed = false;
   // The section the last read found, as the call spelled it: a macro's
   // steps are read one after another from one section.
@@ -179,8 +178,8 @@ DWORD CopyOutList(const std::vector<std::wstring_view>& names, LPWSTR buffer, DW
 
 }  // namespace
 
-DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue, LPWSTR buffer,
-                               DWORD size, LPCWSTR fileName) {
+DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                               LPCWSTR fileName) {
   if (buffer == nullptr || size == 0) return 0;
   const ReadView view(fileName);
   const Document* doc = view.get();

@@ -50,9 +50,7 @@ inline std::uint8_t BlockChecksum(const std::uint8_t* block) {
   return static_cast<std::uint8_t>(0xFF - (sum & 0xFF));
 }
 
-inline std::uint8_t SwapNibbles(std::uint8_t b) {
-  return static_cast<std::uint8_t>((b << 4) | (b >> 4));
-}
+inline std::uint8_t SwapNibbles(std::uint8_t b) { return static_cast<std::uint8_t>((b << 4) | (b >> 4)); }
 
 inline std::uint64_t LoadBig(const std::uint8_t* b) {
   std::uint64_t v = 0;

@@ -20,8 +20,8 @@ std::vector<HidInterface> ListHidInterfaces() {
     if (!SetupDiGetDeviceInterfaceDetailW(set, &data, detail, size, nullptr, nullptr)) continue;
     HidInterface item;
     item.path = detail->DevicePath;
-    HANDLE probe = CreateFileW(item.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+    HANDLE probe =
+        CreateFileW(item.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe == INVALID_HANDLE_VALUE) continue;
     item.attributes.Size = sizeof item.attributes;
     const bool attributes = HidD_GetAttributes(probe, &item.attributes);

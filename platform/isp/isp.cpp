@@ -239,12 +239,9 @@ int VerifyByPage(WORD page, int count, int area) {
     return 2;
   switch (vq::isp::SendProgramData(lib, wire::kVerify, static_cast<std::uint32_t>(address),
                                    static_cast<std::uint32_t>(length))) {
-    case wire::kStatusOk:
-      return 0;
-    case wire::kStatusDiffers:
-      return 1;
-    default:
-      return 2;
+    case wire::kStatusOk: return 0;
+    case wire::kStatusDiffers: return 1;
+    default: return 2;
   }
 }
 

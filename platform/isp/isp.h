@@ -34,15 +34,15 @@ struct McuInfo {
   DWORD chipId;
 };
 
-int LoadProgdata(const BYTE* image, DWORD length, BYTE** data1, WORD* length1, BYTE** data2,
-                 WORD* length2, BYTE** data3, WORD* length3);
+int LoadProgdata(const BYTE* image, DWORD length, BYTE** data1, WORD* length1, BYTE** data2, WORD* length2,
+                 BYTE** data3, WORD* length3);
 DWORD GetChksum(int area);
 int ConnectToBootloader();
 int GetMCUInfo(McuInfo* info);
 int VerifyByPage(WORD page, int count, int area);  // 0 same, 1 differs, other: error
 void ExecuteProgramFrom(int code);                 // 0 boot loader, 2 user program
 int EraseByPage(WORD page, int count, int area);
-int PartialProgram(DWORD address, WORD length);    // from the loaded program data
+int PartialProgram(DWORD address, WORD length);  // from the loaded program data
 int LockAll();
 void SwitchToUserProgram();
 void DisConnectBootloader();

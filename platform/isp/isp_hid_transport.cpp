@@ -14,8 +14,7 @@ class HidTransport : public Transport {
   bool Open() override {
     Close();
     for (const auto& item : ListHidInterfaces()) {
-      if (item.attributes.VendorID != kBootLoaderVendorId ||
-          item.attributes.ProductID != kBootLoaderProductId ||
+      if (item.attributes.VendorID != kBootLoaderVendorId || item.attributes.ProductID != kBootLoaderProductId ||
           item.caps.UsagePage != kBootLoaderUsagePage || item.caps.FeatureReportByteLength < wire::kReportLength)
         continue;
       handle_ = OpenHidInterface(item.path);

@@ -27,14 +27,14 @@ constexpr std::size_t kReportLength = 65;
 constexpr std::size_t kChunkSize = 56;
 
 enum Opcode : std::uint8_t {
-  kConnect = 0x01,     // -> status
-  kGetInfo = 0x02,     // -> page size, page count, flash base, chip id (4 bytes each)
-  kErase = 0x03,       // page (2), count (2), area (1)
-  kWrite = 0x04,       // address (4), length (1), data
-  kVerify = 0x05,      // address (4), length (1), data -> kStatusOk or kStatusDiffers
+  kConnect = 0x01,  // -> status
+  kGetInfo = 0x02,  // -> page size, page count, flash base, chip id (4 bytes each)
+  kErase = 0x03,    // page (2), count (2), area (1)
+  kWrite = 0x04,    // address (4), length (1), data
+  kVerify = 0x05,   // address (4), length (1), data -> kStatusOk or kStatusDiffers
   kLock = 0x06,
-  kExecute = 0x07,     // code (1): where the next reset starts
-  kReset = 0x08,       // restart; the boot loader leaves the bus
+  kExecute = 0x07,  // code (1): where the next reset starts
+  kReset = 0x08,    // restart; the boot loader leaves the bus
   kDisconnect = 0x09,
 };
 

@@ -71,8 +71,8 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define WM_CTLCOLOR 0x0019          // every WM_CTLCOLORxxx message in maps
-#define WM_REFLECT_BASE 0xBC00      // notifications reflected to the control
+#define WM_CTLCOLOR 0x0019      // every WM_CTLCOLORxxx message in maps
+#define WM_REFLECT_BASE 0xBC00  // notifications reflected to the control
 #define WM_KICKIDLE 0x036A
 #define CN_COMMAND 0
 
@@ -93,33 +93,33 @@ struct AFX_MSGMAP {
 #define STN_CLICKED 0
 #define STN_DBLCLK 1
 
-#define DECLARE_MESSAGE_MAP()                         \
- protected:                                           \
+#define DECLARE_MESSAGE_MAP()                          \
+ protected:                                            \
   static const AFX_MSGMAP* PASCAL GetThisMessageMap(); \
-  const AFX_MSGMAP* GetMessageMap() const override;   \
-                                                      \
+  const AFX_MSGMAP* GetMessageMap() const override;    \
+                                                       \
  private:
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }     \
-  const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                              \
-    typedef theClass ThisClass;                                                         \
-    typedef baseClass TheBaseClass;                                                     \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                          \
+    typedef theClass ThisClass;                                                     \
+    typedef baseClass TheBaseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                               \
-  { 0, 0, 0, 0, nullptr }                                                               \
-  }                                                                                     \
-  ;                                                                                     \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr }                                                                       \
+  }                                                                                             \
+  ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                   \
+  return &messageMap;                                                                           \
   }
 
 // The body of an entry: `self` is the object, wParam, lParam and nID are in scope.
-#define AFX_THUNK(body)                                                    \
+#define AFX_THUNK(body)                                                          \
   [](CCmdTarget* afxTarget, WPARAM wParam, LPARAM lParam, UINT nID) -> LRESULT { \
-    ThisClass* self = static_cast<ThisClass*>(afxTarget);                  \
-    (void)self, (void)wParam, (void)lParam, (void)nID;                     \
-    body                                                                   \
+    ThisClass* self = static_cast<ThisClass*>(afxTarget);                        \
+    (void)self, (void)wParam, (void)lParam, (void)nID;                           \
+    body                                                                         \
   }
 #define AFX_MSG_ENTRY(msg, body) {static_cast<UINT>(msg), 0, 0, 0, AFX_THUNK(body)},
 
@@ -131,8 +131,7 @@ struct AFX_MSGMAP {
 #define ON_WM_NCPAINT() AFX_MSG_ENTRY(WM_NCPAINT, self->OnNcPaint(); return 0;)
 #define ON_WM_ERASEBKGND() \
   AFX_MSG_ENTRY(WM_ERASEBKGND, return self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));)
-#define AFX_MOUSE_ENTRY(msg, fn) \
-  AFX_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), CPoint(lParam)); return 0;)
+#define AFX_MOUSE_ENTRY(msg, fn) AFX_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), CPoint(lParam)); return 0;)
 #define ON_WM_MOUSEMOVE() AFX_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_LBUTTONDOWN() AFX_MOUSE_ENTRY(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_MOUSE_ENTRY(WM_LBUTTONUP, OnLButtonUp)
@@ -143,18 +142,20 @@ struct AFX_MSGMAP {
 #define ON_WM_MOUSEHOVER() AFX_MOUSE_ENTRY(WM_MOUSEHOVER, OnMouseHover)
 #define ON_WM_NCLBUTTONDOWN() AFX_MOUSE_ENTRY(WM_NCLBUTTONDOWN, OnNcLButtonDown)
 #define ON_WM_MOUSELEAVE() AFX_MSG_ENTRY(WM_MOUSELEAVE, self->OnMouseLeave(); return 0;)
-#define ON_WM_MOUSEWHEEL()                                                                          \
-  AFX_MSG_ENTRY(WM_MOUSEWHEEL, return self->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), \
-                                                         CPoint(lParam));)
-#define ON_WM_MOUSEACTIVATE()                                                                        \
+#define ON_WM_MOUSEWHEEL()     \
+  AFX_MSG_ENTRY(WM_MOUSEWHEEL, \
+                return self->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), CPoint(lParam));)
+#define ON_WM_MOUSEACTIVATE()                                                                                    \
   AFX_MSG_ENTRY(WM_MOUSEACTIVATE, return self->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
                                                                LOWORD(lParam), HIWORD(lParam));)
-#define ON_WM_SETCURSOR()                                                                            \
+#define ON_WM_SETCURSOR()                                                                                \
   AFX_MSG_ENTRY(WM_SETCURSOR, return self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
                                                        LOWORD(lParam), HIWORD(lParam));)
 #define ON_WM_NCHITTEST() AFX_MSG_ENTRY(WM_NCHITTEST, return self->OnNcHitTest(CPoint(lParam));)
-#define ON_WM_NCCALCSIZE() \
-  AFX_MSG_ENTRY(WM_NCCALCSIZE, self->OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); return 0;)
+#define ON_WM_NCCALCSIZE()                                                                                   \
+  AFX_MSG_ENTRY(WM_NCCALCSIZE,                                                                               \
+                self->OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); \
+                return 0;)
 #define ON_WM_TIMER() AFX_MSG_ENTRY(WM_TIMER, self->OnTimer(static_cast<UINT_PTR>(wParam)); return 0;)
 #define ON_WM_SIZE() \
   AFX_MSG_ENTRY(WM_SIZE, self->OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;)
@@ -168,53 +169,71 @@ struct AFX_MSGMAP {
   AFX_MSG_ENTRY(WM_KILLFOCUS, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
 #define ON_WM_CAPTURECHANGED() \
   AFX_MSG_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); return 0;)
-#define ON_WM_ACTIVATE()                                                                                    \
-  AFX_MSG_ENTRY(WM_ACTIVATE, self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
-                                              HIWORD(wParam)); return 0;)
-#define AFX_KEY_ENTRY(msg, fn)                                                                        \
+#define ON_WM_ACTIVATE()                                                                                            \
+  AFX_MSG_ENTRY(WM_ACTIVATE,                                                                                        \
+                self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam)); \
+                return 0;)
+#define AFX_KEY_ENTRY(msg, fn) \
   AFX_MSG_ENTRY(msg, self->fn(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;)
 #define ON_WM_KEYDOWN() AFX_KEY_ENTRY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() AFX_KEY_ENTRY(WM_KEYUP, OnKeyUp)
 #define ON_WM_CHAR() AFX_KEY_ENTRY(WM_CHAR, OnChar)
 #define ON_WM_SYSKEYDOWN() AFX_KEY_ENTRY(WM_SYSKEYDOWN, OnSysKeyDown)
-#define AFX_SCROLL_ENTRY(msg, fn)                                                                 \
-  AFX_MSG_ENTRY(msg, self->fn(LOWORD(wParam), HIWORD(wParam),                                     \
+#define AFX_SCROLL_ENTRY(msg, fn)                                                                               \
+  AFX_MSG_ENTRY(msg, self->fn(LOWORD(wParam), HIWORD(wParam),                                                   \
                               reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))); \
                 return 0;)
 #define ON_WM_VSCROLL() AFX_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)
 #define ON_WM_HSCROLL() AFX_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
-#define ON_WM_QUERYDRAGICON() AFX_MSG_ENTRY(WM_QUERYDRAGICON, return reinterpret_cast<LRESULT>(self->OnQueryDragIcon());)
+#define ON_WM_QUERYDRAGICON() \
+  AFX_MSG_ENTRY(WM_QUERYDRAGICON, return reinterpret_cast<LRESULT>(self->OnQueryDragIcon());)
 #define ON_WM_HELPINFO() AFX_MSG_ENTRY(WM_HELP, return self->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));)
-#define ON_WM_CTLCOLOR()                                                                              \
-  AFX_MSG_ENTRY(WM_CTLCOLOR, return reinterpret_cast<LRESULT>(self->OnCtlColor(                      \
-                                 CDC::FromHandle(reinterpret_cast<HDC>(wParam)),                      \
-                                 CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), nID));)
-#define ON_WM_DRAWITEM() \
-  AFX_MSG_ENTRY(WM_DRAWITEM, self->OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return TRUE;)
-#define ON_WM_MEASUREITEM() \
-  AFX_MSG_ENTRY(WM_MEASUREITEM, self->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); return TRUE;)
+#define ON_WM_CTLCOLOR()                                                                          \
+  AFX_MSG_ENTRY(WM_CTLCOLOR, return reinterpret_cast<LRESULT>(                                    \
+                                 self->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), \
+                                                  CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), nID));)
+#define ON_WM_DRAWITEM()                                                                                             \
+  AFX_MSG_ENTRY(WM_DRAWITEM, self->OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); \
+                return TRUE;)
+#define ON_WM_MEASUREITEM()                                                                                   \
+  AFX_MSG_ENTRY(WM_MEASUREITEM,                                                                               \
+                self->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); \
+                return TRUE;)
 #define ON_WM_GETDLGCODE() AFX_MSG_ENTRY(WM_GETDLGCODE, return self->OnGetDlgCode();)
-#define ON_WM_SYSCOMMAND() AFX_MSG_ENTRY(WM_SYSCOMMAND, self->OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)
-#define ON_WM_DEVICECHANGE() \
-  AFX_MSG_ENTRY(WM_DEVICECHANGE, return self->OnDeviceChange(static_cast<UINT>(wParam), static_cast<DWORD_PTR>(lParam));)
+#define ON_WM_SYSCOMMAND() \
+  AFX_MSG_ENTRY(WM_SYSCOMMAND, self->OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)
+#define ON_WM_DEVICECHANGE()     \
+  AFX_MSG_ENTRY(WM_DEVICECHANGE, \
+                return self->OnDeviceChange(static_cast<UINT>(wParam), static_cast<DWORD_PTR>(lParam));)
 #define ON_MESSAGE(msg, fn) AFX_MSG_ENTRY(msg, return (self->*(fn))(wParam, lParam);)
-#define ON_COMMAND(id, fn) {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK((self->*(fn))(); return 0;)},
-#define ON_COMMAND_RANGE(id, idLast, fn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), AFX_THUNK((self->*(fn))(nID); return 0;)},
-#define ON_CONTROL(code, id, fn) \
-  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK((self->*(fn))(); return 0;)},
+#define ON_COMMAND(id, fn)                                                                                        \
+  { WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK((self->*(fn))(); return 0;) } \
+  ,
+#define ON_COMMAND_RANGE(id, idLast, fn)                                                                               \
+  {                                                                                                                    \
+    WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), AFX_THUNK((self->*(fn))(nID); return 0;) \
+  }                                                                                                                    \
+  ,
+#define ON_CONTROL(code, id, fn)                                                       \
+  {                                                                                    \
+    WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
+        AFX_THUNK((self->*(fn))(); return 0;)                                          \
+  }                                                                                    \
+  ,
 // Reflected notifications: the control handles its own notification and the
 // parent does not see it; with _EX the handler's FALSE lets the parent see it
 // as well.
-#define ON_CONTROL_REFLECT(code, fn) \
-  {WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, AFX_THUNK((self->*(fn))(); return TRUE;)},
-#define ON_CONTROL_REFLECT_EX(code, fn) \
-  {WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, AFX_THUNK(return (self->*(fn))();)},
+#define ON_CONTROL_REFLECT(code, fn)                                                                        \
+  { WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, AFX_THUNK((self->*(fn))(); return TRUE;) } \
+  ,
+#define ON_CONTROL_REFLECT_EX(code, fn)                                                               \
+  { WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, AFX_THUNK(return (self->*(fn))();) } \
+  ,
 // The control's own colours (WM_CTLCOLOR* sent to its parent): a NULL brush
 // leaves the answer to the parent.
-#define ON_WM_CTLCOLOR_REFLECT()                                                                            \
-  AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR,                                                             \
-                return reinterpret_cast<LRESULT>(self->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), nID));)
+#define ON_WM_CTLCOLOR_REFLECT()                                                                \
+  AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, return reinterpret_cast<LRESULT>(self->CtlColor( \
+                                                   CDC::FromHandle(reinterpret_cast<HDC>(wParam)), nID));)
 // A scroll-bar control's own WM_HSCROLL / WM_VSCROLL (sent to its parent).
 #define ON_WM_HSCROLL_REFLECT() \
   AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, self->HScroll(LOWORD(wParam), HIWORD(wParam)); return TRUE;)
@@ -291,10 +310,10 @@ class CWnd : public CCmdTarget {
   BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
   HWND UnsubclassWindow();
 
-  virtual BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                      CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
-  virtual BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, int x,
-                        int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+  virtual BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                      UINT nID, void* pContext = nullptr);
+  virtual BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                        int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
   BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
@@ -361,7 +380,8 @@ class CWnd : public CCmdTarget {
   void Invalidate(BOOL bErase = TRUE);
   void InvalidateRect(LPCRECT rect, BOOL bErase = TRUE);
   void UpdateWindow();
-  BOOL RedrawWindow(LPCRECT rect = nullptr, HRGN rgn = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+  BOOL RedrawWindow(LPCRECT rect = nullptr, HRGN rgn = nullptr,
+                    UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC proc);
   BOOL KillTimer(UINT_PTR nIDEvent);
   CDC* GetDC();
@@ -577,4 +597,3 @@ class CWaitCursor {
   CWaitCursor& operator=(const CWaitCursor&) = delete;
   void Restore() { vq::RestoreWaitCursor(); }
 };
-

@@ -3,8 +3,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/mfc/afxwin.h"
 #include "platform/mfc/afxmenu.h"
+#include "platform/mfc/afxwin.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& TemporaryMap() {
 struct ThreadState {
   CWnd* pWndInit = nullptr;  // the object whose window is being created
   HHOOK cbtHook = nullptr;
-  MSG lastSent{};            // the message being handled, for Default()
+  MSG lastSent{};  // the message being handled, for Default()
 };
 thread_local ThreadState t_state;
 
@@ -190,7 +190,8 @@ BOOL AfxUnhookWindowCreate() {
 LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
   static auto* names = new std::set<std::wstring>;
   wchar_t buf[96];
-  swprintf(buf, 96, L"Afx:%x:%lx:%lx:%lx", nClassStyle, static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(hCursor)),
+  swprintf(buf, 96, L"Afx:%x:%lx:%lx:%lx", nClassStyle,
+           static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(hCursor)),
            static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(hbrBackground)),
            static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(hIcon)));
   auto [it, added] = names->insert(buf);
@@ -432,7 +433,8 @@ BOOL ModifyLong(HWND hwnd, int index, DWORD dwRemove, DWORD dwAdd, UINT nFlags) 
   DWORD s = static_cast<DWORD>(::GetWindowLongW(hwnd, index)), n = (s & ~dwRemove) | dwAdd;
   if (s == n) return FALSE;
   ::SetWindowLongW(hwnd, index, static_cast<LONG>(n));
-  if (nFlags) ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+  if (nFlags)
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
 }  // namespace

@@ -22,8 +22,8 @@
 #include <numeric>
 
 #include "platform/base/kernel.h"
-#include "platform/display/display.h"
 #include "platform/base/unicode.h"
+#include "platform/display/display.h"
 #include "platform/ini/ini.h"
 #include "platform/user/winuser.h"
 
@@ -111,16 +111,11 @@ void Load(Store& store) {
 // The keys and values one action changes.
 std::vector<std::pair<const wchar_t*, long long>> ValuesOf(UINT action, const PointerSettings& s) {
   switch (action) {
-    case SPI_SETMOUSE:
-      return {{kThreshold1, s.mouse[0]}, {kThreshold2, s.mouse[1]}, {kAcceleration, s.mouse[2]}};
-    case SPI_SETMOUSESPEED:
-      return {{kSpeed, s.speed}};
-    case SPI_SETWHEELSCROLLLINES:
-      return {{kWheelLines, s.wheelLines}};
-    case SPI_SETDOUBLECLICKTIME:
-      return {{kDoubleClick, s.doubleClickMs}};
-    default:
-      return {};
+    case SPI_SETMOUSE: return {{kThreshold1, s.mouse[0]}, {kThreshold2, s.mouse[1]}, {kAcceleration, s.mouse[2]}};
+    case SPI_SETMOUSESPEED: return {{kSpeed, s.speed}};
+    case SPI_SETWHEELSCROLLLINES: return {{kWheelLines, s.wheelLines}};
+    case SPI_SETDOUBLECLICKTIME: return {{kDoubleClick, s.doubleClickMs}};
+    default: return {};
   }
 }
 
@@ -235,14 +230,9 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWin
         next.speed = static_cast<int>(speed);
         break;
       }
-      case SPI_SETWHEELSCROLLLINES:
-        next.wheelLines = uiParam;
-        break;
-      case SPI_SETDOUBLECLICKTIME:
-        next.doubleClickMs = uiParam == 0 ? 500 : (uiParam > 5000 ? 5000 : uiParam);
-        break;
-      default:
-        return Fail(ERROR_INVALID_PARAMETER);
+      case SPI_SETWHEELSCROLLLINES: next.wheelLines = uiParam; break;
+      case SPI_SETDOUBLECLICKTIME: next.doubleClickMs = uiParam == 0 ? 500 : (uiParam > 5000 ? 5000 : uiParam); break;
+      default: return Fail(ERROR_INVALID_PARAMETER);
     }
 
     if (auto fault = store.faults.find(uiAction); fault != store.faults.end()) return Fail(fault->second);

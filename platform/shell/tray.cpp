@@ -62,8 +62,8 @@ void Apply(Tray& t, vq::TrayIcon& icon, const NOTIFYICONDATAW* data, DisplayCall
   if ((data->uFlags & NIF_INFO) && Covers(data, offsetof(NOTIFYICONDATAW, guidItem))) {
     std::wstring text = FieldText(data->szInfo);
     if (!text.empty()) {
-      t.balloons.push_back({icon.hWnd, icon.uID, FieldText(data->szInfoTitle), text, data->dwInfoFlags,
-                            data->uTimeout});
+      t.balloons.push_back(
+          {icon.hWnd, icon.uID, FieldText(data->szInfoTitle), text, data->dwInfoFlags, data->uTimeout});
       vq::BalloonView b;
       b.key = {icon.hWnd, icon.uID};
       b.title = FieldText(data->szInfoTitle);
@@ -134,10 +134,8 @@ BOOL NotifyIcon(Tray& t, DWORD message, PNOTIFYICONDATAW data, DisplayCalls& cal
       t.icons.erase(it);
       return TRUE;
     case NIM_SETFOCUS:
-    case NIM_SETVERSION:
-      return it != t.icons.end();
-    default:
-      return FALSE;
+    case NIM_SETVERSION: return it != t.icons.end();
+    default: return FALSE;
   }
 }
 

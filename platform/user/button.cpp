@@ -104,9 +104,9 @@ bool Inside(HWND hwnd, LPARAM lParam) {
 LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_GETDLGCODE:
-      return DLGC_BUTTON | ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON
-                                ? DLGC_DEFPUSHBUTTON
-                                : DLGC_UNDEFPUSHBUTTON);
+      return DLGC_BUTTON |
+             ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
+                                                                                     : DLGC_UNDEFPUSHBUTTON);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -117,9 +117,7 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_MOUSEMOVE:
       if ((State(hwnd) & kTracking) && GetCapture() == hwnd) SetPushed(hwnd, Inside(hwnd, lParam));
       return 0;
-    case WM_LBUTTONUP:
-      EndPress(hwnd, Inside(hwnd, lParam));
-      return 0;
+    case WM_LBUTTONUP: EndPress(hwnd, Inside(hwnd, lParam)); return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd) EndPress(hwnd, false);
       return 0;
@@ -141,9 +139,7 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       EndPress(hwnd, false);
       Redraw(hwnd, ODA_FOCUS);
       return 0;
-    case WM_ENABLE:
-      Redraw(hwnd, ODA_DRAWENTIRE);
-      return 0;
+    case WM_ENABLE: Redraw(hwnd, ODA_DRAWENTIRE); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -156,15 +152,10 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       InvalidateRect(hwnd, nullptr, TRUE);
       return r;
     }
-    case BM_GETSTATE:
-      return State(hwnd) & (BST_PUSHED | BST_FOCUS);
-    case BM_SETSTATE:
-      SetPushed(hwnd, wParam != 0);
-      return 0;
-    case BM_GETCHECK:
-      return BST_UNCHECKED;
-    case BM_SETCHECK:
-      return 0;
+    case BM_GETSTATE: return State(hwnd) & (BST_PUSHED | BST_FOCUS);
+    case BM_SETSTATE: SetPushed(hwnd, wParam != 0); return 0;
+    case BM_GETCHECK: return BST_UNCHECKED;
+    case BM_SETCHECK: return 0;
     case BM_SETSTYLE: {
       const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
       SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>((style & 0xFFFF0000u) | LOWORD(wParam)));
@@ -174,8 +165,7 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case BM_CLICK:
       if (IsWindowEnabled(hwnd)) Notify(hwnd, BN_CLICKED);
       return 0;
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -15,10 +15,10 @@ struct Standard {
   PointerShape shape;
 };
 constexpr Standard kStandard[] = {
-    {32512, PointerShape::kArrow},  {32513, PointerShape::kIBeam},    {32514, PointerShape::kWait},
-    {32515, PointerShape::kCross},  {32516, PointerShape::kUpArrow},  {32642, PointerShape::kSizeNWSE},
-    {32643, PointerShape::kSizeNESW}, {32644, PointerShape::kSizeWE}, {32645, PointerShape::kSizeNS},
-    {32646, PointerShape::kSizeAll}, {32648, PointerShape::kNo},      {32649, PointerShape::kHand},
+    {32512, PointerShape::kArrow},       {32513, PointerShape::kIBeam},   {32514, PointerShape::kWait},
+    {32515, PointerShape::kCross},       {32516, PointerShape::kUpArrow}, {32642, PointerShape::kSizeNWSE},
+    {32643, PointerShape::kSizeNESW},    {32644, PointerShape::kSizeWE},  {32645, PointerShape::kSizeNS},
+    {32646, PointerShape::kSizeAll},     {32648, PointerShape::kNo},      {32649, PointerShape::kHand},
     {32650, PointerShape::kAppStarting}, {32651, PointerShape::kHelp},
 };
 
@@ -43,17 +43,13 @@ HCURSOR Wait() { return HandleOf(2); }
 HCURSOR ForHitCode(int code) {
   switch (code) {
     case HTLEFT:
-    case HTRIGHT:
-      return LoadCursorW(nullptr, IDC_SIZEWE);
+    case HTRIGHT: return LoadCursorW(nullptr, IDC_SIZEWE);
     case HTTOP:
-    case HTBOTTOM:
-      return LoadCursorW(nullptr, IDC_SIZENS);
+    case HTBOTTOM: return LoadCursorW(nullptr, IDC_SIZENS);
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT:
-      return LoadCursorW(nullptr, IDC_SIZENWSE);
+    case HTBOTTOMRIGHT: return LoadCursorW(nullptr, IDC_SIZENWSE);
     case HTTOPRIGHT:
-    case HTBOTTOMLEFT:
-      return LoadCursorW(nullptr, IDC_SIZENESW);
+    case HTBOTTOMLEFT: return LoadCursorW(nullptr, IDC_SIZENESW);
   }
   return Arrow();
 }

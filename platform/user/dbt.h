@@ -62,7 +62,6 @@ using PDEV_BROADCAST_DEVICEINTERFACE = PDEV_BROADCAST_DEVICEINTERFACE_W;
 
 // HDEVNOTIFY is a handle of the base types.
 
-
 // Registers the window `recipient` for the interfaces the filter names: a
 // DEV_BROADCAST_DEVICEINTERFACE_W of type DBT_DEVTYP_DEVICEINTERFACE with
 // the HID class (or any class with DEVICE_NOTIFY_ALL_INTERFACE_CLASSES;

@@ -4,8 +4,8 @@
 
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user/internal.h"
 #include "platform/user/button.h"
+#include "platform/user/internal.h"
 
 namespace vq::user {
 
@@ -92,13 +92,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_NCHITTEST:
-      return DefaultNcHitTest(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT:
-      PaintFrame(hwnd, w);
-      return 0;
-    case WM_NCACTIVATE:
-      return TRUE;
+    case WM_NCHITTEST: return DefaultNcHitTest(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT: PaintFrame(hwnd, w); return 0;
+    case WM_NCACTIVATE: return TRUE;
     case WM_ERASEBKGND: {
       HBRUSH b = ClassBrush(w);
       if (!b) return 0;
@@ -114,8 +110,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_PRINT:
-    case WM_PRINTCLIENT:
-      return 0;
+    case WM_PRINTCLIENT: return 0;
     case WM_SETICON: {
       // The big icon is the one a display shows for the window (its taskbar entry).
       const int which = wParam == ICON_BIG ? 1 : 0;
@@ -140,24 +135,19 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       buf[n] = 0;
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_MOUSEACTIVATE:
       if (w->parent && (w->style & WS_CHILD)) {
         if (LRESULT r = SendMessageW(w->parent, WM_MOUSEACTIVATE, wParam, lParam)) return r;
       }
       return MA_ACTIVATE;
-    case WM_SETCURSOR:
-      return DefaultSetCursor(w, wParam, lParam);
+    case WM_SETCURSOR: return DefaultSetCursor(w, wParam, lParam);
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
@@ -172,24 +162,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
-      if (wParam == HTCAPTION && msg == WM_NCLBUTTONDOWN) SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      if (wParam == HTCAPTION && msg == WM_NCLBUTTONDOWN)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
       if (wParam == HTVSCROLL || wParam == HTHSCROLL)
-        TrackWindowScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        TrackWindowScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                             {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_MOVE:
-          RunMoveLoop(hwnd);
-          return 0;
-        case SC_MINIMIZE:
-          ShowWindow(hwnd, SW_MINIMIZE);
-          return 0;
-        case SC_RESTORE:
-          ShowWindow(hwnd, SW_RESTORE);
-          return 0;
-        case SC_CLOSE:
-          SendMessageW(hwnd, WM_CLOSE, 0, 0);
-          return 0;
+        case SC_MOVE: RunMoveLoop(hwnd); return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); return 0;
       }
       return 0;
     case WM_SYSKEYDOWN:
@@ -224,9 +208,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
     }
-    case WM_NCDESTROY:
-      w->props.clear();
-      return 0;
+    case WM_NCDESTROY: w->props.clear(); return 0;
   }
   return 0;
 }

@@ -72,15 +72,15 @@ HDEVNOTIFY RegisterDeviceNotificationW(HANDLE recipient, LPVOID notificationFilt
     return nullptr;
   }
   // Only HID interfaces exist in this system: another class never fires.
-  const bool hid = (flags & DEVICE_NOTIFY_ALL_INTERFACE_CLASSES) ||
-                   IsEqualGUID(filter->dbcc_classguid, GUID_DEVINTERFACE_HID);
+  const bool hid =
+      (flags & DEVICE_NOTIFY_ALL_INTERFACE_CLASSES) || IsEqualGUID(filter->dbcc_classguid, GUID_DEVINTERFACE_HID);
 
   auto reg = std::make_shared<Registration>();
   reg->hwnd = hwnd;
   if (hid) {
     std::weak_ptr<Registration> weak = reg;
-    reg->subscription = vq::hid::SubscribeInterfaceChanges(
-        [weak](vq::hid::InterfaceChange change, const std::wstring& name) {
+    reg->subscription =
+        vq::hid::SubscribeInterfaceChanges([weak](vq::hid::InterfaceChange change, const std::wstring& name) {
           if (auto r = weak.lock()) Deliver(*r, change, name);
         });
   }

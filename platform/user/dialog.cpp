@@ -51,8 +51,7 @@ void SetDialogFocus(HWND ctl) {
 }
 
 bool ReturnsDirectly(UINT msg) {
-  return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_INITDIALOG ||
-         msg == WM_QUERYDRAGICON;
+  return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_INITDIALOG || msg == WM_QUERYDRAGICON;
 }
 
 }  // namespace
@@ -85,8 +84,8 @@ LRESULT DefDlgProcW(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       t_creatingProc = nullptr;
     }
   }
-  auto proc = w->extra.size() >= DLGWINDOWEXTRA ? reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dlg, DWLP_DLGPROC))
-                                                : nullptr;
+  auto proc =
+      w->extra.size() >= DLGWINDOWEXTRA ? reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dlg, DWLP_DLGPROC)) : nullptr;
   if (proc) {
     if (msg != WM_INITDIALOG) SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 0);
     INT_PTR r = proc(dlg, msg, wParam, lParam);
@@ -130,8 +129,7 @@ LRESULT DefDlgProcW(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW:
       if (!wParam && info && GetFocus() && IsChild(dlg, GetFocus())) info->focusSave = GetFocus();
       return DefWindowProcW(dlg, msg, wParam, lParam);
-    case DM_GETDEFID:
-      return info ? MAKELRESULT(info->defId, DC_HASDEFID) : 0;
+    case DM_GETDEFID: return info ? MAKELRESULT(info->defId, DC_HASDEFID) : 0;
     case DM_SETDEFID:
       if (info) info->defId = static_cast<WORD>(wParam);
       return TRUE;

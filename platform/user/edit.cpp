@@ -123,8 +123,8 @@ void Changed(HWND hwnd) {
 void Paint(HWND hwnd, HDC dc) {
   const bool enabled = IsWindowEnabled(hwnd);
   const DWORD style = Style(hwnd);
-  HBRUSH brush = vq::user::ControlColors(hwnd, dc, (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC
-                                                                                       : WM_CTLCOLOREDIT);
+  HBRUSH brush =
+      vq::user::ControlColors(hwnd, dc, (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   Edit* e = Of(hwnd);
   if (!e) return;
   RECT rc;
@@ -290,12 +290,8 @@ LRESULT KeyDown(HWND hwnd, Edit& e, WPARAM vk) {
       else
         MoveCaret(hwnd, e, ctrl ? WordRight(e, e.caret) : e.caret + 1, shift);
       return 0;
-    case VK_HOME:
-      MoveCaret(hwnd, e, 0, shift);
-      return 0;
-    case VK_END:
-      MoveCaret(hwnd, e, e.text.size(), shift);
-      return 0;
+    case VK_HOME: MoveCaret(hwnd, e, 0, shift); return 0;
+    case VK_END: MoveCaret(hwnd, e, e.text.size(), shift); return 0;
     case VK_DELETE:
       if (ReadOnly(hwnd)) return 0;
       if (shift) {
@@ -369,10 +365,8 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       SetWindowLongPtrW(hwnd, 0, 0);
       delete e;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return vq::user::PaintControl(hwnd, Paint);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return vq::user::PaintControl(hwnd, Paint);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (Style(hwnd) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
@@ -391,9 +385,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       DefWindowProcW(hwnd, msg, wParam, lParam);
       if ((e = Of(hwnd))) ScrollToCaret(hwnd, *e);
       return 0;
-    case WM_SIZE:
-      ScrollToCaret(hwnd, *e);
-      return 0;
+    case WM_SIZE: ScrollToCaret(hwnd, *e); return 0;
     case WM_SETFOCUS:
       e->focused = true;
       ShowCaretNow(hwnd, *e);
@@ -412,9 +404,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       e->caretOn = !e->caretOn && e->focused;
       Redraw(hwnd);
       return 0;
-    case WM_ENABLE:
-      Redraw(hwnd);
-      return 0;
+    case WM_ENABLE: Redraw(hwnd); return 0;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!(e = Of(hwnd)) || GetFocus() != hwnd) return 0;
@@ -448,13 +438,9 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       MoveCaret(hwnd, *e, to, true);
       return 0;
     }
-    case WM_KEYDOWN:
-      return KeyDown(hwnd, *e, wParam);
-    case WM_CHAR:
-      return Char(hwnd, *e, static_cast<wchar_t>(wParam));
-    case WM_COPY:
-      Copy(hwnd, *e);
-      return 0;
+    case WM_KEYDOWN: return KeyDown(hwnd, *e, wParam);
+    case WM_CHAR: return Char(hwnd, *e, static_cast<wchar_t>(wParam));
+    case WM_COPY: Copy(hwnd, *e); return 0;
     case WM_CUT:
       if (ReadOnly(hwnd) || SelMin(*e) == SelMax(*e)) return 0;
       Copy(hwnd, *e);
@@ -470,11 +456,8 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case EM_UNDO:
       if (!ReadOnly(hwnd)) Undo(hwnd, *e);
       return e->canUndo ? TRUE : FALSE;
-    case EM_CANUNDO:
-      return e->canUndo ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER:
-      e->canUndo = false;
-      return 0;
+    case EM_CANUNDO: return e->canUndo ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER: e->canUndo = false; return 0;
     case EM_SETSEL: {
       const auto start = static_cast<int>(static_cast<INT_PTR>(wParam));
       const auto end = static_cast<int>(lParam);
@@ -499,24 +482,16 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       ScrollToCaret(hwnd, *e);
       Redraw(hwnd);
       return TRUE;
-    case EM_REPLACESEL:
-      Replace(hwnd, lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"", wParam != 0);
-      return 0;
-    case EM_LIMITTEXT:
-      e->limit = wParam ? static_cast<size_t>(wParam) : kMaxLimit;
-      return 0;
-    case EM_GETLIMITTEXT:
-      return static_cast<LRESULT>(e->limit);
-    case EM_GETMODIFY:
-      return e->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      e->modified = wParam != 0;
-      return 0;
-    case EM_GETLINECOUNT:
-      return 1;
+    case EM_REPLACESEL: Replace(hwnd, lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"", wParam != 0); return 0;
+    case EM_LIMITTEXT: e->limit = wParam ? static_cast<size_t>(wParam) : kMaxLimit; return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(e->limit);
+    case EM_GETMODIFY: return e->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: e->modified = wParam != 0; return 0;
+    case EM_GETLINECOUNT: return 1;
     case EM_SETREADONLY: {
       const DWORD style = Style(hwnd);
-      SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+      SetWindowLongPtrW(hwnd, GWL_STYLE,
+                        static_cast<LONG_PTR>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
       Redraw(hwnd);
       return TRUE;
     }
@@ -530,10 +505,8 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       const POINT o = Origin(hwnd, *e, m);
       return MAKELRESULT(static_cast<WORD>(o.x + m.x[i]), static_cast<WORD>(o.y));
     }
-    case EM_CHARFROMPOS:
-      return MAKELRESULT(static_cast<WORD>(CharAt(hwnd, *e, GET_X_LPARAM(lParam))), 0);
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case EM_CHARFROMPOS: return MAKELRESULT(static_cast<WORD>(CharAt(hwnd, *e, GET_X_LPARAM(lParam))), 0);
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -541,8 +514,6 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 namespace vq::user {
 
-void RegisterEditClass() {
-  RegisterControlClass(L"Edit", 0x0081, EditWndProc, CS_DBLCLKS, IDC_IBEAM);
-}
+void RegisterEditClass() { RegisterControlClass(L"Edit", 0x0081, EditWndProc, CS_DBLCLKS, IDC_IBEAM); }
 
 }  // namespace vq::user

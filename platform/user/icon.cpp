@@ -5,8 +5,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/gdi/gdi.h"
 #include "platform/display/display.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -57,8 +57,7 @@ std::vector<vq::IconImage> ApplicationIcon() {
     for (int y = 1; y < size - 1; ++y)
       for (int x = 1; x < size - 1; ++x) {
         const bool edge = x == 1 || y == 1 || x == size - 2 || y == size - 2;
-        img.pixels[static_cast<size_t>(y) * size + x] =
-            edge ? 0xFF202020u : (y <= title ? 0xFF3060A0u : 0xFFF0F0F0u);
+        img.pixels[static_cast<size_t>(y) * size + x] = edge ? 0xFF202020u : (y <= title ? 0xFF3060A0u : 0xFFF0F0F0u);
       }
     out.push_back(std::move(img));
   }
@@ -157,4 +156,6 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH f
   return ok;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE); }
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}

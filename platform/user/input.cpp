@@ -156,10 +156,9 @@ void ProcessMouse(const InputEvent& ev) {
     if (!w || (w->style & WS_DISABLED)) return;  // a disabled top-level window swallows it
     if (code != HTERROR)
       Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-           MAKELPARAM(static_cast<WORD>(code),
-                      static_cast<WORD>(ev.kind == InputEvent::kMouseMove ? WM_MOUSEMOVE
-                                        : ev.down                         ? kDown[ev.button]
-                                                                          : kUp[ev.button])));
+           MAKELPARAM(static_cast<WORD>(code), static_cast<WORD>(ev.kind == InputEvent::kMouseMove ? WM_MOUSEMOVE
+                                                                 : ev.down                         ? kDown[ev.button]
+                                                                                                   : kUp[ev.button])));
   }
   if (!Find(target)) return;
 
@@ -170,8 +169,8 @@ void ProcessMouse(const InputEvent& ev) {
     msg = kDown[ev.button];
     Window* w = Find(target);
     std::uint64_t now = CurrentClock().NowMs();
-    bool dbl = w && (w->cls->wc.style & CS_DBLCLKS) && g_lastClick.hwnd == target &&
-               g_lastClick.button == ev.button && now - g_lastClick.time <= g_doubleClickTime &&
+    bool dbl = w && (w->cls->wc.style & CS_DBLCLKS) && g_lastClick.hwnd == target && g_lastClick.button == ev.button &&
+               now - g_lastClick.time <= g_doubleClickTime &&
                std::abs(pt.x - g_lastClick.pt.x) <= kDoubleClickRect / 2 &&
                std::abs(pt.y - g_lastClick.pt.y) <= kDoubleClickRect / 2;
     if (dbl) {
@@ -234,8 +233,12 @@ void ProcessKey(const InputEvent& ev) {
   bool wasDown = (g_keyState[generic] & 0x80) != 0;
   SetKey(ev.vk, ev.down);
   if (generic != ev.vk) {
-    bool any = (g_keyState[generic == VK_SHIFT ? VK_LSHIFT : generic == VK_CONTROL ? VK_LCONTROL : VK_LMENU] |
-                g_keyState[generic == VK_SHIFT ? VK_RSHIFT : generic == VK_CONTROL ? VK_RCONTROL : VK_RMENU]) &
+    bool any = (g_keyState[generic == VK_SHIFT     ? VK_LSHIFT
+                           : generic == VK_CONTROL ? VK_LCONTROL
+                                                   : VK_LMENU] |
+                g_keyState[generic == VK_SHIFT     ? VK_RSHIFT
+                           : generic == VK_CONTROL ? VK_RCONTROL
+                                                   : VK_RMENU]) &
                0x80;
     if (any)
       g_keyState[generic] |= 0x80;
@@ -342,15 +345,9 @@ bool TakeRawInput(ThreadState& ts) {
   switch (ev.kind) {
     case InputEvent::kMouseMove:
     case InputEvent::kButton:
-    case InputEvent::kWheel:
-      ProcessMouse(ev);
-      break;
-    case InputEvent::kKey:
-      ProcessKey(ev);
-      break;
-    case InputEvent::kActivateApp:
-      ProcessAppActivation(ev.down, ev.hwnd);
-      break;
+    case InputEvent::kWheel: ProcessMouse(ev); break;
+    case InputEvent::kKey: ProcessKey(ev); break;
+    case InputEvent::kActivateApp: ProcessAppActivation(ev.down, ev.hwnd); break;
     case InputEvent::kClose:
       // The window manager's close: the close box's command.
       if (Find(ev.hwnd)) PostMessageW(ev.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -417,8 +414,7 @@ void Activate(HWND hwnd, int how) {
   if (ui.focus && !IsSelfOrDescendant(hwnd, ui.focus)) SetFocus(nullptr);
   Send(hwnd, WM_NCACTIVATE, TRUE, 0);
   if (ui.active == hwnd)
-    Send(hwnd, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(how), IsIconic(hwnd) ? 1 : 0),
-         reinterpret_cast<LPARAM>(old));
+    Send(hwnd, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(how), IsIconic(hwnd) ? 1 : 0), reinterpret_cast<LPARAM>(old));
 }
 
 void ActivateOtherThan(HWND hwnd) {

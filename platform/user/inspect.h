@@ -18,13 +18,13 @@ struct WindowInfo {
   HWND owner = nullptr;   // the owner of a top-level window
   int depth = 0;          // 0 for top-level windows
   std::wstring className;
-  std::wstring text;      // the text the default procedure keeps
-  RECT windowRect{};      // screen coordinates
-  RECT clientRect{};      // screen coordinates
+  std::wstring text;  // the text the default procedure keeps
+  RECT windowRect{};  // screen coordinates
+  RECT clientRect{};  // screen coordinates
   DWORD style = 0;
   DWORD exStyle = 0;
   int id = 0;
-  bool visible = false;   // IsWindowVisible
+  bool visible = false;  // IsWindowVisible
   bool enabled = false;
   bool focus = false;
   bool capture = false;

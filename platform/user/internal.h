@@ -42,10 +42,10 @@ struct DialogInfo {
 // A standard window scroll bar's values (SB_HORZ, SB_VERT).
 struct WindowScrollBar {
   SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0};  // 0..100 until set, as Windows
-  UINT disabled = 0;   // ESB_*
-  int pressed = 0;     // a ScrollPart while a press runs
+  UINT disabled = 0;                                        // ESB_*
+  int pressed = 0;                                          // a ScrollPart while a press runs
   bool tracking = false;
-  bool set = false;    // SetScrollInfo was called
+  bool set = false;  // SetScrollInfo was called
 };
 
 struct Window {
@@ -55,11 +55,11 @@ struct Window {
   std::wstring text;
   DWORD style = 0;
   DWORD exStyle = 0;
-  HWND parent = nullptr;  // children only
-  HWND owner = nullptr;   // top-level windows only
+  HWND parent = nullptr;       // children only
+  HWND owner = nullptr;        // top-level windows only
   std::vector<HWND> children;  // z-order, top first
-  RECT rect{};    // window rect: parent client coordinates, or screen for top-level windows
-  RECT client{};  // client rect relative to the window's top-left corner
+  RECT rect{};                 // window rect: parent client coordinates, or screen for top-level windows
+  RECT client{};               // client rect relative to the window's top-left corner
   WNDPROC proc = nullptr;
   HINSTANCE instance = nullptr;
   LONG_PTR id = 0;
@@ -70,7 +70,7 @@ struct Window {
   std::shared_ptr<Surface> surface;
   // paint state (client coordinates)
   bool updatePending = false;
-  RECT update{};                 // the bounding box of updateRegion
+  RECT update{};                   // the bounding box of updateRegion
   std::vector<RECT> updateRegion;  // disjoint rectangles
   bool erasePending = false;
   bool ncPending = false;
@@ -78,8 +78,8 @@ struct Window {
   HWND lastActivePopup = nullptr;
   HICON icons[2] = {nullptr, nullptr};  // WM_SETICON: ICON_SMALL, ICON_BIG
   std::unique_ptr<DialogInfo> dialog;
-  HFONT font = nullptr;          // WM_SETFONT of the default procedure
-  WindowScrollBar scroll[2];     // SB_HORZ, SB_VERT
+  HFONT font = nullptr;       // WM_SETFONT of the default procedure
+  WindowScrollBar scroll[2];  // SB_HORZ, SB_VERT
 };
 
 struct SentMessage {
@@ -126,11 +126,11 @@ struct ThreadState {
 extern std::recursive_mutex g_lock;
 using Lock = std::unique_lock<std::recursive_mutex>;
 
-Window* Find(HWND hwnd);           // NULL when it is no window (any thread)
+Window* Find(HWND hwnd);  // NULL when it is no window (any thread)
 std::shared_ptr<Window> FindShared(HWND hwnd);
 ThreadState& CurrentThreadState();
 std::shared_ptr<ThreadState> ThreadStateOf(DWORD thread);  // NULL when the thread has none
-void WakeThread(ThreadState& ts);  // with g_lock held
+void WakeThread(ThreadState& ts);                          // with g_lock held
 void WakeAll();
 
 // The thread-wide UI state.  One UI thread owns the windows (see README).
@@ -149,7 +149,7 @@ UiState& Ui();
 // ---- helpers across files ----
 // The one send path (hooks); `fromOtherThread` for messages another thread sent.
 LRESULT SendToProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherThread = false);
-LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);        // same thread, via SendToProc
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // same thread, via SendToProc
 LRESULT CallHookChain(int type, int code, WPARAM wParam, LPARAM lParam, bool* called);
 HWND Root(HWND hwnd);  // top-level ancestor (GA_ROOT)
 bool IsEffectivelyVisible(Window* w);
@@ -200,11 +200,11 @@ LRESULT DefaultSetCursor(Window* w, WPARAM wParam, LPARAM lParam);
 RECT DefaultNcCalc(Window* w, RECT windowRect);  // the client rect for a window rect
 
 // Metrics the layer uses (the shell's GetSystemMetrics reports the same).
-constexpr int kBorder = 1;       // SM_CXBORDER
-constexpr int kEdge = 2;         // SM_CXEDGE
-constexpr int kScrollBar = 17;   // SM_CXVSCROLL, SM_CYHSCROLL
+constexpr int kBorder = 1;           // SM_CXBORDER
+constexpr int kEdge = 2;             // SM_CXEDGE
+constexpr int kScrollBar = 17;       // SM_CXVSCROLL, SM_CYHSCROLL
 constexpr int kDoubleClickRect = 4;  // SM_CXDOUBLECLK
-constexpr int kHoverRect = 4;    // SM_CXMOUSEHOVER
+constexpr int kHoverRect = 4;        // SM_CXMOUSEHOVER
 constexpr UINT kHoverDefault = 400;
 
 }  // namespace vq::user

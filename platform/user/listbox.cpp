@@ -52,8 +52,13 @@ void UpdateBar(HWND hwnd, List& l) {
   const int maxTop = std::max(0, Count(l) - Visible(hwnd, l));
   l.top = std::clamp(l.top, 0, maxTop);
   if (!l.hasBar) return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(l) - 1),
-                static_cast<UINT>(Visible(hwnd, l)), l.top, 0};
+  SCROLLINFO si{sizeof si,
+                SIF_RANGE | SIF_PAGE | SIF_POS,
+                0,
+                std::max(0, Count(l) - 1),
+                static_cast<UINT>(Visible(hwnd, l)),
+                l.top,
+                0};
   if (Style(hwnd) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
@@ -150,26 +155,13 @@ LRESULT Key(HWND hwnd, List& l, WPARAM vk) {
   const int from = l.sel >= 0 ? l.sel : l.caret;
   int to;
   switch (vk) {
-    case VK_UP:
-      to = l.sel < 0 ? from : from - 1;
-      break;
-    case VK_DOWN:
-      to = l.sel < 0 ? from : from + 1;
-      break;
-    case VK_PRIOR:
-      to = from - page;
-      break;
-    case VK_NEXT:
-      to = from + page;
-      break;
-    case VK_HOME:
-      to = 0;
-      break;
-    case VK_END:
-      to = n - 1;
-      break;
-    default:
-      return 0;
+    case VK_UP: to = l.sel < 0 ? from : from - 1; break;
+    case VK_DOWN: to = l.sel < 0 ? from : from + 1; break;
+    case VK_PRIOR: to = from - page; break;
+    case VK_NEXT: to = from + page; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
+    default: return 0;
   }
   to = std::clamp(to, 0, n - 1);
   if (to == l.sel) return 0;
@@ -183,30 +175,15 @@ void Scroll(HWND hwnd, List& l, WORD code, int thumb) {
   const int visible = Visible(hwnd, l);
   int top = l.top;
   switch (code) {
-    case SB_LINEUP:
-      --top;
-      break;
-    case SB_LINEDOWN:
-      ++top;
-      break;
-    case SB_PAGEUP:
-      top -= std::max(1, visible - 1);
-      break;
-    case SB_PAGEDOWN:
-      top += std::max(1, visible - 1);
-      break;
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= std::max(1, visible - 1); break;
+    case SB_PAGEDOWN: top += std::max(1, visible - 1); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      top = thumb;
-      break;
-    case SB_TOP:
-      top = 0;
-      break;
-    case SB_BOTTOM:
-      top = Count(l);
-      break;
-    default:
-      return;
+    case SB_THUMBPOSITION: top = thumb; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = Count(l); break;
+    default: return;
   }
   SetTop(hwnd, l, top);
 }
@@ -250,12 +227,9 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       if ((l = Of(hwnd)) && LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return vq::user::PaintControl(hwnd, Paint);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return vq::user::PaintControl(hwnd, Paint);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!(l = Of(hwnd))) return 0;
@@ -294,8 +268,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd) l->tracking = false;
       return 0;
-    case WM_KEYDOWN:
-      return Key(hwnd, *l, wParam);
+    case WM_KEYDOWN: return Key(hwnd, *l, wParam);
     case WM_CHAR: {
       if (wParam < L' ') return 0;
       const wchar_t prefix[2] = {static_cast<wchar_t>(wParam), 0};
@@ -314,17 +287,13 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       if (notches) SetTop(hwnd, *l, l->top - notches * kWheelLines);
       return 0;
     }
-    case WM_VSCROLL:
-      Scroll(hwnd, *l, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
-      return 0;
+    case WM_VSCROLL: Scroll(hwnd, *l, LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);
       Notify(hwnd, msg == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
 
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
@@ -360,10 +329,8 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       l->top = 0;
       Changed(hwnd);
       return LB_OKAY;
-    case LB_GETCOUNT:
-      return Count(*l);
-    case LB_GETCURSEL:
-      return l->sel;
+    case LB_GETCOUNT: return Count(*l);
+    case LB_GETCURSEL: return l->sel;
     case LB_GETSEL: {
       const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
       if (i < 0 || i >= Count(*l)) return LB_ERR;
@@ -379,8 +346,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       EnsureVisible(hwnd, *l, i);
       return i;
     }
-    case LB_GETCARETINDEX:
-      return l->caret;
+    case LB_GETCARETINDEX: return l->caret;
     case LB_SETCARETINDEX: {
       const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
       if (i < 0 || i >= Count(*l)) return LB_ERR;
@@ -405,16 +371,15 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       return Find(*l, static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<const wchar_t*>(lParam),
                   msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
-      const int i = Find(*l, static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<const wchar_t*>(lParam),
-                         false);
+      const int i =
+          Find(*l, static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<const wchar_t*>(lParam), false);
       if (i >= 0) {
         Select(hwnd, *l, i);
         EnsureVisible(hwnd, *l, i);
       }
       return i;
     }
-    case LB_GETTOPINDEX:
-      return l->top;
+    case LB_GETTOPINDEX: return l->top;
     case LB_SETTOPINDEX: {
       const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
       if (i < 0 || (i >= Count(*l) && i != 0)) return LB_ERR;
@@ -430,8 +395,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       *r = {0, (i - l->top) * l->itemHeight, rc.right, (i - l->top + 1) * l->itemHeight};
       return LB_OKAY;
     }
-    case LB_GETITEMHEIGHT:
-      return l->itemHeight;
+    case LB_GETITEMHEIGHT: return l->itemHeight;
     case LB_SETITEMHEIGHT:
       if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
       l->itemHeight = LOWORD(lParam);
@@ -457,8 +421,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       const bool outside = !PtInRect(&rc, POINT{x, y}) || y >= (Count(*l) - l->top) * l->itemHeight;
       return MAKELRESULT(static_cast<WORD>(std::max(i, 0)), outside ? 1 : 0);
     }
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -466,8 +429,6 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 namespace vq::user {
 
-void RegisterListBoxClass() {
-  RegisterControlClass(L"ListBox", 0x0083, ListBoxWndProc, CS_DBLCLKS, IDC_ARROW);
-}
+void RegisterListBoxClass() { RegisterControlClass(L"ListBox", 0x0083, ListBoxWndProc, CS_DBLCLKS, IDC_ARROW); }
 
 }  // namespace vq::user

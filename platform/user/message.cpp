@@ -417,13 +417,12 @@ BOOL TranslateMessage(const MSG* msg) {
       wchar_t plain, shifted;
     };
     static const Map table[] = {
-        {VK_SPACE, L' ', L' '},     {VK_RETURN, L'\r', L'\r'},  {VK_TAB, L'\t', L'\t'},
-        {VK_BACK, 8, 8},            {VK_ESCAPE, 27, 27},        {VK_OEM_1, L';', L':'},
-        {VK_OEM_PLUS, L'=', L'+'},  {VK_OEM_COMMA, L',', L'<'}, {VK_OEM_MINUS, L'-', L'_'},
-        {VK_OEM_PERIOD, L'.', L'>'}, {VK_OEM_2, L'/', L'?'},    {VK_OEM_3, L'`', L'~'},
-        {VK_OEM_4, L'[', L'{'},     {VK_OEM_5, L'\\', L'|'},    {VK_OEM_6, L']', L'}'},
-        {VK_OEM_7, L'\'', L'"'},    {VK_MULTIPLY, L'*', L'*'},  {VK_ADD, L'+', L'+'},
-        {VK_SUBTRACT, L'-', L'-'},  {VK_DECIMAL, L'.', L'.'},   {VK_DIVIDE, L'/', L'/'},
+        {VK_SPACE, L' ', L' '},     {VK_RETURN, L'\r', L'\r'},   {VK_TAB, L'\t', L'\t'},    {VK_BACK, 8, 8},
+        {VK_ESCAPE, 27, 27},        {VK_OEM_1, L';', L':'},      {VK_OEM_PLUS, L'=', L'+'}, {VK_OEM_COMMA, L',', L'<'},
+        {VK_OEM_MINUS, L'-', L'_'}, {VK_OEM_PERIOD, L'.', L'>'}, {VK_OEM_2, L'/', L'?'},    {VK_OEM_3, L'`', L'~'},
+        {VK_OEM_4, L'[', L'{'},     {VK_OEM_5, L'\\', L'|'},     {VK_OEM_6, L']', L'}'},    {VK_OEM_7, L'\'', L'"'},
+        {VK_MULTIPLY, L'*', L'*'},  {VK_ADD, L'+', L'+'},        {VK_SUBTRACT, L'-', L'-'}, {VK_DECIMAL, L'.', L'.'},
+        {VK_DIVIDE, L'/', L'/'},
     };
     for (const Map& m : table)
       if (m.vk == vk) ch = shift ? m.shifted : m.plain;
@@ -465,8 +464,7 @@ DWORD GetMessagePos() {
   return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask) {
   ThreadState& ts = CurrentThreadState();
   if (!ts.queueHandle) ts.queueHandle = vq::RegisterWaitable(std::make_shared<QueueWaitable>(ts.id));
   std::vector<HANDLE> all(handles, handles + count);
@@ -541,8 +539,10 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (idHook == WH_KEYBOARD_LL) threadId = 0;  // global; called on the thread that retrieves the input
-  else if (threadId == 0) threadId = GetCurrentThreadId();
+  if (idHook == WH_KEYBOARD_LL)
+    threadId = 0;  // global; called on the thread that retrieves the input
+  else if (threadId == 0)
+    threadId = GetCurrentThreadId();
   CurrentThreadState();
   Lock lock(g_lock);
   HHOOK h = reinterpret_cast<HHOOK>(g_nextHook);

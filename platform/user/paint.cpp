@@ -2,9 +2,9 @@
 // retained window surfaces.
 #include <algorithm>
 
+#include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region.h"
-#include "platform/display/display.h"
 #include "platform/user/inspect.h"
 #include "platform/user/internal.h"
 
@@ -395,28 +395,19 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)
 COLORREF GetSysColor(int index) {
   // One plain dark scheme for the layer's own windows.
   switch (index) {
-    case COLOR_WINDOW:
-      return RGB(0x20, 0x20, 0x20);
+    case COLOR_WINDOW: return RGB(0x20, 0x20, 0x20);
     case COLOR_WINDOWTEXT:
     case COLOR_BTNTEXT:
-    case COLOR_HIGHLIGHTTEXT:
-      return RGB(0xF0, 0xF0, 0xF0);
+    case COLOR_HIGHLIGHTTEXT: return RGB(0xF0, 0xF0, 0xF0);
     case COLOR_WINDOWFRAME:
-    case COLOR_3DDKSHADOW:
-      return RGB(0, 0, 0);
-    case COLOR_HIGHLIGHT:
-      return RGB(0x30, 0x60, 0xA0);
-    case COLOR_BTNFACE:
-      return RGB(0x30, 0x30, 0x30);
-    case COLOR_BTNSHADOW:
-      return RGB(0x18, 0x18, 0x18);
-    case COLOR_GRAYTEXT:
-      return RGB(0x80, 0x80, 0x80);
+    case COLOR_3DDKSHADOW: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(0x30, 0x60, 0xA0);
+    case COLOR_BTNFACE: return RGB(0x30, 0x30, 0x30);
+    case COLOR_BTNSHADOW: return RGB(0x18, 0x18, 0x18);
+    case COLOR_GRAYTEXT: return RGB(0x80, 0x80, 0x80);
     case COLOR_BTNHIGHLIGHT:
-    case COLOR_3DLIGHT:
-      return RGB(0x50, 0x50, 0x50);
-    default:
-      return RGB(0x30, 0x30, 0x30);
+    case COLOR_3DLIGHT: return RGB(0x50, 0x50, 0x50);
+    default: return RGB(0x30, 0x30, 0x30);
   }
 }
 

@@ -62,9 +62,8 @@ ScrollLayout LayOut(const ScrollBarState& b) {
   if (thumb >= track) return l;
   const int span = Span(si);
   const int pos = b.tracking ? si.nTrackPos : si.nPos;
-  const int offset = span ? static_cast<int>(static_cast<long long>(std::clamp(pos - si.nMin, 0, span)) *
-                                             (track - thumb) / span)
-                          : 0;
+  const int offset =
+      span ? static_cast<int>(static_cast<long long>(std::clamp(pos - si.nMin, 0, span)) * (track - thumb) / span) : 0;
   l.thumbStart = l.arrow + offset;
   l.thumbLength = thumb;
   return l;
@@ -161,16 +160,11 @@ namespace {
 
 int CodeOf(ScrollPart p) {
   switch (p) {
-    case ScrollPart::kLineUp:
-      return SB_LINEUP;
-    case ScrollPart::kLineDown:
-      return SB_LINEDOWN;
-    case ScrollPart::kPageUp:
-      return SB_PAGEUP;
-    case ScrollPart::kPageDown:
-      return SB_PAGEDOWN;
-    default:
-      return -1;
+    case ScrollPart::kLineUp: return SB_LINEUP;
+    case ScrollPart::kLineDown: return SB_LINEDOWN;
+    case ScrollPart::kPageUp: return SB_PAGEUP;
+    case ScrollPart::kPageDown: return SB_PAGEDOWN;
+    default: return -1;
   }
 }
 

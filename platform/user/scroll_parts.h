@@ -20,15 +20,15 @@ struct ScrollBarState {
   RECT rect{};
   bool vertical = true;
   SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
-  UINT disabled = 0;         // ESB_DISABLE_UP | ESB_DISABLE_DOWN
+  UINT disabled = 0;  // ESB_DISABLE_UP | ESB_DISABLE_DOWN
   ScrollPart pressed = ScrollPart::kNone;
-  bool tracking = false;     // the thumb follows nTrackPos
+  bool tracking = false;  // the thumb follows nTrackPos
 };
 
 struct ScrollLayout {
-  int length = 0;      // along the bar
-  int arrow = 0;       // each arrow's length
-  int thumbStart = 0;  // from the bar's start
+  int length = 0;       // along the bar
+  int arrow = 0;        // each arrow's length
+  int thumbStart = 0;   // from the bar's start
   int thumbLength = 0;  // 0: no thumb (no room, disabled or nothing to scroll)
 };
 

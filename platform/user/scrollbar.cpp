@@ -40,9 +40,8 @@ void Paint(HWND hwnd, HDC dc) {
   Bar* b = Of(hwnd);
   if (!b) return;
   HWND parent = GetParent(hwnd);
-  auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSCROLLBAR,
-                                                              reinterpret_cast<WPARAM>(dc),
-                                                              reinterpret_cast<LPARAM>(hwnd)))
+  auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageW(
+                            parent, WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)))
                       : nullptr;
   if (!(b = Of(hwnd))) return;
   vq::user::DrawScrollBar(dc, StateOf(hwnd, *b, false), brush);
@@ -101,16 +100,10 @@ LRESULT CALLBACK ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       SetWindowLongPtrW(hwnd, 0, 0);
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      Track(hwnd, lParam);
-      return 0;
-    case WM_ENABLE:
-      Redraw(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return vq::user::PaintControl(hwnd, Paint);
+    case WM_LBUTTONDBLCLK: Track(hwnd, lParam); return 0;
+    case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return vq::user::PaintControl(hwnd, Paint);
     case SBM_SETSCROLLINFO: {
       Bar* b = Of(hwnd);
       auto* si = reinterpret_cast<const SCROLLINFO*>(lParam);
@@ -154,8 +147,7 @@ LRESULT CALLBACK ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       Redraw(hwnd);
       return TRUE;
     }
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 

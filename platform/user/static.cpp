@@ -13,20 +13,11 @@ DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_S
 UINT TextFormat(DWORD style) {
   UINT f = 0;
   switch (style & SS_TYPEMASK) {
-    case SS_CENTER:
-      f = DT_CENTER | DT_WORDBREAK;
-      break;
-    case SS_RIGHT:
-      f = DT_RIGHT | DT_WORDBREAK;
-      break;
-    case SS_SIMPLE:
-      f = DT_SINGLELINE;
-      break;
-    case SS_LEFTNOWORDWRAP:
-      f = DT_LEFT | DT_EXPANDTABS;
-      break;
-    default:
-      f = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+    case SS_CENTER: f = DT_CENTER | DT_WORDBREAK; break;
+    case SS_RIGHT: f = DT_RIGHT | DT_WORDBREAK; break;
+    case SS_SIMPLE: f = DT_SINGLELINE; break;
+    case SS_LEFTNOWORDWRAP: f = DT_LEFT | DT_EXPANDTABS; break;
+    default: f = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
   }
   if (style & SS_CENTERIMAGE) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
   if (style & SS_NOPREFIX) f |= DT_NOPREFIX;
@@ -60,22 +51,16 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDBLCLK:
       if (Style(hwnd) & SS_NOTIFY) vq::user::NotifyParent(hwnd, STN_DBLCLK);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills the background
-    case WM_PAINT:
-      return vq::user::PaintControl(hwnd, Paint);
+    case WM_ERASEBKGND: return 1;  // the paint fills the background
+    case WM_PAINT: return vq::user::PaintControl(hwnd, Paint);
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return r;
     }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -335,9 +335,7 @@ void SendParentNotify(HWND child, UINT event, POINT screenPt) {
   }
 }
 
-void RegisterSystemClassInternal(const WNDCLASSW& wc, ATOM atom) {
-  RegisterClassInternal(wc, true, atom);
-}
+void RegisterSystemClassInternal(const WNDCLASSW& wc, ATOM atom) { RegisterClassInternal(wc, true, atom); }
 
 }  // namespace vq::user
 
@@ -486,8 +484,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
   CBT_CREATEWNDW cbt{&cs, HWND_TOP};
   bool called = false;
-  if (CallHookChain(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt),
-                    &called) != 0)
+  if (CallHookChain(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt), &called) !=
+      0)
     return fail(false);
 
   if (!(style & WS_CHILD)) {
@@ -599,10 +597,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   switch (flags) {
-    case GA_PARENT:
-      return w->parent ? w->parent : GetDesktopWindow();
-    case GA_ROOT:
-      return Root(hwnd);
+    case GA_PARENT: return w->parent ? w->parent : GetDesktopWindow();
+    case GA_ROOT: return Root(hwnd);
     case GA_ROOTOWNER: {
       HWND h = Root(hwnd);
       for (Window* r = Find(h); r && r->owner; r = Find(r->owner)) h = r->owner;
@@ -651,14 +647,10 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
   auto it = std::find(sib.begin(), sib.end(), hwnd);
   if (it == sib.end()) return nullptr;
   switch (cmd) {
-    case GW_HWNDFIRST:
-      return sib.front();
-    case GW_HWNDLAST:
-      return sib.back();
-    case GW_HWNDNEXT:
-      return it + 1 == sib.end() ? nullptr : *(it + 1);
-    case GW_HWNDPREV:
-      return it == sib.begin() ? nullptr : *(it - 1);
+    case GW_HWNDFIRST: return sib.front();
+    case GW_HWNDLAST: return sib.back();
+    case GW_HWNDNEXT: return it + 1 == sib.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == sib.begin() ? nullptr : *(it - 1);
   }
   return nullptr;
 }
@@ -686,9 +678,9 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
   for (HWND h : Ui().topLevels) {
     Window* w = Find(h);
     if (!w) continue;
-    if (className && !(IS_INTRESOURCE(className)
-                           ? w->cls->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className))
-                           : SameName(w->cls->name, className)))
+    if (className &&
+        !(IS_INTRESOURCE(className) ? w->cls->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className))
+                                    : SameName(w->cls->name, className)))
       continue;
     if (windowName && w->text != windowName) continue;
     return h;
@@ -710,20 +702,13 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     return 0;
   }
   switch (index) {
-    case GWLP_WNDPROC:
-      return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE:
-      return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT:
-      return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    case GWLP_ID:
-      return w->id;
-    case GWL_STYLE:
-      return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE:
-      return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
-    case GWLP_USERDATA:
-      return w->userData;
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    case GWLP_ID: return w->id;
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+    case GWLP_USERDATA: return w->userData;
   }
   if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
     LONG_PTR v;
@@ -742,18 +727,12 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   }
   LONG_PTR old = GetWindowLongPtrW(hwnd, index);
   switch (index) {
-    case GWLP_WNDPROC:
-      w->proc = reinterpret_cast<WNDPROC>(value);
-      return old;
-    case GWLP_HINSTANCE:
-      w->instance = reinterpret_cast<HINSTANCE>(value);
-      return old;
+    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
+    case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
     case GWLP_HWNDPARENT:
       if (!w->parent) w->owner = Root(reinterpret_cast<HWND>(value));
       return old;
-    case GWLP_ID:
-      w->id = value;
-      return old;
+    case GWLP_ID: w->id = value; return old;
     case GWL_STYLE:
     case GWL_EXSTYLE: {
       // STYLESTRUCT {old, new}
@@ -774,9 +753,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
       if (Window* x = Find(hwnd)) NotifyBackend(x);
       return old;
     }
-    case GWLP_USERDATA:
-      w->userData = value;
-      return old;
+    case GWLP_USERDATA: w->userData = value; return old;
   }
   if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
     std::memcpy(w->extra.data() + index, &value, sizeof value);
@@ -856,7 +833,12 @@ namespace {
 void SendShowPos(HWND hwnd, bool show, bool activate, bool changing) {
   Window* w = Find(hwnd);
   if (!w) return;
-  WINDOWPOS wp{hwnd, nullptr, w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top,
+  WINDOWPOS wp{hwnd,
+               nullptr,
+               w->rect.left,
+               w->rect.top,
+               w->rect.right - w->rect.left,
+               w->rect.bottom - w->rect.top,
                (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOCLIENTSIZE |
                    SWP_NOCLIENTMOVE | (activate && !w->parent ? 0u : (SWP_NOACTIVATE | SWP_NOZORDER))};
   Send(hwnd, changing ? WM_WINDOWPOSCHANGING : WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
@@ -929,13 +911,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       show(true);
       return wasVisible;
     case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE:
-      show(false);
-      return wasVisible;
+    case SW_SHOWNOACTIVATE: show(false); return wasVisible;
     case SW_SHOW:
-    default:
-      show(true);
-      return wasVisible;
+    default: show(true); return wasVisible;
   }
 }
 
@@ -1091,8 +1069,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     Activate(hwnd, WA_ACTIVE);
   const bool clientSized = (oldClient.right - oldClient.left) != (w->client.right - w->client.left) ||
                            (oldClient.bottom - oldClient.top) != (w->client.bottom - w->client.top);
-  const bool clientMoved = old.left + oldClient.left != next.left + w->client.left ||
-                           old.top + oldClient.top != next.top + w->client.top;
+  const bool clientMoved =
+      old.left + oldClient.left != next.left + w->client.left || old.top + oldClient.top != next.top + w->client.top;
   wp.flags = (flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)) | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE) |
              (clientSized ? 0u : SWP_NOCLIENTSIZE) | (clientMoved ? 0u : SWP_NOCLIENTMOVE);
   wp.x = next.left;
@@ -1103,9 +1081,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   return TRUE;
 }
 
-BOOL BringWindowToTop(HWND hwnd) {
-  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   Window* w = Find(hwnd);

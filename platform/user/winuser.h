@@ -664,10 +664,10 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);
 
 // ---- windows ------------------------------------------------------------
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-inline HWND CreateWindowW(LPCWSTR cls, LPCWSTR name, DWORD style, int x, int y, int w, int h, HWND parent,
-                          HMENU menu, HINSTANCE inst, LPVOID param) {
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindowW(LPCWSTR cls, LPCWSTR name, DWORD style, int x, int y, int w, int h, HWND parent, HMENU menu,
+                          HINSTANCE inst, LPVOID param) {
   return CreateWindowExW(0, cls, name, style, x, y, w, h, parent, menu, inst, param);
 }
 #define CW_USEDEFAULT (static_cast<int>(0x80000000))
@@ -732,8 +732,7 @@ DWORD GetMessageTime();
 DWORD GetMessagePos();
 // Waits for handles of the base layer or for messages (QS_* mask) in the
 // calling thread's queue; WAIT_OBJECT_0 + count means "messages".
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
@@ -1101,8 +1100,8 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCW
 BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // keeps a removed submenu alive
-int GetMenuItemCount(HMENU menu);      // -1 when no menu
-UINT GetMenuItemID(HMENU menu, int pos);  // 0xFFFFFFFF for a submenu item or none
+int GetMenuItemCount(HMENU menu);                        // -1 when no menu
+UINT GetMenuItemID(HMENU menu, int pos);                 // 0xFFFFFFFF for a submenu item or none
 HMENU GetSubMenu(HMENU menu, int pos);
 UINT GetMenuState(HMENU menu, UINT id, UINT flags);  // 0xFFFFFFFF when no such item
 int GetMenuStringW(HMENU menu, UINT id, LPWSTR text, int maxCount, UINT flags);

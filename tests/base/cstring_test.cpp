@@ -25,7 +25,7 @@ TEST(CStringFormat, WindowsConversions) {
   };
   const Case cases[] = {
       {f(L"%s=%d", L"Profile", 3), L"Profile=3"},
-      {f(L"[%s]", name), L"[Gun]"},                 // a CString for %s
+      {f(L"[%s]", name), L"[Gun]"},                                // a CString for %s
       {f(L"%S|%hs", "narrow", "\xE4\xB8\xAD"), L"narrow|\x4E2D"},  // UTF-8 input
       {f(L"%ls%ws", L"a", L"b"), L"ab"},
       {f(L"%-5s|%5s|%.2s", L"ab", L"cd", L"xyz"), L"ab   |   cd|xy"},
@@ -197,9 +197,14 @@ TEST(WideRuntime, NumberParsing) {
     const wchar_t* text;
     long long want;
   };
-  const Case cases[] = {{L"42", 42},         {L"  -17x", -17},         {L"+8", 8},
-                        {L"abc", 0},         {L"", 0},                 {L"99999999999", INT_MAX},
-                        {L"-99999999999", INT_MIN}, {L"\t12 34", 12}};
+  const Case cases[] = {{L"42", 42},
+                        {L"  -17x", -17},
+                        {L"+8", 8},
+                        {L"abc", 0},
+                        {L"", 0},
+                        {L"99999999999", INT_MAX},
+                        {L"-99999999999", INT_MIN},
+                        {L"\t12 34", 12}};
   for (const auto& c : cases) {
     EXPECT_EQ(_wtoi(c.text), c.want) << c.text;
     EXPECT_EQ(_wtol(c.text), c.want) << c.text;

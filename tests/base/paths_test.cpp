@@ -25,7 +25,7 @@ class PathMapping : public testing::Test {
     std::ofstream(root_ / "Skins" / "Main" / "Logo.PNG") << "x";
     std::ofstream(root_ / "Update" / "Update.exe") << "x";
     std::ofstream(root_ / "record.ini") << "x";
-    std::ofstream(root_ / "Record.ini") << "x";  // two that differ only in case
+    std::ofstream(root_ / "Record.ini") << "x";                // two that differ only in case
     std::ofstream(root_ / "\xE4\xB8\xAD\xC3\x89.txt") << "x";  // "中É.txt"
   }
   void TearDown() override { fs::remove_all(root_); }

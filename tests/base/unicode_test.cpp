@@ -19,11 +19,15 @@ TEST(Unicode, BadInputBecomesReplacementCharacters) {
     std::wstring want;
   };
   const Case cases[] = {
-      {"a\xFF" "b", L"a\uFFFDb"},
-      {"\xC0\xAF", L"\uFFFD\uFFFD"},           // overlong
+      {"a\xFF"
+       "b",
+       L"a\uFFFDb"},
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
       {"\xE4\xB8", L"\uFFFD"},                  // truncated at the end
-      {"\xE4\xB8" "A", L"\uFFFDA"},             // truncated before ASCII
+      {"\xE4\xB8"
+       "A",
+       L"\uFFFDA"},                                       // truncated before ASCII
       {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(vq::Utf8ToWide(c.utf8), c.want);

@@ -35,8 +35,7 @@ class BitmapBtn : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    ASSERT_TRUE(parent_.CreateEx(0, nullptr, L"parent", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
-                                 nullptr));
+    ASSERT_TRUE(parent_.CreateEx(0, nullptr, L"parent", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
     ASSERT_TRUE(button_.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(20, 20, 80, 44), &parent_, 0));
     CBitmap sources[4];
     const COLORREF colours[4] = {kNormal, kHover, kPressed, kDisabled};

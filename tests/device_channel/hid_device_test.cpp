@@ -163,11 +163,27 @@ TEST_F(ChannelTest, SearchFailuresEndNotFound) {
   };
   const Case cases[] = {
       {"no mouse", [](vq::sim::Bus& b, Mouse& m) { b.Unplug(m.shared_from_this()); }, nullptr},
-      {"preparsed data", [](vq::sim::Bus&, Mouse& m) { vq::sim::Faults f; f.preparsedDataFails = true; m.SetFaults(f); },
+      {"preparsed data",
+       [](vq::sim::Bus&, Mouse& m) {
+         vq::sim::Faults f;
+         f.preparsedDataFails = true;
+         m.SetFaults(f);
+       },
        L"HidD_GetPreparsedData failed.\n"},
-      {"caps", [](vq::sim::Bus&, Mouse& m) { vq::sim::Faults f; f.capsInvalid = true; m.SetFaults(f); },
+      {"caps",
+       [](vq::sim::Bus&, Mouse& m) {
+         vq::sim::Faults f;
+         f.capsInvalid = true;
+         m.SetFaults(f);
+       },
        L"HidP_GetCaps failed."},
-      {"open", [](vq::sim::Bus&, Mouse& m) { vq::sim::Faults f; f.openFails = true; m.SetFaults(f); }, nullptr},
+      {"open",
+       [](vq::sim::Bus&, Mouse& m) {
+         vq::sim::Faults f;
+         f.openFails = true;
+         m.SetFaults(f);
+       },
+       nullptr},
       {"enumeration", [](vq::sim::Bus& b, Mouse&) { b.FailEnumerationAt(0); }, nullptr},
       {"device list", [](vq::sim::Bus& b, Mouse&) { b.FailDeviceList(true); }, nullptr},
   };

@@ -26,9 +26,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Image(int index) {
-  return Bytes(BuiltInGunMacro(index), BuiltInGunMacro(index) + kBuiltInGunMacroSize[index]);
-}
+Bytes Image(int index) { return Bytes(BuiltInGunMacro(index), BuiltInGunMacro(index) + kBuiltInGunMacroSize[index]); }
 
 Bytes Block(int slot, std::size_t count = kMacroBlockSize) {
   return Bytes(g_Profile.m_abyMacroData[slot], g_Profile.m_abyMacroData[slot] + count);
@@ -80,7 +78,11 @@ TEST_F(DeviceMacrosTest, ShippedStoreGivesTheBuiltInGunMacros) {
   for (int k = 0; k < kBuiltInGunMacroCount; ++k) {
     const int slot = kFirstGunMacroSlot + k;
     EXPECT_EQ(Block(slot, kBuiltInGunMacroSize[k]), Image(k)) << k;
-    EXPECT_EQ(Block(slot), [&] { Bytes b = Image(k); b.resize(kMacroBlockSize); return b; }()) << k;
+    EXPECT_EQ(Block(slot), [&] {
+      Bytes b = Image(k);
+      b.resize(kMacroBlockSize);
+      return b;
+    }()) << k;
     EXPECT_EQ(g_Profile.m_awMacroSlotSize[slot], kBuiltInGunMacroSize[k]);
   }
   EXPECT_EQ(Block(0), Bytes(kMacroBlockSize, 0));
@@ -97,8 +99,8 @@ TEST_F(DeviceMacrosTest, ShippedDisplayStepsMatchTheImages) {
     const std::wstring name = ReadMacroListName(path_, kGunMacroListSection, k);
     const MacroRecord macro = ReadMacro(path_, name);
     Bytes block(kMacroBlockSize, 0);
-    const WORD size = EncodeDeviceMacro(macro.loopText, macro.itemCount, true,
-                                        MacroStepReader(path_, name), block.data());
+    const WORD size =
+        EncodeDeviceMacro(macro.loopText, macro.itemCount, true, MacroStepReader(path_, name), block.data());
     ASSERT_EQ(size, kBuiltInGunMacroSize[k]) << k;
     Bytes expected = Image(k);
     if (k == 2) {
@@ -158,9 +160,10 @@ TEST_F(DeviceMacrosTest, HostileStoreStaysBounded) {
       EXPECT_EQ(Block(s)[size - 1], 0) << s;
     }
   };
-  std::string ini = "[MacroName]\r\nMacroCount=99999999999\r\n0=Huge\r\n1=Holes\r\n"
-                    "[GunMacroName]\r\nMacroCount=-4\r\n3=Huge\r\n"
-                    "[Huge]\r\nMacroLoopTimes=99999999999999999999\r\nItemCount=2147483647\r\n";
+  std::string ini =
+      "[MacroName]\r\nMacroCount=99999999999\r\n0=Huge\r\n1=Holes\r\n"
+      "[GunMacroName]\r\nMacroCount=-4\r\n3=Huge\r\n"
+      "[Huge]\r\nMacroLoopTimes=99999999999999999999\r\nItemCount=2147483647\r\n";
   for (int i = 0; i < 60; ++i) ini += "Item" + std::to_string(i) + "=" + (i % 2 ? "300 ms" : "A   Dn") + "\r\n";
   ini += "[Holes]\r\nItemCount=40\r\nItem0=A   Dn\r\nItem7=B   Dn\r\n";
   WriteStore(ini);
@@ -180,9 +183,10 @@ TEST_F(DeviceMacrosTest, HostileStoreStaysBounded) {
   EXPECT_EQ(g_Profile.m_awMacroSlotSize[9], 4);
 
   const std::string longText(100000, 'k');
-  WriteStore("[MacroName]\r\nMacroCount=1\r\n0=Long\r\n[GunMacroName]\r\n4=Long\r\n"
-             "[Long]\r\nMacroLoopTimes=-1\r\nItemCount=3\r\nItem0=" + longText + "   Dn\r\nItem1=" + longText +
-             " ms\r\nItem2=X: " + longText + "\r\n");
+  WriteStore(
+      "[MacroName]\r\nMacroCount=1\r\n0=Long\r\n[GunMacroName]\r\n4=Long\r\n"
+      "[Long]\r\nMacroLoopTimes=-1\r\nItemCount=3\r\nItem0=" +
+      longText + "   Dn\r\nItem1=" + longText + " ms\r\nItem2=X: " + longText + "\r\n");
   Bind(0, 0, false);
   Bind(7, 4, true);
   CompileMacrosForDevice();
@@ -220,7 +224,8 @@ class DeviceMacroSendTest : public DeviceMacrosTest {
 
 TEST_F(DeviceMacroSendTest, FactoryGunStreamAndSegmentLengths) {
   g_byUseFactoryProfile = 1;
-  for (int s = 0; s < kOrdinaryMacroSlots; ++s) std::fill_n(g_Profile.m_abyMacroData[s], kMacroBlockSize, static_cast<BYTE>(0x10 + s));
+  for (int s = 0; s < kOrdinaryMacroSlots; ++s)
+    std::fill_n(g_Profile.m_abyMacroData[s], kMacroBlockSize, static_cast<BYTE>(0x10 + s));
   g_Profile.m_awMacroSlotSize[6] = 0xFFFF;  // replaced by the built-ins' sizes
   g_Profile.m_awMacroSlotSize[9] = 0;
 
@@ -233,7 +238,8 @@ TEST_F(DeviceMacroSendTest, FactoryGunStreamAndSegmentLengths) {
   const vq::sim::MouseState state = mouse_->State();
   for (int k = 1; k <= kOrdinaryMacroSlots; ++k) {
     ASSERT_EQ(state.macroBlocks.count(k), 1u) << k;
-    EXPECT_EQ(Bytes(state.macroBlocks.at(k).begin(), state.macroBlocks.at(k).end()), Bytes(128, static_cast<BYTE>(0x10 + k - 1)));
+    EXPECT_EQ(Bytes(state.macroBlocks.at(k).begin(), state.macroBlocks.at(k).end()),
+              Bytes(128, static_cast<BYTE>(0x10 + k - 1)));
   }
   Bytes expected = Image(0);
   for (int k = 1; k < kBuiltInGunMacroCount; ++k) {

@@ -50,12 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     itemCount = itemCount > 100000000 ? itemCount : itemCount * 10 + (c - L'0');
   }
   if (!count.empty() && count[0] == L'-') itemCount = -1;
-  const WORD encoded = EncodeDeviceMacro(loop, itemCount, gun,
-                                         [&](int i) -> std::optional<std::wstring> {
-                                           if (i >= 0 && static_cast<std::size_t>(i) < items.size()) return items[i];
-                                           return std::nullopt;
-                                         },
-                                         block.data());
+  const WORD encoded = EncodeDeviceMacro(
+      loop, itemCount, gun,
+      [&](int i) -> std::optional<std::wstring> {
+        if (i >= 0 && static_cast<std::size_t>(i) < items.size()) return items[i];
+        return std::nullopt;
+      },
+      block.data());
   Require(encoded >= 4 && encoded <= kMacroBlockSize);
   Require(block[encoded - 2] == 0 && block[encoded - 1] == 0);
   for (std::size_t i = encoded; i < block.size(); ++i) Require(block[i] == 0);

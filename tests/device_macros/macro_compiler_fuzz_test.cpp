@@ -14,9 +14,13 @@ namespace {
 using Input = std::vector<std::uint8_t>;
 
 Input Seed(std::uint8_t gun, std::uint16_t s6, std::uint16_t s7, std::uint16_t s8, const std::string& text) {
-  Input in = {gun, static_cast<std::uint8_t>(s6), static_cast<std::uint8_t>(s6 >> 8),
-              static_cast<std::uint8_t>(s7), static_cast<std::uint8_t>(s7 >> 8),
-              static_cast<std::uint8_t>(s8), static_cast<std::uint8_t>(s8 >> 8)};
+  Input in = {gun,
+              static_cast<std::uint8_t>(s6),
+              static_cast<std::uint8_t>(s6 >> 8),
+              static_cast<std::uint8_t>(s7),
+              static_cast<std::uint8_t>(s7 >> 8),
+              static_cast<std::uint8_t>(s8),
+              static_cast<std::uint8_t>(s8 >> 8)};
   in.insert(in.end(), text.begin(), text.end());
   return in;
 }
@@ -38,8 +42,12 @@ void Mutate(Input& in, std::mt19937& rng) {
   for (int e = 0; e < edits; ++e) {
     const std::size_t at = in.empty() ? 0 : rng() % in.size();
     switch (rng() % 5) {
-      case 0: if (!in.empty()) in[at] = static_cast<std::uint8_t>(rng()); break;
-      case 1: if (!in.empty()) in.erase(in.begin() + at); break;
+      case 0:
+        if (!in.empty()) in[at] = static_cast<std::uint8_t>(rng());
+        break;
+      case 1:
+        if (!in.empty()) in.erase(in.begin() + at);
+        break;
       case 2: in.insert(in.begin() + at, static_cast<std::uint8_t>(rng())); break;
       case 3: {
         const std::string& t = kTokens[rng() % std::size(kTokens)];
@@ -49,7 +57,8 @@ void Mutate(Input& in, std::mt19937& rng) {
       default: {  // repeat a stretch, which makes long item lists
         const std::size_t len = std::min<std::size_t>(in.size() - at, 1 + rng() % 64);
         const Input stretch(in.begin() + at, in.begin() + at + len);
-        for (int r = 0, n = static_cast<int>(rng() % 64); r < n; ++r) in.insert(in.end(), stretch.begin(), stretch.end());
+        for (int r = 0, n = static_cast<int>(rng() % 64); r < n; ++r)
+          in.insert(in.end(), stretch.begin(), stretch.end());
       }
     }
     if (in.size() > 200000) in.resize(200000);

@@ -67,24 +67,41 @@ TEST_P(EncodeItems, GiveTheDeviceForm) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, EncodeItems,
     testing::Values(
-        EncodeCase{"press, delay, release", L"1", {L"A   Dn", L"50 ms", L"A   Up"}, false,
+        EncodeCase{"press, delay, release",
+                   L"1",
+                   {L"A   Dn", L"50 ms", L"A   Up"},
+                   false,
                    {0x00, 0x01, 0x19, 0x04, 0x85, 0x04, 0x00, 0x00}},
         EncodeCase{"long key delay", L"1", {L"A   Dn", L"300 ms"}, false, Macro({0x00, 0x04, 0x00, 0x02, 0x00, 0x06})},
         EncodeCase{"longest short key delay", L"1", {L"A   Dn", L"255 ms"}, false, Macro({0x7F, 0x04})},
         EncodeCase{"long release", L"1", {L"A   Up", L"1000 ms"}, false, Macro({0x80, 0x04, 0x00, 0x02, 0x00, 0x14})},
         EncodeCase{"key last in the list", L"1", {L"A   Dn"}, false, Macro({0x05, 0x04})},
-        EncodeCase{"delay at or below the minimum", L"1", {L"A   Dn", L"4 ms", L"A   Up", L"-7 ms"}, false,
+        EncodeCase{"delay at or below the minimum",
+                   L"1",
+                   {L"A   Dn", L"4 ms", L"A   Up", L"-7 ms"},
+                   false,
                    Macro({0x05, 0x04, 0x85, 0x04})},
-        EncodeCase{"mouse buttons and an unknown name", L"1",
-                   {L"L-Button   Dn", L"R-Button   Up", L"M-Button   Dn", L"Button 4   Dn"}, false,
+        EncodeCase{"mouse buttons and an unknown name",
+                   L"1",
+                   {L"L-Button   Dn", L"R-Button   Up", L"M-Button   Dn", L"Button 4   Dn"},
+                   false,
                    Macro({0x05, 0xF0, 0x85, 0xF1, 0x05, 0xF2, 0x05, 0x00})},
         EncodeCase{"cursor move", L"1", {L"X: 5", L"Y: -3", L"20 ms"}, true, Macro({0x0A, 0xFA, 0x05, 0xFD})},
         EncodeCase{"X without Y", L"1", {L"X: -1", L"30 ms"}, true, Macro({0x0F, 0xFA, 0xFF, 0x00})},
-        EncodeCase{"long cursor delay", L"1", {L"X: 1", L"Y: 2", L"600 ms"}, true,
+        EncodeCase{"long cursor delay",
+                   L"1",
+                   {L"X: 1", L"Y: 2", L"600 ms"},
+                   true,
                    Macro({0x00, 0xFA, 0x01, 0x02, 0x00, 0x02, 0x00, 0x0C})},
-        EncodeCase{"longest short cursor delay", L"1", {L"X: 1", L"Y: 2", L"511 ms", L"X: 0", L"Y: 0"}, true,
+        EncodeCase{"longest short cursor delay",
+                   L"1",
+                   {L"X: 1", L"Y: 2", L"511 ms", L"X: 0", L"Y: 0"},
+                   true,
                    Macro({0xFF, 0xFA, 0x01, 0x02, 0x01, 0xFA, 0x00, 0x00})},
-        EncodeCase{"cursor items in an ordinary slot", L"1", {L"X: 5", L"Y: -3", L"20 ms", L"A   Dn"}, false,
+        EncodeCase{"cursor items in an ordinary slot",
+                   L"1",
+                   {L"X: 5", L"Y: -3", L"20 ms", L"A   Dn"},
+                   false,
                    Macro({0x05, 0x04})},
         EncodeCase{"loop count 0", L"0", {L"A   Dn"}, false, Macro({0x05, 0x04})},
         EncodeCase{"loop count 70000", L"70000", {L"A   Dn"}, false, Macro({0x05, 0x04})},
@@ -108,9 +125,7 @@ TEST(EncodeItems, ItemCountZeroClearsTheWholeBlock) {
 // mark, and reads no further than the items that exist.
 TEST(EncodeItems, StayInsideTheBlock) {
   // Endless long key events (6 bytes each): as many as fit with the end mark.
-  const Encoded full = Encode(L"1", INT_MAX, false, [](int i) {
-    return std::wstring(i % 2 ? L"300 ms" : L"A   Dn");
-  });
+  const Encoded full = Encode(L"1", INT_MAX, false, [](int i) { return std::wstring(i % 2 ? L"300 ms" : L"A   Dn"); });
   EXPECT_EQ(full.size, 2 + 511 * 6 + 2);
   EXPECT_EQ(full.block[full.size - 2], 0);
   EXPECT_EQ(full.block[full.size - 1], 0);
@@ -122,7 +137,7 @@ TEST(EncodeItems, StayInsideTheBlock) {
 
   // A long event that no longer fits is left out, and so is everything after it.
   const Encoded tail = Encode(L"1", INT_MAX, true, [](int i) {
-    if (i < 1534) return std::wstring(L"A   Dn");   // 1534 short events: 3070 bytes
+    if (i < 1534) return std::wstring(L"A   Dn");  // 1534 short events: 3070 bytes
     return std::wstring(i % 3 == 1 ? L"X: 1" : i % 3 == 2 ? L"Y: 1" : L"900 ms");
   });
   EXPECT_EQ(tail.size, 2 + 1534 * 2 + 2);
@@ -163,7 +178,7 @@ TEST(BuiltInGunMacro, ImagesByteForByte) {
   auto shot0 = [&](int k) { return Slice(g0, 2 + 20 * (k - 1), 20); };
   auto expected0 = [](BYTE a, BYTE w) {
     const BYTE na = static_cast<BYTE>(-a);
-    return Bytes{0x07, 0xF0, 0x03, 0xFA, 0x04, na, 0x03, 0xFA, 0xFC, na,
+    return Bytes{0x07, 0xF0, 0x03, 0xFA, 0x04, na,   0x03, 0xFA, 0xFC, na,
                  0x03, 0xFA, 0x04, 0xFF, 0x85, 0xF0, w,    0xFA, 0xFC, 0xFF};
   };
   EXPECT_EQ(shot0(1), (Bytes{0x07, 0xF0, 0x03, 0xFA, 0x04, 0xFC, 0x03, 0xFA, 0xFC, 0xFC,
@@ -189,11 +204,11 @@ TEST(BuiltInGunMacro, ImagesByteForByte) {
   EXPECT_EQ(shot1(21), (Bytes{0x07, 0xF0, 0x09, 0xFA, 0x00, 0xF7, 0x85, 0xF0, 0x01, 0xFA, 0x01, 0xFD}));
   EXPECT_EQ(shot1(24), expected1(9, 1, 3, 1));
 
-  EXPECT_EQ(Image(2), (Bytes{0x00, 0x01, 0x05, 0xF0, 0x1A, 0xFA, 0x02, 0xF4, 0x1A, 0xFA, 0xFE, 0xF4, 0x1A,
-                             0xFA, 0x02, 0xF6, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF6, 0x05, 0xF0, 0x1A, 0xFA,
-                             0x02, 0xF2, 0x1A, 0xFA, 0xFE, 0xF2, 0x1A, 0xFA, 0x02, 0xF2, 0x17, 0xFA, 0xFE,
-                             0xF2, 0x81, 0xF0, 0x1B, 0xF0, 0x02, 0xFA, 0x02, 0xF1, 0x1A, 0xFA, 0xFE, 0xF1,
-                             0x17, 0xFA, 0x02, 0xF1, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF1, 0x00, 0x00}));
+  EXPECT_EQ(Image(2),
+            (Bytes{0x00, 0x01, 0x05, 0xF0, 0x1A, 0xFA, 0x02, 0xF4, 0x1A, 0xFA, 0xFE, 0xF4, 0x1A, 0xFA, 0x02, 0xF6,
+                   0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF6, 0x05, 0xF0, 0x1A, 0xFA, 0x02, 0xF2, 0x1A, 0xFA, 0xFE, 0xF2,
+                   0x1A, 0xFA, 0x02, 0xF2, 0x17, 0xFA, 0xFE, 0xF2, 0x81, 0xF0, 0x1B, 0xF0, 0x02, 0xFA, 0x02, 0xF1,
+                   0x1A, 0xFA, 0xFE, 0xF1, 0x17, 0xFA, 0x02, 0xF1, 0x85, 0xF0, 0x1A, 0xFA, 0xFE, 0xF1, 0x00, 0x00}));
 }
 
 // A record whose twelve macro blocks are each filled with their own slot number.

@@ -20,11 +20,20 @@ struct Image {
   int width, height;
 };
 // The pictures of one paint of the main window, at their skin sizes.
-const Image kImages[] = {{"Logo", 242, 70},     {"BK_MainMid", 472, 418}, {"MouseFront", 240, 380},
-                         {"F-1", 32, 32},       {"F-2", 32, 32},          {"F-3", 32, 32},
-                         {"F-4", 32, 32},       {"F-5", 32, 32},          {"F-6", 32, 32},
-                         {"F-7", 32, 32},       {"BK_MainLeft", 242, 490}, {"MLogo", 180, 60},
-                         {"BK_ButtonAssignment", 242, 174}, {"BK_XYSensSetting", 242, 105}};
+const Image kImages[] = {{"Logo", 242, 70},
+                         {"BK_MainMid", 472, 418},
+                         {"MouseFront", 240, 380},
+                         {"F-1", 32, 32},
+                         {"F-2", 32, 32},
+                         {"F-3", 32, 32},
+                         {"F-4", 32, 32},
+                         {"F-5", 32, 32},
+                         {"F-6", 32, 32},
+                         {"F-7", 32, 32},
+                         {"BK_MainLeft", 242, 490},
+                         {"MLogo", 180, 60},
+                         {"BK_ButtonAssignment", 242, 174},
+                         {"BK_XYSensSetting", 242, 105}};
 
 // The folder of the images, removed at the end of the run.
 struct BenchDir {

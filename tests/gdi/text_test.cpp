@@ -15,7 +15,8 @@ using vq::test::MemDc;
 
 struct Font {
   Font(int height, const wchar_t* face)
-      : h(CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, FF_MODERN, face)) {}
+      : h(CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, FF_MODERN, face)) {
+  }
   ~Font() { DeleteObject(h); }
   HFONT h;
 };
@@ -181,7 +182,8 @@ TEST(GdiText, PrefixesUnderlineTheMarkedCharacter) {
   EXPECT_GT(b.box.bottom, a.box.bottom) << "underline below the O";
   EXPECT_GT(c.box.right, a.box.right) << "the & drawn as text";
   Canvas amp(60, 20, font.h), ampLit(60, 20, font.h);
-  EXPECT_EQ(amp.Draw(L"a&&b", RECT{0, 0, 60, 20}, 0).pixels, ampLit.Draw(L"a&b", RECT{0, 0, 60, 20}, DT_NOPREFIX).pixels);
+  EXPECT_EQ(amp.Draw(L"a&&b", RECT{0, 0, 60, 20}, 0).pixels,
+            ampLit.Draw(L"a&b", RECT{0, 0, 60, 20}, DT_NOPREFIX).pixels);
 }
 
 TEST(GdiText, OpaqueModeFillsTheTextBoxWithTheBackgroundColour) {

@@ -42,13 +42,13 @@ class SysfsTree {
     std::filesystem::create_directories(hidDir);
     if (bcdDevice) Write(usbDir + "/bcdDevice", std::string(bcdDevice) + "\n");
     char uevent[256];
-    std::snprintf(uevent, sizeof uevent,
-                  "DRIVER=hid-generic\nHID_ID=0003:%08X:%08X\nHID_NAME=Test Device\nHID_PHYS=usb-0000:00:14.0-2/input%d\n"
-                  "HID_UNIQ=\nMODALIAS=hid:b0003g0001v%08Xp%08X\n",
-                  vid, pid, usbInterface, vid, pid);
+    std::snprintf(
+        uevent, sizeof uevent,
+        "DRIVER=hid-generic\nHID_ID=0003:%08X:%08X\nHID_NAME=Test Device\nHID_PHYS=usb-0000:00:14.0-2/input%d\n"
+        "HID_UNIQ=\nMODALIAS=hid:b0003g0001v%08Xp%08X\n",
+        vid, pid, usbInterface, vid, pid);
     Write(hidDir + "/uevent", uevent);
-    if (!descriptor.empty())
-      Write(hidDir + "/report_descriptor", std::string(descriptor.begin(), descriptor.end()));
+    if (!descriptor.empty()) Write(hidDir + "/report_descriptor", std::string(descriptor.begin(), descriptor.end()));
     const std::string node = ClassDir() + "/hidraw" + std::to_string(number);
     std::filesystem::create_directories(node);
     std::filesystem::create_directory_symlink(hidDir, node + "/device");

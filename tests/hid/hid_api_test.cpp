@@ -28,7 +28,8 @@ std::vector<std::wstring> ListPaths() {
     std::vector<DWORD> storage(size / 4 + 1);
     auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(storage.data());
     detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-    if (SetupDiGetDeviceInterfaceDetailW(set, &data, detail, size, nullptr, nullptr)) paths.push_back(detail->DevicePath);
+    if (SetupDiGetDeviceInterfaceDetailW(set, &data, detail, size, nullptr, nullptr))
+      paths.push_back(detail->DevicePath);
   }
   SetupDiDestroyDeviceInfoList(set);
   return paths;
@@ -43,7 +44,8 @@ struct BusFixture : testing::Test {
   }
   std::wstring PathOf(const char* collection) {
     for (const auto& c : mouse->Collections())
-      if (c.name == collection) return vq::hid::MakeInterfacePath(Mouse::kVendorId, Mouse::kProductId, c.interfaceNumber, 0, mouse->instance());
+      if (c.name == collection)
+        return vq::hid::MakeInterfacePath(Mouse::kVendorId, Mouse::kProductId, c.interfaceNumber, 0, mouse->instance());
     return L"";
   }
   HANDLE OpenEvent() {
@@ -86,7 +88,8 @@ TEST_F(BusFixture, SetupApiListsEachCollectionWithItsDetailProtocol) {
 }
 
 TEST_F(BusFixture, ProbeGivesAttributesAndCapsOnly) {
-  HANDLE probe = CreateFileW(PathOf(Mouse::kCommand).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE probe = CreateFileW(PathOf(Mouse::kCommand).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(probe, INVALID_HANDLE_VALUE);
   HIDD_ATTRIBUTES a = {};
   ASSERT_TRUE(HidD_GetAttributes(probe, &a));
@@ -116,9 +119,11 @@ TEST_F(BusFixture, InjectedFaultsShowAtTheirCalls) {
   vq::sim::Faults f;
   f.probeOpenFails = true;
   mouse->SetFaults(f);
-  EXPECT_EQ(CreateFileW(PathOf(Mouse::kCommand).c_str(), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileW(PathOf(Mouse::kCommand).c_str(), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  HANDLE h = CreateFileW(PathOf(Mouse::kCommand).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h =
+      CreateFileW(PathOf(Mouse::kCommand).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
 
@@ -213,7 +218,8 @@ TEST_F(BusFixture, PendingReadEndsOnCloseCancelAndRemoval) {
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
   EXPECT_EQ(WaitForSingleObject(ov.hEvent, 0), WAIT_TIMEOUT);
   BYTE report[9] = {};
-  HANDLE cmd = CreateFileW(PathOf(Mouse::kCommand).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE cmd =
+      CreateFileW(PathOf(Mouse::kCommand).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(cmd, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(HidD_SetFeature(dev, report, 9));
   CloseHandle(dev);

@@ -45,7 +45,7 @@ TEST(HidrawSysfs, ListsOneInterfacePerCollectionInNodeOrder) {
 
 TEST(HidrawSysfs, UnreadableOrBrokenDescriptorGivesOneFailingInterface) {
   SysfsTree tree;
-  tree.AddNode(0, "1-2", 0, 0x04D9, 0xA165, {});                 // no report_descriptor file
+  tree.AddNode(0, "1-2", 0, 0x04D9, 0xA165, {});                  // no report_descriptor file
   tree.AddNode(1, "1-2", 1, 0x04D9, 0xA165, {0xA1, 0x01, 0x85});  // truncated
   const auto list = vq::hid::ListHidrawInterfaces(tree.ClassDir());
   ASSERT_EQ(list.size(), 2u);
@@ -75,9 +75,11 @@ std::string Props(std::initializer_list<const char*> items) {
 }
 
 TEST(HidrawUevent, KernelAndUdevFormsGiveTheSameEvent) {
-  const std::string props = Props({"ACTION=remove", "DEVPATH=/devices/pci0000:00/usb1/1-2/1-2:1.1/0003:04D9:A165.000B/hidraw/hidraw3",
-                                   "SUBSYSTEM=hidraw", "DEVNAME=/dev/hidraw3", "SEQNUM=4242"});
-  const std::string kernel = Props({"remove@/devices/pci0000:00/usb1/1-2/1-2:1.1/0003:04D9:A165.000B/hidraw/hidraw3"}) + props;
+  const std::string props =
+      Props({"ACTION=remove", "DEVPATH=/devices/pci0000:00/usb1/1-2/1-2:1.1/0003:04D9:A165.000B/hidraw/hidraw3",
+             "SUBSYSTEM=hidraw", "DEVNAME=/dev/hidraw3", "SEQNUM=4242"});
+  const std::string kernel =
+      Props({"remove@/devices/pci0000:00/usb1/1-2/1-2:1.1/0003:04D9:A165.000B/hidraw/hidraw3"}) + props;
   std::string udev(40, '\0');
   std::memcpy(udev.data(), "libudev", 8);
   const std::uint32_t offset = 40;

@@ -56,8 +56,8 @@ TEST(ReportDescriptor, ReportIdsPerCollection) {
 TEST(ReportDescriptor, ExtendedUsageAndPushPop) {
   // Usage given as page:usage in 4 bytes; a pushed report size restored by pop.
   const std::vector<BYTE> d = {0x0B, 0x01, 0xFF, 0x00, 0xFF,  // usage 0xFF00:0xFF01
-                               0xA1, 0x01, 0x75, 0x08, 0xA4, 0x75, 0x10, 0x95, 0x01, 0x81, 0x02,
-                               0xB4, 0x95, 0x03, 0x81, 0x02, 0xC0};
+                               0xA1, 0x01, 0x75, 0x08, 0xA4, 0x75, 0x10, 0x95, 0x01,
+                               0x81, 0x02, 0xB4, 0x95, 0x03, 0x81, 0x02, 0xC0};
   auto parsed = ParseReportDescriptor(d);
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_EQ(parsed.collections[0].usagePage, 0xFF00);
@@ -67,13 +67,13 @@ TEST(ReportDescriptor, ExtendedUsageAndPushPop) {
 
 TEST(ReportDescriptor, RefusesMalformedDescriptors) {
   const std::vector<std::vector<BYTE>> bad = {
-      {0x05},                                      // truncated item
-      {0x06, 0x00},                                // truncated two-byte item
-      {0xC0},                                      // end without collection
-      {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01},        // collection never closed
-      {0xA1, 0x01, 0x85, 0x00, 0xC0},              // report ID 0
-      {0xB4},                                      // pop without push
-      {0xFE, 0x05, 0x00, 0x01},                    // truncated long item
+      {0x05},                                                                          // truncated item
+      {0x06, 0x00},                                                                    // truncated two-byte item
+      {0xC0},                                                                          // end without collection
+      {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01},                                            // collection never closed
+      {0xA1, 0x01, 0x85, 0x00, 0xC0},                                                  // report ID 0
+      {0xB4},                                                                          // pop without push
+      {0xFE, 0x05, 0x00, 0x01},                                                        // truncated long item
       {0xA1, 0x01, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0x85, 0x02, 0x81, 0x02, 0xC0},  // numbered and not
       {0xA1, 0x01, 0x77, 0xFF, 0xFF, 0xFF, 0x7F, 0x97, 0xFF, 0xFF, 0xFF, 0x7F, 0x81, 0x02, 0xC0},  // huge report
   };

@@ -74,9 +74,9 @@ TEST_F(IniTest, ReadsWithWindowsSemantics) {
   struct Case {
     LPCWSTR section, key, expected;
   } cases[] = {
-      {L"PROFILE", L"itemcount", L"3"},   {L"Profile", L"Item0", L"Game"}, {L"Profile", L"Item1", L"Office"},
-      {L"Profile", L"Item2", L"\"half"},  {L"", L"Item1", L"empty section"}, {L"skins", L"LAN", L"EN"},
-      {L"Skins", L"Bare", L""},           {L"Profile", L"Late", L"dflt"},   {L"Nope", L"Lan", L"dflt"},
+      {L"PROFILE", L"itemcount", L"3"},  {L"Profile", L"Item0", L"Game"},   {L"Profile", L"Item1", L"Office"},
+      {L"Profile", L"Item2", L"\"half"}, {L"", L"Item1", L"empty section"}, {L"skins", L"LAN", L"EN"},
+      {L"Skins", L"Bare", L""},          {L"Profile", L"Late", L"dflt"},    {L"Nope", L"Lan", L"dflt"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Get(c.section, c.key, file, L"dflt  "), c.expected) << c.section << "/" << c.key;
@@ -172,7 +172,10 @@ TEST_F(IniTest, ChineseTextSurvivesEveryEncoding) {
 // A file that is not text (here a program file) reads without harm but is
 // never rewritten.
 TEST_F(IniTest, RefusesToRewriteWhatIsNotText) {
-  const std::string binary("\x7F" "ELF\x02\x01\x00\x00[Skins]\nLan=EN\n\xFF\xFE\x00", 23);
+  const std::string binary(
+      "\x7F"
+      "ELF\x02\x01\x00\x00[Skins]\nLan=EN\n\xFF\xFE\x00",
+      23);
   const std::string oddUtf16 = Utf16Le(u"[S]\r\nK=V\r\n") + "x";
   const std::string nulInUtf8("[S]\nK=\xC3(\x00\n", 11);
   const std::string notCp1252 = "[S]\nK=\x81\n";  // a byte the code page leaves undefined

@@ -31,7 +31,8 @@ class IspTest : public ::testing::Test {
     const auto image = vq::isp::BuildImage(program);
     BYTE* p[3];
     WORD n[3];
-    ASSERT_EQ(LoadProgdata(image.data(), static_cast<DWORD>(image.size()), &p[0], &n[0], &p[1], &n[1], &p[2], &n[2]), 0);
+    ASSERT_EQ(LoadProgdata(image.data(), static_cast<DWORD>(image.size()), &p[0], &n[0], &p[1], &n[1], &p[2], &n[2]),
+              0);
   }
 
   std::unique_ptr<vq::sim::DirectBootLoader> mcu;
@@ -61,13 +62,15 @@ TEST_F(IspTest, LoadProgdataTakesOnlyWellFormedImages) {
   longer.push_back(0);
   auto shorter = good;
   shorter.pop_back();
-  const Case cases[] = {{"bad magic", badMagic}, {"trailing byte", longer}, {"truncated", shorter},
-                        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 8)}, {"empty", {}}};
+  const Case cases[] = {{"bad magic", badMagic},
+                        {"trailing byte", longer},
+                        {"truncated", shorter},
+                        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 8)},
+                        {"empty", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_NE(LoadProgdata(c.image.data(), static_cast<DWORD>(c.image.size()), &p[0], &n[0], &p[1], &n[1], &p[2],
-                           &n[2]),
-              0);
+    EXPECT_NE(
+        LoadProgdata(c.image.data(), static_cast<DWORD>(c.image.size()), &p[0], &n[0], &p[1], &n[1], &p[2], &n[2]), 0);
     EXPECT_EQ(p[0], nullptr);
     EXPECT_EQ(n[0], 0);
     EXPECT_EQ(GetChksum(1), 0u);

@@ -33,15 +33,12 @@ inline Bytes WithEntries(Bytes bytes, std::initializer_list<std::pair<int, Bytes
 inline Bytes FactoryMatrix(int m) {
   const Bytes toMatrix0 = {0x08, 0x00, 0x01, 0x00};
   switch (m) {
-    case 1:
-      return WithEntries(kFactoryMatrix0, {{0, {0x09, 0x02, 0x06, 0x00}}, {7, toMatrix0}});
-    case 2:
-      return WithEntries(kFactoryMatrix0, {{0, {0x09, 0x02, 0x07, 0x00}}, {7, toMatrix0}, {10, toMatrix0}});
+    case 1: return WithEntries(kFactoryMatrix0, {{0, {0x09, 0x02, 0x06, 0x00}}, {7, toMatrix0}});
+    case 2: return WithEntries(kFactoryMatrix0, {{0, {0x09, 0x02, 0x07, 0x00}}, {7, toMatrix0}, {10, toMatrix0}});
     case 3:
       return WithEntries(kFactoryMatrix0,
                          {{0, {0x09, 0x02, 0x08, 0x00}}, {7, toMatrix0}, {9, toMatrix0}, {10, toMatrix0}});
-    default:
-      return kFactoryMatrix0;
+    default: return kFactoryMatrix0;
   }
 }
 

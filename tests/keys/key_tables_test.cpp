@@ -15,10 +15,10 @@ TEST(KeyTables, GetKeyStrNames) {
     DWORD code;
     LPCWSTR name;
   } cases[] = {
-      {0x0D, L"Enter"},     {0x6C, L"Num Enter"}, {0x07, L""},          {0x00, L""},
-      {0xDC, L"\\"},        {0xDE, L"'"},         {0x5D, L"App"},       {0x2C, L"Prnt Scrn"},
-      {0xA0, L"Shift"},     {0xA5, L"Right Alt"}, {0xF0, L""},          {0xF1, L"L-Button"},
-      {0xF3, L"M-Button"},  {0xF5, L"Button 5"},  {0xF6, L""},          {0x1F1, L""},
+      {0x0D, L"Enter"},    {0x6C, L"Num Enter"}, {0x07, L""},    {0x00, L""},
+      {0xDC, L"\\"},       {0xDE, L"'"},         {0x5D, L"App"}, {0x2C, L"Prnt Scrn"},
+      {0xA0, L"Shift"},    {0xA5, L"Right Alt"}, {0xF0, L""},    {0xF1, L"L-Button"},
+      {0xF3, L"M-Button"}, {0xF5, L"Button 5"},  {0xF6, L""},    {0x1F1, L""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.name, Str(GetKeyStr(c.code))) << std::hex << c.code;
 }
@@ -35,12 +35,25 @@ TEST(KeyTables, KeyNameToUsageIsExact) {
     LPCWSTR name;
     BYTE usage;
   } cases[] = {
-      {L"A", 0x04},          {L"a", 0x00},          {L"Num Enter", 0x58}, {L"Enter", 0x28},
-      {L"L-Button", 0xF0},   {L"M-Button", 0xF2},   {L"\\", 0x31},        {L"Application", 0x65},
-      {L"Eurpo(Note 2)", 0x32}, {L"Right Windows", 0xE7}, {L"", 0x00},   {L"A ", 0x00},
+      {L"A", 0x04},
+      {L"a", 0x00},
+      {L"Num Enter", 0x58},
+      {L"Enter", 0x28},
+      {L"L-Button", 0xF0},
+      {L"M-Button", 0xF2},
+      {L"\\", 0x31},
+      {L"Application", 0x65},
+      {L"Eurpo(Note 2)", 0x32},
+      {L"Right Windows", 0xE7},
+      {L"", 0x00},
+      {L"A ", 0x00},
       // Names that GetKeyStr gives but the usage table does not know.
-      {L"App", 0x00},        {L"Select", 0x00},     {L"Execute", 0x00},   {L"Help", 0x00},
-      {L"Button 4", 0x00},   {L"Button 5", 0x00},
+      {L"App", 0x00},
+      {L"Select", 0x00},
+      {L"Execute", 0x00},
+      {L"Help", 0x00},
+      {L"Button 4", 0x00},
+      {L"Button 5", 0x00},
   };
   for (const Case& c : cases) EXPECT_EQ(c.usage, KeyNameToUsage(c.name)) << Str(c.name);
 }
@@ -82,8 +95,8 @@ TEST(KeyTables, FormatDpiTextReadsTheAppliedCopy) {
     BYTE code;
     LPCWSTR text;
   } cases[] = {
-      {0, L"100"}, {9, L"1000"}, {49, L"5000"}, {50, L"5200"}, {51, L"5400"},
-      {53, L"5800"}, {54, L"6000"}, {55, L""}, {255, L""},
+      {0, L"100"},   {9, L"1000"},  {49, L"5000"}, {50, L"5200"}, {51, L"5400"},
+      {53, L"5800"}, {54, L"6000"}, {55, L""},     {255, L""},
   };
   const ProfileSettings saved = g_ProfileBackup;
   for (const Case& c : cases) {

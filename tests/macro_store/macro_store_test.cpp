@@ -29,9 +29,7 @@ class MacroStoreTest : public testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  void CreateFile(const std::string& text = "") {
-    std::ofstream(vq::WideToUtf8(path_), std::ios::binary) << text;
-  }
+  void CreateFile(const std::string& text = "") { std::ofstream(vq::WideToUtf8(path_), std::ios::binary) << text; }
 
   // The "key=value" lines of one section, in file order.
   std::vector<std::wstring> SectionLines(const std::wstring& section) const {
@@ -41,7 +39,8 @@ class MacroStoreTest : public testing::Test {
     if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
       std::u16string u;
       for (std::size_t i = 2; i + 1 < raw.size(); i += 2)
-        u.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) | (static_cast<unsigned char>(raw[i + 1]) << 8)));
+        u.push_back(
+            static_cast<char16_t>(static_cast<unsigned char>(raw[i]) | (static_cast<unsigned char>(raw[i + 1]) << 8)));
       text = vq::Utf16ToWide(u);
     } else {
       text = vq::Utf8ToWide(raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw);
@@ -102,7 +101,8 @@ TEST_F(MacroStoreTest, SectionRewriteKeepsNoStaleItems) {
 // blanks at either end, quotes, Chinese names.
 TEST_F(MacroStoreTest, TextsSurviveAWriteAndARead) {
   CreateFile();
-  const std::vector<std::wstring> steps = {L"   Dn", L"   Up", L" padded ", L"\"quoted\"", L"'single'", L"\"", L"狙三连发   Dn"};
+  const std::vector<std::wstring> steps = {L"   Dn",    L"   Up", L" padded ",     L"\"quoted\"",
+                                           L"'single'", L"\"",    L"狙三连发   Dn"};
   RewriteMacroSection(path_, {L"标准压枪", 0, L"1", steps});
   EXPECT_EQ(ReadMacro(path_, L"标准压枪").items, steps);
   RewriteMacroList(path_, kGunMacroListSection, {L" 宏 ", L"\"x\""});
@@ -152,9 +152,9 @@ TEST_F(MacroStoreTest, RecordedWriteTakesTheArrayAsAtTheStart) {
   CreateFile();
   ASSERT_TRUE(MacroStoreRecordedWrite(path_, kGunMacroListSection, {L"GUN_1", L"GUN_2"},
                                       {L"GUN_1", L"1", L"4", L"Q   Dn", L"12 ms", L"Q   Up"}));
-  EXPECT_EQ(SectionLines(L"GUN_1"), (std::vector<std::wstring>{L"DelayTimeSelStatus=1", L"MacroLoopTimes=4",
-                                                               L"ItemCount=3", L"Item0=Q   Dn", L"Item1=12 ms",
-                                                               L"Item2=Q   Up"}));
+  EXPECT_EQ(SectionLines(L"GUN_1"),
+            (std::vector<std::wstring>{L"DelayTimeSelStatus=1", L"MacroLoopTimes=4", L"ItemCount=3", L"Item0=Q   Dn",
+                                       L"Item1=12 ms", L"Item2=Q   Up"}));
   EXPECT_EQ(ReadMacroList(path_, kGunMacroListSection), (Names{L"GUN_1", L"GUN_2"}));
 
   // A recording that stopped before its first step stores "ItemCount" 0.
@@ -205,7 +205,7 @@ TEST_F(MacroStoreTest, ANameWithEdgeBlanksRoundTrips) {
   EXPECT_EQ(ReadMacroList(path_, kMacroListSection), (Names{L"My macro "}));
   EXPECT_EQ(ReadMacro(path_, L"My macro ").items, macro.items);
   EXPECT_EQ(SectionLines(L"My macro"), (std::vector<std::wstring>{L"DelayTimeSelStatus=0", L"MacroLoopTimes=1",
-                                                                 L"ItemCount=2", L"Item0=A   Dn", L"Item1=A   Up"}));
+                                                                  L"ItemCount=2", L"Item0=A   Dn", L"Item1=A   Up"}));
   WCHAR sections[256];
   const DWORD n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, sections, 256, path_.c_str());
   EXPECT_EQ(std::wstring(sections, n), std::wstring(L"MacroName\0My macro\0", 19));
@@ -217,9 +217,10 @@ TEST_F(MacroStoreTest, ANameWithEdgeBlanksRoundTrips) {
 
 TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   const std::string longItem(100000, 'x');
-  CreateFile("[MacroName]\r\nMacroCount=4\r\n0=A\r\n2=C\r\n"
-             "[GunMacroName]\r\nMacroCount=2147483647\r\n0=G\r\n"
-             "[Other]\r\nMacroCount=many\r\n0=X\r\n");
+  CreateFile(
+      "[MacroName]\r\nMacroCount=4\r\n0=A\r\n2=C\r\n"
+      "[GunMacroName]\r\nMacroCount=2147483647\r\n0=G\r\n"
+      "[Other]\r\nMacroCount=many\r\n0=X\r\n");
   // Missing name keys give empty names at their positions; a huge count is cut.
   EXPECT_EQ(ReadMacroList(path_, kMacroListSection), (Names{L"A", L"", L"C", L""}));
   const Names guns = ReadMacroList(path_, kGunMacroListSection);
@@ -227,7 +228,8 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   EXPECT_EQ(guns[0], L"G");
   EXPECT_TRUE(ReadMacroList(path_, L"Other").empty());
 
-  CreateFile("[A]\r\nMacroLoopTimes=1\r\nItemCount=2147483647\r\nItem0=A   Dn\r\nItem1=" + longItem + "\r\n"
+  CreateFile("[A]\r\nMacroLoopTimes=1\r\nItemCount=2147483647\r\nItem0=A   Dn\r\nItem1=" + longItem +
+             "\r\n"
              "[C]\r\nItemCount=5\r\nItem0=\r\nItem1=B   Up\r\nItem3=after a hole\r\n");
   const MacroRecord a = ReadMacro(path_, L"A");
   EXPECT_EQ(a.itemCount, INT_MAX);
@@ -246,17 +248,20 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
 // of two keys, keys in any order; no leading zeros.  A change made from
 // outside between two reads is seen.
 TEST_F(MacroStoreTest, StepsReadAsSingleReadsFindThem) {
-  CreateFile("[M]\r\nItemCount=4\r\nITEM2=C\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
-             "Item3 = \"  D  \"\r\n");
+  CreateFile(
+      "[M]\r\nItemCount=4\r\nITEM2=C\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
+      "Item3 = \"  D  \"\r\n");
   const MacroRecord m = ReadMacro(path_, L"M");
   EXPECT_EQ(m.items, (Names{L"A", L"B", L"C", L"  D  "}));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(m.items[static_cast<std::size_t>(i)], Value(L"M", L"Item" + std::to_wstring(i)));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(m.items[static_cast<std::size_t>(i)], Value(L"M", L"Item" + std::to_wstring(i)));
   const MacroStepReader reader(path_, L"M");
   EXPECT_EQ(reader(1), std::optional<std::wstring>(L"B"));
   EXPECT_EQ(reader(4), std::nullopt);
 
-  CreateFile("[M]\r\nItemCount=4\r\nITEM2=X\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
-             "Item3 = \"  D  \"\r\n");
+  CreateFile(
+      "[M]\r\nItemCount=4\r\nITEM2=X\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
+      "Item3 = \"  D  \"\r\n");
   EXPECT_EQ(ReadMacro(path_, L"M").items, (Names{L"A", L"B", L"X", L"  D  "}));
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/display/headless.h"
-#include "tests/support/window_kit.h"
 #include "platform/mfc/afxwin.h"
+#include "tests/support/window_kit.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ TEST_F(Mfc, MessageMapsDispatchByMessageCommandAndNotification) {
   display().Click({50, 40});
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  std::vector<std::string> want = {"OnCreate",     "OnMarker 3 2025", "OnVisit", "OnAssign 1500",
-                                   "OnListChange", "OnCommand id 0",  "OnLButtonDown 50,40 L"};
+  std::vector<std::string> want = {"OnCreate",       "OnMarker 3 2025",      "OnVisit", "OnAssign 1500", "OnListChange",
+                                   "OnCommand id 0", "OnLButtonDown 50,40 L"};
   EXPECT_EQ(panel.calls, want);
 
   CEditor editor;
@@ -243,15 +243,16 @@ TEST_F(Mfc, DoModalWithANestedModalDialogInOnInitDialogAndShowOnIdle) {
   vq::RegisterDialogTemplate(901, s);
   CHidingDlg dlg(900);
   bool checked = false;
-  display().ThenWhen([&] { return dlg.splashRan; }, [&] {
-    // Back in the main dialog's own loop, after its first idle.
-    checked = true;
-    EXPECT_TRUE(dlg.splashRan);
-    EXPECT_FALSE(dlg.visibleDuringSplash);
-    EXPECT_EQ(dlg.ncPaints, 2) << "one on the template's show, one on the modal loop's show at idle";
-    EXPECT_FALSE(dlg.IsWindowVisible());
-    dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);  // MFC's default: end as Cancel
-  });
+  display().ThenWhen([&] { return dlg.splashRan; },
+                     [&] {
+                       // Back in the main dialog's own loop, after its first idle.
+                       checked = true;
+                       EXPECT_TRUE(dlg.splashRan);
+                       EXPECT_FALSE(dlg.visibleDuringSplash);
+                       EXPECT_EQ(dlg.ncPaints, 2) << "one on the template's show, one on the modal loop's show at idle";
+                       EXPECT_FALSE(dlg.IsWindowVisible());
+                       dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);  // MFC's default: end as Cancel
+                     });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(checked);
   EXPECT_EQ(dlg.m_hWnd, nullptr);

@@ -13,17 +13,17 @@ TEST(ChildDialogTemplates, EachMakesAnEmptyChildOfTheMainWindow) {
   vq::ScopedVirtualClock clock;
   vq::InstallDisplay(std::make_shared<vq::HeadlessDisplay>());
   RegisterChildDialogTemplates();
-  HWND main = CreateWindowExW(0, WC_DIALOG, L"", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700, nullptr, nullptr, nullptr,
-                              nullptr);
+  HWND main =
+      CreateWindowExW(0, WC_DIALOG, L"", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(main);
   struct Case {
     UINT id;
     bool visible;
     DWORD extra;
   } cases[] = {
-      {IDD_ADVANCE, true, WS_VSCROLL},  {IDD_DPISETTING, false, 0}, {IDD_LIGHTING, false, 0},
-      {IDD_USBREPORTRATE, false, 0},    {IDD_MOUSESPEED, false, 0}, {IDD_DOUBLECLICK, false, 0},
-      {IDD_WHEELSPEED, false, 0},       {IDD_ANGLESNAP, false, 0},  {IDD_PROFILELIST, false, WS_SYSMENU},
+      {IDD_ADVANCE, true, WS_VSCROLL}, {IDD_DPISETTING, false, 0}, {IDD_LIGHTING, false, 0},
+      {IDD_USBREPORTRATE, false, 0},   {IDD_MOUSESPEED, false, 0}, {IDD_DOUBLECLICK, false, 0},
+      {IDD_WHEELSPEED, false, 0},      {IDD_ANGLESNAP, false, 0},  {IDD_PROFILELIST, false, WS_SYSMENU},
   };
   for (const Case& c : cases) {
     HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(c.id), main, Quiet, 0);

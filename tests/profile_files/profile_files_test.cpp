@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "texts/ui_text_table.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/ini/atomic_file.h"
@@ -16,6 +15,7 @@
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 #include "tests/support/temp_files.h"
+#include "texts/ui_text_table.h"
 
 namespace {
 
@@ -58,7 +58,9 @@ class ProfileFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
-    WriteBytes(dir.File("VQ318.exe"), std::string("\x7F" "ELF\x02\x01\x01\x00program", 16));
+    WriteBytes(dir.File("VQ318.exe"), std::string("\x7F"
+                                                  "ELF\x02\x01\x01\x00program",
+                                                  16));
     g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
     vq::ResetProfileForTesting();
   }
@@ -214,9 +216,8 @@ TEST_F(ProfileFilesTest, SavesTheRecordWhole) {
   dlg.LoadProfile(3);
   EXPECT_EQ(Record(g_Profile), Record(before));
 
-  vq::SetAtomicWriteHookForTesting([](vq::AtomicWriteStage s, const std::string&) {
-    return s == vq::AtomicWriteStage::kWrite ? ENOSPC : 0;
-  });
+  vq::SetAtomicWriteHookForTesting(
+      [](vq::AtomicWriteStage s, const std::string&) { return s == vq::AtomicWriteStage::kWrite ? ENOSPC : 0; });
   std::memset(&g_Profile, 0x99, sizeof g_Profile);
   debug.Clear();
   dlg.SaveProfileConfig();
@@ -227,8 +228,8 @@ TEST_F(ProfileFilesTest, SavesTheRecordWhole) {
 // Captions under the language's section, the gun names in all twelve
 // "Key%d" sections; on reading, the last section decides.
 TEST_F(ProfileFilesTest, StringsFileRoundTrip) {
-  const wchar_t* texts[12] = {L"Click", L"Menu", L"Scroll", L"狙三连发", L"Skip Left", L"DPI +",
-                              L"DPI -", L"Fire Mode", L"RUN", L"Standard Gun", L"AKM", L"Snipe"};
+  const wchar_t* texts[12] = {L"Click", L"Menu",      L"Scroll", L"狙三连发",     L"Skip Left", L"DPI +",
+                              L"DPI -", L"Fire Mode", L"RUN",    L"Standard Gun", L"AKM",       L"Snipe"};
   for (int k = 0; k < 12; ++k) captions.m_captions[k] = texts[k];
   const wchar_t* guns[4] = {L"狙三连发", L"AKM", L"标准压枪", L""};
   for (int g = 0; g < 4; ++g) g_strGunName[g] = guns[g];
@@ -362,10 +363,8 @@ TEST_F(ProfileFilesTest, CompanionPathLooksAtTheFinalExtension) {
     const wchar_t *path, *companion;
     bool isProfile;
   } cases[] = {
-      {L"D:\\x.bin.d\\p.bin", L"D:\\x.bin.d\\p.ini", true},
-      {L"/tmp/a.bin", L"/tmp/a.ini", true},
-      {L"/tmp/a.binary", L"/tmp/a.binary.ini", false},
-      {L"/tmp/a.BIN", L"/tmp/a.BIN.ini", false},
+      {L"D:\\x.bin.d\\p.bin", L"D:\\x.bin.d\\p.ini", true}, {L"/tmp/a.bin", L"/tmp/a.ini", true},
+      {L"/tmp/a.binary", L"/tmp/a.binary.ini", false},      {L"/tmp/a.BIN", L"/tmp/a.BIN.ini", false},
       {L"/t.bin/noext", L"/t.bin/noext.ini", false},
   };
   for (const Case& c : cases) {
@@ -398,8 +397,8 @@ TEST_F(ProfileFilesTest, FactoryProfileLoadKeepsTheNumberAndTheMacroStartAndSave
   EXPECT_EQ(g_Profile.m_byProfileNo, 4);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Profile.m_abyMacroData), 1537),
             std::string(1536, '\x77') + '\x55');
-  EXPECT_EQ(g_Profile.m_byReportRate, 0x02);     // factory value over config.bin
-  EXPECT_EQ(g_Profile.m_abyButtonKind[9], 0x13); // the gaming button set
+  EXPECT_EQ(g_Profile.m_byReportRate, 0x02);      // factory value over config.bin
+  EXPECT_EQ(g_Profile.m_abyButtonKind[9], 0x13);  // the gaming button set
   EXPECT_EQ(g_strGunName[0], CString(L"Gaming name"));
   EXPECT_EQ(dlg.m_strItem[7], CString(L"Fire Mode"));
   EXPECT_EQ(Record(g_ProfileBackup), std::string(kProfileSettingsSize, '\xAB'));

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "texts/ui_text_table.h"
 #include "platform/base/paths.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/ini.h"
@@ -15,6 +14,7 @@
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 #include "tests/support/temp_files.h"
+#include "texts/ui_text_table.h"
 
 namespace {
 
@@ -97,9 +97,11 @@ TEST_F(ShippedDataTest, StartLoadsTheFirstProfileAndItsStrings) {
       texts.LoadUiTextTable(language);
       const bool gaming = std::wstring(file) == L"strGaming.ini" || std::wstring(file) == L"str1.ini";
       const std::wstring path = dir.WFile(vq::WideToUtf8(file));
-      EXPECT_EQ(CString(Get(texts[UI_TEXT_CAPTION_SECTION], L"Item1", path).c_str()), texts[UI_TEXT_MENU_CLICK]) << file << language;
+      EXPECT_EQ(CString(Get(texts[UI_TEXT_CAPTION_SECTION], L"Item1", path).c_str()), texts[UI_TEXT_MENU_CLICK])
+          << file << language;
       EXPECT_EQ(CString(Get(texts[UI_TEXT_CAPTION_SECTION], L"Item8", path).c_str()),
-                texts[gaming ? UI_TEXT_MENU_FIRE_MODE : UI_TEXT_MENU_DEACTIVATED]) << file << language;
+                texts[gaming ? UI_TEXT_MENU_FIRE_MODE : UI_TEXT_MENU_DEACTIVATED])
+          << file << language;
     }
   }
 }

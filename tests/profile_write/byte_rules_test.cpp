@@ -78,16 +78,18 @@ TEST_F(ProfileWriteTest, SingleCommandsReachTheMouseWithTheirWaits) {
   EXPECT_EQ(Now() - t0, 60u + 60 + 60 + 10 + 150);
 
   std::vector<std::string> got;
-  for (const auto& e : mouse->Transcript()) got.push_back(std::to_string(e.timeMs - t0) + " " + e.ToString().substr(e.ToString().find(' ') + 1));
-  EXPECT_EQ(got, (std::vector<std::string>{
-                     "0 command SetFeature 00 01 04 00 00 00 00 00 FA",
-                     "60 command SetFeature 00 0E 64 DC 00 00 00 00 B1",
-                     "120 command SetFeature 00 0E 04 00 00 00 00 00 ED",
-                     "180 command SetFeature 00 0D 02 FF 02 00 00 00 EF",
-                     "190 command SetFeature 00 11 06 08 00 00 00 00 E0",
-                     "190 command Output 00 01 02 03 04 05 06 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
-                     "00 00 00 00 00 00",
-                 }));
+  for (const auto& e : mouse->Transcript())
+    got.push_back(std::to_string(e.timeMs - t0) + " " + e.ToString().substr(e.ToString().find(' ') + 1));
+  EXPECT_EQ(got,
+            (std::vector<std::string>{
+                "0 command SetFeature 00 01 04 00 00 00 00 00 FA",
+                "60 command SetFeature 00 0E 64 DC 00 00 00 00 B1",
+                "120 command SetFeature 00 0E 04 00 00 00 00 00 ED",
+                "180 command SetFeature 00 0D 02 FF 02 00 00 00 EF",
+                "190 command SetFeature 00 11 06 08 00 00 00 00 E0",
+                "190 command Output 00 01 02 03 04 05 06 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                "00 00 00 00 00 00",
+            }));
   EXPECT_TRUE(mouse->ProtocolErrors().empty());
 }
 
@@ -138,9 +140,9 @@ TEST_F(ProfileWriteTest, FailedPointerSettingsAreReportedAndTheOthersStillApplie
     vq::shell::FailPointerSettingForTesting(action, ERROR_ACCESS_DENIED);
   vq::DebugCapture debug;
   ApplySystemMouseSettings();
-  EXPECT_EQ(debug.Lines(), (std::vector<std::wstring>{L"SETMOUSE failed.\n", L"SETMOUSESPEED failed.\n",
-                                                      L"SETWHEELSCROLLLINES failed.\n",
-                                                      L"SPI_SETDOUBLECLICKTIME failed.\n"}));
+  EXPECT_EQ(debug.Lines(),
+            (std::vector<std::wstring>{L"SETMOUSE failed.\n", L"SETMOUSESPEED failed.\n",
+                                       L"SETWHEELSCROLLLINES failed.\n", L"SPI_SETDOUBLECLICKTIME failed.\n"}));
 
   vq::shell::FailPointerSettingForTesting(0, 0);
   vq::shell::FailPointerSettingForTesting(SPI_SETMOUSESPEED, ERROR_ACCESS_DENIED);

@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "texts/ui_text_table.h"
 #include "app/main_window.h"
 #include "device/profile_write.h"
 #include "platform/base/clock.h"
@@ -33,6 +32,7 @@
 #include "profile/app_state.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
+#include "texts/ui_text_table.h"
 
 extern char** environ;
 

@@ -9,7 +9,6 @@
 #include "platform/ini/ini.h"
 #include "tests/profile_write/write_fixture.h"
 
-
 namespace {
 
 using vq::sim::HexBytes;
@@ -81,7 +80,7 @@ ExpectedWrite FactoryWrite(int profileIndex) {
   w.Command({0x04, 0x92, 0x00, 0, 0, 1}, 10);  // 292
   w.Command({0x04, 0x20, 0x00, 0, 0, 2}, 10);  // 64
   w.Command({0x04, 0x00, 0x00, 0, 0, 3}, 10);  // none
-  w.Command({0x0D, 0x01, 0x05, 0x02}, 10);  // lighting mode 1, level 5
+  w.Command({0x0D, 0x01, 0x05, 0x02}, 10);     // lighting mode 1, level 5
   return w;
 }
 

@@ -28,13 +28,19 @@ TEST(ProgramImages, TheScrollBarCellsAreBitmap129) {
     std::uint32_t colour;
     const char* what;
   } cells[] = {
-      {0, 0, 6, 7, Rgb(255, 0, 0), "up arrow, normal"},     {0, 1, 6, 7, Rgb(255, 0, 0), "up arrow, hover"},
-      {0, 2, 6, 7, Rgb(204, 51, 0), "up arrow, pressed"},   {1, 0, 6, 5, Rgb(255, 0, 0), "down arrow"},
-      {1, 2, 6, 5, Rgb(204, 51, 0), "down arrow, pressed"}, {0, 0, 0, 0, Rgb(20, 20, 20), "cell background"},
-      {2, 0, 6, 1, Rgb(252, 57, 0), "thumb gradient top"},  {2, 0, 6, 14, Rgb(189, 0, 0), "thumb gradient bottom"},
-      {2, 1, 6, 8, Rgb(204, 51, 0), "thumb, hover"},        {2, 2, 2, 1, Rgb(204, 51, 0), "thumb, pressed"},
+      {0, 0, 6, 7, Rgb(255, 0, 0), "up arrow, normal"},
+      {0, 1, 6, 7, Rgb(255, 0, 0), "up arrow, hover"},
+      {0, 2, 6, 7, Rgb(204, 51, 0), "up arrow, pressed"},
+      {1, 0, 6, 5, Rgb(255, 0, 0), "down arrow"},
+      {1, 2, 6, 5, Rgb(204, 51, 0), "down arrow, pressed"},
+      {0, 0, 0, 0, Rgb(20, 20, 20), "cell background"},
+      {2, 0, 6, 1, Rgb(252, 57, 0), "thumb gradient top"},
+      {2, 0, 6, 14, Rgb(189, 0, 0), "thumb gradient bottom"},
+      {2, 1, 6, 8, Rgb(204, 51, 0), "thumb, hover"},
+      {2, 2, 2, 1, Rgb(204, 51, 0), "thumb, pressed"},
       {2, 0, 1, 8, Rgb(20, 20, 20), "beside the 9-pixel thumb"},
-      {4, 0, 6, 6, Rgb(0, 0, 0), "black"},                  {8, 1, 12, 12, Rgb(0, 0, 0), "the corner cell"},
+      {4, 0, 6, 6, Rgb(0, 0, 0), "black"},
+      {8, 1, 12, 12, Rgb(0, 0, 0), "the corner cell"},
   };
   for (const Cell& c : cells) EXPECT_EQ(at(c.col, c.row, c.x, c.y), c.colour) << c.what;
 

@@ -135,16 +135,43 @@ TEST(SimMouse, ProtocolFaultsAreRecordedAndNotCarriedOut) {
     const char* error;
   };
   const Case cases[] = {
-      {"bad checksum", [](Host& h) { h.Command({0x01, 4, 0, 0, 0, 0, 0, 0x00}, false); }, "bad checksum"},
-      {"stray output", [](Host& h) { h.Data({1, 2, 3}); }, "output report without a bulk header"},
-      {"short bulk", [](Host& h) { h.Command({0x12, 1, 64}), h.Data({1}), h.Command({0x01, 4}); },
+      {"bad checksum",
+       [](Host& h) {
+         h.Command({0x01, 4, 0, 0, 0, 0, 0, 0x00}, false);
+       },
+       "bad checksum"},
+      {"stray output",
+       [](Host& h) {
+         h.Data({1, 2, 3});
+       },
+       "output report without a bulk header"},
+      {"short bulk",
+       [](Host& h) {
+         h.Command({0x12, 1, 64}), h.Data({1}), h.Command({0x01, 4});
+       },
        "feature report before the bulk data was complete"},
-      {"padding", [](Host& h) { h.Command({0x11, 6, 8}), h.Data(Counting(9)); }, "bulk padding not zero"},
-      {"bad header", [](Host& h) { h.Command({0x10, 2, 24}), h.Data(Counting(24)); }, "bulk header with c1 2, c2 24"},
+      {"padding",
+       [](Host& h) {
+         h.Command({0x11, 6, 8}), h.Data(Counting(9));
+       },
+       "bulk padding not zero"},
+      {"bad header",
+       [](Host& h) {
+         h.Command({0x10, 2, 24}), h.Data(Counting(24));
+       },
+       "bulk header with c1 2, c2 24"},
       {"unknown", [](Host& h) { h.Command({0x55}); }, "unknown command 55"},
-      {"short report", [](Host& h) { BYTE r[8] = {}; h.mouse->HostSetFeature(Mouse::kCommand, r, 8); },
+      {"short report",
+       [](Host& h) {
+         BYTE r[8] = {};
+         h.mouse->HostSetFeature(Mouse::kCommand, r, 8);
+       },
        "feature report of 8 bytes"},
-      {"event side", [](Host& h) { BYTE r[9] = {}; h.mouse->HostSetFeature(Mouse::kEvent, r, 9); },
+      {"event side",
+       [](Host& h) {
+         BYTE r[9] = {};
+         h.mouse->HostSetFeature(Mouse::kEvent, r, 9);
+       },
        "feature report on the event collection"},
   };
   for (const Case& c : cases) {
@@ -181,9 +208,10 @@ TEST(SimMouse, TranscriptKeepsEveryReportWithItsTime) {
   EXPECT_EQ(t[1].kind, vq::sim::ReportKind::Output);
   EXPECT_EQ(t[1].bytes.size(), 33u);
   EXPECT_EQ(t[3].kind, vq::sim::ReportKind::GetFeature);
-  EXPECT_EQ(t[3].ToJson(),
-            "{\"time\":1100,\"collection\":\"command\",\"kind\":\"GetFeature\",\"bytes\":\"00 80 01 00 00 00 00 00 7E\","
-            "\"note\":\"\"}");
+  EXPECT_EQ(
+      t[3].ToJson(),
+      "{\"time\":1100,\"collection\":\"command\",\"kind\":\"GetFeature\",\"bytes\":\"00 80 01 00 00 00 00 00 7E\","
+      "\"note\":\"\"}");
 }
 
 TEST(SimMouse, ExtensionsSeeFeatureReportsFirst) {

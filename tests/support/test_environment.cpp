@@ -9,8 +9,7 @@ namespace {
 
 struct WithoutDesktop {
   WithoutDesktop() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "VQ318_DISPLAY"})
-      unsetenv(name);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "VQ318_DISPLAY"}) unsetenv(name);
   }
 } g_withoutDesktop;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/isp/boot_protocol.h"
 #include "sim/test_firmware.h"
 #include "sim/updater_commands.h"
 #include "updater/boot_channel.h"
-#include "platform/isp/boot_protocol.h"
 
 namespace {
 
@@ -101,9 +101,8 @@ TEST(BootChannel, ProbeFindsTheFormTheFirmwareAnswers) {
     bool answered, scrambled;
     std::size_t reportsSent;
   };
-  const Case cases[] = {{ProbeMode::kPlain, true, false, 1},
-                        {ProbeMode::kScrambled, true, true, 2},
-                        {ProbeMode::kNone, false, false, 2}};
+  const Case cases[] = {
+      {ProbeMode::kPlain, true, false, 1}, {ProbeMode::kScrambled, true, true, 2}, {ProbeMode::kNone, false, false, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(vq::sim::ProbeModeName(c.mode));
     FakeMouse mouse;
@@ -117,7 +116,8 @@ TEST(BootChannel, ProbeFindsTheFormTheFirmwareAnswers) {
     ASSERT_EQ(mouse.sent.size(), c.reportsSent);
     EXPECT_EQ(mouse.reads, static_cast<int>(c.reportsSent));
     // The first attempt is plain, exactly a command report of VQ318.
-    EXPECT_EQ(mouse.sent[0], (Report{0, 0x00, 0xA5, 0x5A, 0xC3, 0x3C, 0, 0, 0xFF - ((0xA5 + 0x5A + 0xC3 + 0x3C) & 0xFF)}));
+    EXPECT_EQ(mouse.sent[0],
+              (Report{0, 0x00, 0xA5, 0x5A, 0xC3, 0x3C, 0, 0, 0xFF - ((0xA5 + 0x5A + 0xC3 + 0x3C) & 0xFF)}));
   }
 }
 
@@ -171,7 +171,8 @@ TEST(BootChannel, SendBlockSetsTheChecksumAndReadsBackOnlyQueries) {
   SendBlock(mouse, query);
   EXPECT_EQ(mouse.reads, 1);
   const Report reply(query, query + 8);
-  EXPECT_EQ(reply, (Report{0x8F, vq::boot::EntryAckStatus, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(0xFF - 0x8F - vq::boot::EntryAckStatus)}));
+  EXPECT_EQ(reply, (Report{0x8F, vq::boot::EntryAckStatus, 0, 0, 0, 0, 0,
+                           static_cast<std::uint8_t>(0xFF - 0x8F - vq::boot::EntryAckStatus)}));
 }
 
 TEST(BootChannel, WrongGuardBytesAreNotAcknowledged) {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/isp/boot_protocol.h"
 #include "platform/isp/isp.h"
 #include "sim/test_firmware.h"
-#include "platform/isp/boot_protocol.h"
 #include "updater/firmware_slot.h"
 
 namespace {
@@ -22,8 +22,8 @@ std::wstring Prepare(const Bytes& slot) {
 Bytes SlotFor(const Bytes& program, int checksumDelta = 0) {
   const auto image = vq::isp::BuildImage(program);
   return vq::boot::BuildFirmwareSlot(
-      image, 0x04D9, 0xA165, static_cast<std::uint16_t>(vq::isp::Checksum16(program.data(), program.size()) + checksumDelta),
-      0x5C, 0xE1);
+      image, 0x04D9, 0xA165,
+      static_cast<std::uint16_t>(vq::isp::Checksum16(program.data(), program.size()) + checksumDelta), 0x5C, 0xE1);
 }
 
 TEST(FirmwareSlot, ShippedSlotCarriesTheTestFirmware) {

@@ -119,7 +119,11 @@ TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
        BootLoader::ResetTarget::kUserProgram},
       {"pages beyond the program data", [](auto& f) { f.reportedPageCount = 17; }, L"Switch ISP Mode Fail..", 0, 0,
        BootLoader::ResetTarget::kUserProgram},
-      {"page size beyond 16 bits", [](auto& f) { f.reportedPageSize = 0x10000; f.reportedPageCount = 1; },
+      {"page size beyond 16 bits",
+       [](auto& f) {
+         f.reportedPageSize = 0x10000;
+         f.reportedPageCount = 1;
+       },
        L"Switch ISP Mode Fail..", 0, 0, BootLoader::ResetTarget::kUserProgram},
   };
   for (const auto& c : cases) {

@@ -36,8 +36,7 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
       }
       return TRUE;
     }
-    case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(g_palette->dialog);
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(g_palette->dialog);
     case WM_CTLCOLORSTATIC:
       SetTextColor(dc, RGB(0, 0, 0));
       SetBkMode(dc, TRANSPARENT);
@@ -46,11 +45,8 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
       SetTextColor(dc, RGB(255, 255, 255));
       SetBkMode(dc, TRANSPARENT);
       return reinterpret_cast<INT_PTR>(g_palette->edit);
-    case WM_CTLCOLORLISTBOX:
-      SetTextColor(dc, RGB(250, 250, 250));
-      return reinterpret_cast<INT_PTR>(g_palette->list);
-    case WM_CTLCOLORSCROLLBAR:
-      return reinterpret_cast<INT_PTR>(g_palette->bar);
+    case WM_CTLCOLORLISTBOX: SetTextColor(dc, RGB(250, 250, 250)); return reinterpret_cast<INT_PTR>(g_palette->list);
+    case WM_CTLCOLORSCROLLBAR: return reinterpret_cast<INT_PTR>(g_palette->bar);
   }
   return FALSE;
 }

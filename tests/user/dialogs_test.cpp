@@ -84,13 +84,15 @@ TEST_F(Dialogs, ControlsThatWantAllKeysGetTabAndEnter) {
     }
     return FALSE;
   };
-  display().Then([&] {
-    display().Key(VK_TAB);
-    display().Key(VK_RETURN);
-  }).Then([&] {
-    EXPECT_EQ(keysToEditor, (std::vector<WPARAM>{VK_TAB, VK_RETURN}));
-    EndDialog(GetActiveWindow(), 9);
-  });
+  display()
+      .Then([&] {
+        display().Key(VK_TAB);
+        display().Key(VK_RETURN);
+      })
+      .Then([&] {
+        EXPECT_EQ(keysToEditor, (std::vector<WPARAM>{VK_TAB, VK_RETURN}));
+        EndDialog(GetActiveWindow(), 9);
+      });
   EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, nullptr, proc, 0), 9);
 }
 

@@ -25,7 +25,8 @@ TEST_F(Input, HitTestingPassesTransparentAndDisabledChildrenToWhatLiesBelow) {
   struct Case {
     POINT pt;
     HWND want;
-  } cases[] = {{{30, 30}, under}, {{12, 12}, panel}, {{120, 20}, panel}, {{20, 110}, panel}, {{500, 500}, GetDesktopWindow()}};
+  } cases[] = {
+      {{30, 30}, under}, {{12, 12}, panel}, {{120, 20}, panel}, {{20, 110}, panel}, {{500, 500}, GetDesktopWindow()}};
   for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.pt), c.want) << c.pt.x << "," << c.pt.y;
 
   Pump();
@@ -173,10 +174,11 @@ TEST_F(Input, HoverOnceAndLeaveHeldWhileCaptured) {
 }
 
 TEST_F(Input, PostedCaptionClickMovesTheWindowWithThePointerAndEatsTheRelease) {
-  HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, [](HWND self, UINT m, WPARAM, LPARAM lp, LRESULT*) {
-    if (m == WM_LBUTTONDOWN) PostMessageW(self, WM_NCLBUTTONDOWN, HTCAPTION, lp);
-    return false;
-  });
+  HWND top =
+      Make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, [](HWND self, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+        if (m == WM_LBUTTONDOWN) PostMessageW(self, WM_NCLBUTTONDOWN, HTCAPTION, lp);
+        return false;
+      });
   Pump();
   Log().clear();
   display().MoveTo({150, 150});

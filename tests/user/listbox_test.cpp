@@ -61,8 +61,7 @@ TEST_F(ListBox, StringOperations) {
     int found;
   } finds[] = {{-1, L"al", 0}, {0, L"AL", 3}, {3, L"al", 0}, {1, L"g", 2}, {-1, L"x", LB_ERR}, {2, L"beta", 1}};
   for (const Find& f : finds)
-    EXPECT_EQ(SendMessageW(l, LB_FINDSTRING, f.start, reinterpret_cast<LPARAM>(f.text)), f.found)
-        << "from " << f.start;
+    EXPECT_EQ(SendMessageW(l, LB_FINDSTRING, f.start, reinterpret_cast<LPARAM>(f.text)), f.found) << "from " << f.start;
   EXPECT_EQ(SendMessageW(l, LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(L"ALPHA")), 0);
 
   EXPECT_EQ(Sel(l), LB_ERR);
@@ -152,7 +151,10 @@ TEST_F(ListBox, ScrollBarByArrowPageAndThumb) {
   clock().Advance(1000);
   display().MoveTo({barX, thumbY});
   display().ButtonDown();
-  display().Then([&] { display().MoveTo({barX, thumbY - track / 2}); })
+  display()
+      .Then([&] {
+        display().MoveTo({barX, thumbY - track / 2});
+      })
       .Then([&] {
         EXPECT_LT(Top(l), 24) << "the list follows the thumb while it moves";
         display().MoveTo({barX, wr.top});

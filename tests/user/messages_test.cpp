@@ -35,8 +35,8 @@ TEST_F(Messages, RetrievalOrderPostedInputQuitPaintTimer) {
   PostMessageW(h, WM_USER + 1, 0, 0);
   PostMessageW(h, WM_USER + 2, 0, 0);
   std::vector<UINT> got = Drain(nullptr);
-  std::vector<UINT> want = {WM_USER + 1, WM_USER + 2, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
-                            WM_QUIT,     WM_PAINT,    WM_TIMER};
+  std::vector<UINT> want = {WM_USER + 1,  WM_USER + 2, WM_MOUSEMOVE, WM_LBUTTONDOWN,
+                            WM_LBUTTONUP, WM_QUIT,     WM_PAINT,     WM_TIMER};
   EXPECT_EQ(got, want);
 }
 
@@ -103,8 +103,8 @@ TEST_F(Messages, TranslateMessagePostsCharacters) {
     std::vector<WORD> keys;  // pressed in order, released in reverse
     wchar_t ch;
   };
-  const Case cases[] = {{{'A'}, L'a'}, {{VK_LSHIFT, 'A'}, L'A'}, {{VK_OEM_4}, L'['}, {{VK_OEM_5}, L'\\'},
-                        {{VK_RSHIFT, '1'}, L'!'}, {{VK_RETURN}, L'\r'}};
+  const Case cases[] = {{{'A'}, L'a'},       {{VK_LSHIFT, 'A'}, L'A'}, {{VK_OEM_4}, L'['},
+                        {{VK_OEM_5}, L'\\'}, {{VK_RSHIFT, '1'}, L'!'}, {{VK_RETURN}, L'\r'}};
   for (const Case& c : cases) {
     for (WORD k : c.keys) display().KeyEvent(k, true);
     for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it) display().KeyEvent(*it, false);

@@ -68,8 +68,8 @@ LRESULT CALLBACK SubclassOnCreate(int code, WPARAM wp, LPARAM lp) {
   if (code == HC_ACTION && c->message == WM_CREATE) {
     wchar_t name[10];
     if (GetClassNameW(c->hwnd, name, 10) == 9 && std::wstring(name) == L"TestPlain")
-      g_oldProc = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(c->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc)));
+      g_oldProc =
+          reinterpret_cast<WNDPROC>(SetWindowLongPtrW(c->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc)));
   }
   return CallNextHookEx(nullptr, code, wp, lp);
 }

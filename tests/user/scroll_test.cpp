@@ -15,8 +15,8 @@ TEST_F(Scroll, SetScrollInfoClampsAsWindows) {
     UINT wantPage;
     int wantPos;
   } cases[] = {
-      {0, 99, 10, 50, 10, 50},   {0, 99, 10, 95, 10, 90},   {0, 99, 0, 120, 0, 99},  {0, 9, 30, 5, 10, 0},
-      {10, 20, 1, 0, 1, 10},     {-5, 5, 3, 4, 3, 3},       {0, 99, 100, 7, 100, 0},
+      {0, 99, 10, 50, 10, 50}, {0, 99, 10, 95, 10, 90}, {0, 99, 0, 120, 0, 99},  {0, 9, 30, 5, 10, 0},
+      {10, 20, 1, 0, 1, 10},   {-5, 5, 3, 4, 3, 3},     {0, 99, 100, 7, 100, 0},
   };
   for (const Case& c : cases) {
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, c.min, c.max, c.page, c.pos, 0};
@@ -70,7 +70,8 @@ TEST_F(Scroll, ControlCallsArriveAsMessagesAndAPressNotifiesTheParent) {
   HWND bar = Control(L"ScrollBar", SBS_VERT, 300, 10, 17, 200, 100);
   ASSERT_TRUE(bar);
   g_sbm.clear();
-  g_scrollProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingBar)));
+  g_scrollProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingBar)));
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 20, 40, 0};
   EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), 40);
   EXPECT_EQ(SetScrollPos(bar, SB_CTL, 90, TRUE), 40);

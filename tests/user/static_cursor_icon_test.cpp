@@ -99,19 +99,18 @@ TEST_F(Icons, LoadDrawAndKeepOnAWindow) {
   EXPECT_EQ(vq::IconImageFor(icon, 16)->width, 16);
   EXPECT_EQ(vq::IconImageFor(icon, 48)->width, 32);
 
-  HWND w = Make(WS_CHILD | WS_VISIBLE, 0, 0, 80, 40, parent_,
-                [&](HWND self, UINT m, WPARAM, LPARAM, LRESULT* r) {
-                  if (m != WM_PAINT) return false;
-                  PAINTSTRUCT ps;
-                  HDC dc = BeginPaint(self, &ps);
-                  RECT rc{0, 0, 80, 40};
-                  FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-                  DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
-                  DrawIconEx(dc, 40, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
-                  EndPaint(self, &ps);
-                  *r = 0;
-                  return true;
-                });
+  HWND w = Make(WS_CHILD | WS_VISIBLE, 0, 0, 80, 40, parent_, [&](HWND self, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(self, &ps);
+    RECT rc{0, 0, 80, 40};
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    DrawIconEx(dc, 40, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    EndPaint(self, &ps);
+    *r = 0;
+    return true;
+  });
   EXPECT_EQ(PixelIn(w, 2, 2), 0u) << "transparent corner: the background shows";
   EXPECT_EQ(PixelIn(w, 16, 16), Bgr(0, 255, 0));
   EXPECT_EQ(PixelIn(w, 44, 4), Bgr(255, 0, 0)) << "the 16-pixel image for 16 pixels";

@@ -18,10 +18,10 @@ TEST_F(Windows, CreationSendsMessagesInOrderThroughTheHookedPath) {
   ASSERT_NE(hook, nullptr);
   HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 200, 100);
   ASSERT_NE(top, nullptr);
-  std::vector<UINT> order = Seen(top, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                                       WM_NCPAINT});
-  EXPECT_EQ(order, (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                                      WM_NCPAINT}));
+  std::vector<UINT> order =
+      Seen(top, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_NCPAINT});
+  EXPECT_EQ(order,
+            (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_NCPAINT}));
   bool sawCreate = false;
   for (const CWPSTRUCT& c : g_hooked) sawCreate |= c.hwnd == top && c.message == WM_CREATE;
   EXPECT_TRUE(sawCreate) << "the WH_CALLWNDPROC hook sees WM_CREATE of the new window";
@@ -60,9 +60,9 @@ TEST_F(Windows, DestroySendsDestroyParentFirstAndNcDestroyParentLast) {
   for (const Rec& r : Log())
     if (r.msg == WM_DESTROY || r.msg == WM_NCDESTROY) got.emplace_back(r.hwnd, r.msg);
   std::vector<std::pair<HWND, UINT>> want = {
-      {owned, WM_DESTROY},  {owned, WM_NCDESTROY},  // owned windows go first, entirely
-      {top, WM_DESTROY},    {a, WM_DESTROY},       {a1, WM_DESTROY},   {b, WM_DESTROY},
-      {a1, WM_NCDESTROY},   {a, WM_NCDESTROY},     {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+      {owned, WM_DESTROY}, {owned, WM_NCDESTROY},  // owned windows go first, entirely
+      {top, WM_DESTROY},   {a, WM_DESTROY},       {a1, WM_DESTROY},  {b, WM_DESTROY},
+      {a1, WM_NCDESTROY},  {a, WM_NCDESTROY},     {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
   EXPECT_EQ(got, want);
   for (HWND h : {top, a, a1, b, owned}) EXPECT_FALSE(IsWindow(h));
 }

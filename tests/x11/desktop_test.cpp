@@ -122,8 +122,8 @@ TEST_F(X11Desktop, ABalloonIsADesktopNotification) {
   Screenshot("x11_balloon_notification.png");
   dunst.Ctl({"close-all"});
   std::string history;
-  EXPECT_TRUE(vq::test::WaitFor([&] { return (history = dunst.Ctl({"history"})).find("third stage") != std::string::npos; },
-                      5000));
+  EXPECT_TRUE(vq::test::WaitFor(
+      [&] { return (history = dunst.Ctl({"history"})).find("third stage") != std::string::npos; }, 5000));
   EXPECT_NE(history.find("\"Switch DPI into the third stage 1600\""), std::string::npos) << history;
   EXPECT_NE(history.find("\"Info\""), std::string::npos);
   EXPECT_NE(history.find("\"VQ318\""), std::string::npos) << "the application's name";
@@ -219,11 +219,11 @@ TEST(X11Program, TheRunCommandWithoutADisplayShowsVQ318OnItsOwnXvfbAndSavesAScre
   const std::string shot = std::string(VQ_SCREENSHOT_DIR) + "/run_command.png";
   std::filesystem::remove(shot);
   int status = 0;
-  std::string out = RunShell({"bash", std::string(VQ_SOURCE_DIR) + "/tools/run.sh"},
-                        {std::string("VQ318_RUN_DIST=") + (dist ? dist : VQ_TEST_DIST_DIR),
-                         std::string("VQ318_RUN_XSHOT=") + VQ_XSHOT, "VQ318_RUN_SHOT=" + shot, "VQ318_RUN_ONCE=1",
-                         "XDG_RUNTIME_DIR=" + testing::TempDir()},
-                        &status);
+  std::string out = RunShell(
+      {"bash", std::string(VQ_SOURCE_DIR) + "/tools/run.sh"},
+      {std::string("VQ318_RUN_DIST=") + (dist ? dist : VQ_TEST_DIST_DIR), std::string("VQ318_RUN_XSHOT=") + VQ_XSHOT,
+       "VQ318_RUN_SHOT=" + shot, "VQ318_RUN_ONCE=1", "XDG_RUNTIME_DIR=" + testing::TempDir()},
+      &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("screenshot: " + shot), std::string::npos) << out;
   EXPECT_NE(out.find("vq318-simbus ctl"), std::string::npos) << "how to drive the simulated mouse\n" << out;

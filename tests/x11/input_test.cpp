@@ -73,8 +73,9 @@ TEST_F(X11Input, TheCaptureHoldsThePointerOutsideTheWindow) {
   ASSERT_TRUE(PumpUntil([&] { return GetCapture() == knob; }));
   MoveTo(50, 60);    // outside every window
   MoveTo(450, 150);  // over the other window
-  ASSERT_TRUE(PumpUntil([&] { return Of(knob, WM_MOUSEMOVE).size() >= 2 && Of(knob, WM_MOUSEMOVE).back().lp ==
-                                                                                MAKELPARAM(450 - 110, 150 - 110); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return Of(knob, WM_MOUSEMOVE).size() >= 2 && Of(knob, WM_MOUSEMOVE).back().lp == MAKELPARAM(450 - 110, 150 - 110);
+  }));
   EXPECT_EQ(Count(other, WM_MOUSEMOVE), 0);
   Button(1, false);
   ASSERT_TRUE(PumpUntil([&] { return Count(knob, WM_LBUTTONUP) == 1; }));
@@ -152,8 +153,8 @@ TEST_F(X11Input, TypedKeysReachTheFocusWindowAsKeyMessagesAndCharacters) {
     WPARAM vk;
     WORD scan;
     bool extended;
-  } want[] = {{'H', 0x23, false},       {VK_SHIFT, 0x2A, false},  {'I', 0x17, false},       {'1', 0x02, false},
-              {VK_RIGHT, 0x4D, true},   {VK_RETURN, 0x1C, true},  {VK_CONTROL, 0x1D, true}};
+  } want[] = {{'H', 0x23, false},     {VK_SHIFT, 0x2A, false}, {'I', 0x17, false},      {'1', 0x02, false},
+              {VK_RIGHT, 0x4D, true}, {VK_RETURN, 0x1C, true}, {VK_CONTROL, 0x1D, true}};
   std::vector<Rec> downs = Of(top, WM_KEYDOWN);
   ASSERT_EQ(downs.size(), std::size(want));
   for (size_t i = 0; i < downs.size(); ++i) {
@@ -169,10 +170,13 @@ TEST_F(X11Input, ALowLevelHookSeesLeftAndRightKeysAndAHeldKeyRepeats) {
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
   static std::vector<KBDLLHOOKSTRUCT> seen;
   seen.clear();
-  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, [](int code, WPARAM, LPARAM lp) -> LRESULT {
-    if (code == HC_ACTION) seen.push_back(*reinterpret_cast<KBDLLHOOKSTRUCT*>(lp));
-    return 1;  // swallowed: no window sees it
-  }, nullptr, 0);
+  HHOOK hook = SetWindowsHookExW(
+      WH_KEYBOARD_LL,
+      [](int code, WPARAM, LPARAM lp) -> LRESULT {
+        if (code == HC_ACTION) seen.push_back(*reinterpret_cast<KBDLLHOOKSTRUCT*>(lp));
+        return 1;  // swallowed: no window sees it
+      },
+      nullptr, 0);
   ASSERT_NE(hook, nullptr);
   Settle(100);
   // The keyboard is ours while the hook is installed: no other client gets it.
@@ -191,8 +195,7 @@ TEST_F(X11Input, ALowLevelHookSeesLeftAndRightKeysAndAHeldKeyRepeats) {
   Key(XK_a, false);
   ASSERT_TRUE(PumpUntil([&] { return !seen.empty() && (seen.back().flags & LLKHF_UP) && seen.back().vkCode == 'A'; }));
   UnhookWindowsHookEx(hook);
-  EXPECT_EQ(XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), True, GrabModeAsync, GrabModeAsync, CurrentTime),
-            GrabSuccess)
+  EXPECT_EQ(XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), True, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess)
       << "the last hook gone, so is the grab";
   XUngrabKeyboard(dpy_, CurrentTime);
   XSync(dpy_, False);

@@ -13,13 +13,13 @@
 #include <thread>
 
 #include "platform/display/x11.h"
-#include "tests/support/x_session.h"
 #include "tests/support/test_windows.h"
+#include "tests/support/x_session.h"
 
 // Xlib's macros (None, Bool, Status) after everything that has such names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 namespace vq::test {
@@ -107,8 +107,8 @@ class X11Test : public ::testing::Test {
   vq::Surface Read(::Window w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy_, w, &a)) return {};
-    XImage* img = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                            ZPixmap);
+    XImage* img =
+        XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (!img) return {};
     vq::Surface s(a.width, a.height);
     for (int y = 0; y < a.height; ++y)

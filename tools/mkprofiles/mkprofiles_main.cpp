@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "texts/ui_text_table.h"
 #include "platform/base/cstring.h"
 #include "platform/base/wstdio.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
+#include "texts/ui_text_table.h"
 
 namespace {
 

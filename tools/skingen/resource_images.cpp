@@ -60,7 +60,7 @@ void ProgramIcon(SkinCanvas& c) {
     c.Fill({cx - half, y, cx + half, y + 1}, colour);
   }
   const int cx = body.left + w / 2;
-  c.Fill({cx, body.top, cx + 1, body.top + h * 2 / 5}, RGB(60, 10, 0));         // the split of the buttons
+  c.Fill({cx, body.top, cx + 1, body.top + h * 2 / 5}, RGB(60, 10, 0));                   // the split of the buttons
   c.Fill({cx - 1, body.top + h / 8, cx + 2, body.top + h / 8 + h / 6}, RGB(30, 30, 30));  // the wheel
 }
 
@@ -101,8 +101,8 @@ std::string ResourceSource() {
     SkinCanvas canvas(r.width, r.height, r.icon ? r.transparent : RGB(0, 0, 0));
     r.draw(canvas);
     std::vector<std::uint32_t> px = canvas.Pixels();
-    const std::uint32_t key = 0xFF000000u | (GetRValue(r.transparent) << 16) | (GetGValue(r.transparent) << 8) |
-                              GetBValue(r.transparent);
+    const std::uint32_t key =
+        0xFF000000u | (GetRValue(r.transparent) << 16) | (GetGValue(r.transparent) << 8) | GetBValue(r.transparent);
     if (r.icon)
       for (auto& p : px)
         if (p == key) p = 0;
@@ -110,8 +110,8 @@ std::string ResourceSource() {
     PrintArray(out, name.c_str(), px);
     const std::string size = std::to_string(r.width) + ", " + std::to_string(r.height);
     if (r.icon) {
-      icons[r.id].push_back("vq::IconImage{" + size + ", {" + name + ", " + name + " + " +
-                            std::to_string(px.size()) + "}}");
+      icons[r.id].push_back("vq::IconImage{" + size + ", {" + name + ", " + name + " + " + std::to_string(px.size()) +
+                            "}}");
     } else {
       body += "  vq::RegisterBitmapResource(" + std::to_string(r.id) + ", " + size + ", 24, " + name + ");\n";
     }

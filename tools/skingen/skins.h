@@ -29,7 +29,7 @@ std::vector<SkinImage> AllSkins();
 // Images compiled into the program as resources (LoadBitmap, LoadIcon).
 struct ResourceImage {
   unsigned id;
-  bool icon;          // an icon image (straight alpha) or a 24-bpp bitmap
+  bool icon;  // an icon image (straight alpha) or a 24-bpp bitmap
   int width;
   int height;
   std::function<void(SkinCanvas&)> draw;

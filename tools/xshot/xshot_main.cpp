@@ -46,9 +46,12 @@ int main(int argc, char** argv) {
   std::string cls = "VQ318", out;
   double timeout = 30;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--class") && i + 1 < argc) cls = argv[++i];
-    else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) timeout = std::atof(argv[++i]);
-    else out = argv[i];
+    if (!std::strcmp(argv[i], "--class") && i + 1 < argc)
+      cls = argv[++i];
+    else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc)
+      timeout = std::atof(argv[++i]);
+    else
+      out = argv[i];
   }
   if (out.empty()) {
     std::fprintf(stderr, "usage: vq318-xshot [--class CLASS] [--timeout SECONDS] OUTPUT.png\n");
