@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config python3 clang-format
+  cmake g++ make ccache pkg-config python3 clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxext-dev libxtst-dev libdbus-1-dev
