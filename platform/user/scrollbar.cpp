@@ -101,7 +101,8 @@ LRESULT CALLBACK ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: Track(hwnd, lParam); return 0;
-    case WM_ENABLE: Redraw(hwnd); return 0;
+    // Through WM_PAINT, so that a subclass that paints the bar itself keeps its look.
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: return vq::user::PaintControl(hwnd, Paint);
     case SBM_SETSCROLLINFO: {
