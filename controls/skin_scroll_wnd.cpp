@@ -106,6 +106,10 @@ LRESULT CALLBACK SkinScrollTargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     pFrame->TargetDestroyed(hwnd);
     return CallWindowProcW(pfnOld, hwnd, msg, wParam, lParam);
   }
+  // The window rectangle the client rectangle is asked for: the bars are
+  // placed in the target's window coordinates, which are the frame's.
+  RECT rcWindow{0, 0, 0, 0};
+  if (msg == WM_NCCALCSIZE && wParam) rcWindow = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
   const LRESULT lr = CallWindowProcW(pFrame->m_pfnOldProc, hwnd, msg, wParam, lParam);
   if (pFrame->m_bOp) return lr;
   const DWORD dwStyle = StyleOf(hwnd);
@@ -123,7 +127,7 @@ LRESULT CALLBACK SkinScrollTargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       }
     }
   } else if (msg == WM_NCCALCSIZE && wParam) {
-    RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
+    RECT& rcClient = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
     const int w = pFrame->m_nScrollWidth;
     const int b = GetSystemMetrics(SM_CXVSCROLL);
     const bool bLeft = (ExStyleOf(hwnd) & WS_EX_LEFTSCROLLBAR) != 0;
@@ -131,11 +135,13 @@ LRESULT CALLBACK SkinScrollTargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     const bool bHorz = (dwStyle & WS_HSCROLL) != 0;
     if (bVert) {
       if (bLeft)
-        r.left += w - b;
+        rcClient.left += w - b;
       else
-        r.right += b - w;
+        rcClient.right += b - w;
     }
-    if (bHorz) r.bottom += b - w;
+    if (bHorz) rcClient.bottom += b - w;
+    CRect r(rcClient);
+    r.OffsetRect(-rcWindow.left, -rcWindow.top);
     const CRect rcVert = bLeft ? CRect(r.left - w, 0, r.left, r.bottom) : CRect(r.right, 0, r.right + w, r.bottom);
     const CRect rcHorz(bLeft ? r.left : 0, r.bottom, r.right, r.bottom + w);
     pFrame->m_nCorner = bVert && bHorz ? (bLeft ? 1 : 2) : 0;

@@ -91,6 +91,25 @@ inline std::vector<UINT> Seen(HWND hwnd, std::initializer_list<UINT> which = {})
   return out;
 }
 
+// A handler that paints the whole client area in one colour; `more` gets
+// every message first.
+inline Handler Paints(COLORREF colour, Handler more = nullptr) {
+  return [colour, more](HWND self, UINT m, WPARAM wp, LPARAM lp, LRESULT* r) {
+    if (more && more(self, m, wp, lp, r)) return true;
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(self, &ps);
+    RECT rc;
+    GetClientRect(self, &rc);
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+    EndPaint(self, &ps);
+    *r = 0;
+    return true;
+  };
+}
+
 inline int Count(HWND hwnd, UINT msg) {
   int n = 0;
   for (const Rec& r : Log())

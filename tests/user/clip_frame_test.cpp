@@ -20,23 +20,6 @@ constexpr UINT kRelayout = WM_USER + 100;
 constexpr int kBarWidth = 13;  // the frame's bar, narrower than the system's 17
 constexpr int kTargetId = 42;
 
-Handler Paints(COLORREF colour, Handler more = nullptr) {
-  return [colour, more](HWND self, UINT m, WPARAM wp, LPARAM lp, LRESULT* r) {
-    if (more && more(self, m, wp, lp, r)) return true;
-    if (m != WM_PAINT) return false;
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(self, &ps);
-    RECT rc;
-    GetClientRect(self, &rc);
-    HBRUSH b = CreateSolidBrush(colour);
-    FillRect(dc, &rc, b);
-    DeleteObject(b);
-    EndPaint(self, &ps);
-    *r = 0;
-    return true;
-  };
-}
-
 // The frame around one target: the target's parent, the frame in its
 // place, the clip child and the bar.
 struct ClipFrame {
