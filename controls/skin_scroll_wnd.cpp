@@ -196,27 +196,25 @@ LRESULT CSkinScrollWnd::OnRelayout(WPARAM wParam, LPARAM lParam) {
 }
 
 void CSkinScrollWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
-  HWND hTarget = Target();
-  if (!hTarget) return;
-  m_bOp = TRUE;
-  ::SendMessageW(hTarget, WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(nSBCode), static_cast<WORD>(nPos)), 0);
-  m_bOp = FALSE;
-  if (nSBCode != SB_THUMBTRACK && pScrollBar && ::IsWindow(hTarget)) {
-    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    ::GetScrollInfo(hTarget, SB_VERT, &si);
-    pScrollBar->SetScrollInfo(&si, TRUE);
-  }
+  Forward(WM_VSCROLL, SB_VERT, nSBCode, nPos, pScrollBar);
 }
 
 void CSkinScrollWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  Forward(WM_HSCROLL, SB_HORZ, nSBCode, nPos, pScrollBar);
+}
+
+// A skinned bar's code to the target as if from its own bar; then, unless
+// the thumb is being dragged (the bar's track position rules then), the
+// target's information back to the bar.
+void CSkinScrollWnd::Forward(UINT msg, int nBar, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   HWND hTarget = Target();
   if (!hTarget) return;
   m_bOp = TRUE;
-  ::SendMessageW(hTarget, WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(nSBCode), static_cast<WORD>(nPos)), 0);
+  ::SendMessageW(hTarget, msg, MAKEWPARAM(static_cast<WORD>(nSBCode), static_cast<WORD>(nPos)), 0);
   m_bOp = FALSE;
   if (nSBCode != SB_THUMBTRACK && pScrollBar && ::IsWindow(hTarget)) {
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    ::GetScrollInfo(hTarget, SB_HORZ, &si);
+    ::GetScrollInfo(hTarget, nBar, &si);
     pScrollBar->SetScrollInfo(&si, TRUE);
   }
 }
@@ -280,6 +278,7 @@ BOOL RemoveSkinScroll(CWnd* pWnd) {
   if (pFrameParent) ::SetParent(hwnd, pFrameParent->m_hWnd);
   if (g_pSkinScrollOldParent) ::SetParent(hwnd, g_pSkinScrollOldParent->m_hWnd);
   ::MoveWindow(hwnd, r.left, r.top, r.Width(), r.Height(), TRUE);
+  g_pSkinScrollOldParent = nullptr;
   pFrame->DestroyWindow();  // deletes the frame
   return TRUE;
 }

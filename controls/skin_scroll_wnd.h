@@ -63,7 +63,9 @@ class CSkinScrollWnd : public CWnd {
 
   // The target: LIMIT's first child; NULL once it is gone.
   HWND Target() const;
-  // Copies the target's information of `nBar` to `bar` when they differ.
+  void Forward(UINT msg, int nBar, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  // Copies the target's information of `nBar` to `bar` when they differ,
+  // unless the bar is hidden or its thumb is being dragged.
   void SyncBar(int nBar, CSkinScrollBar& bar);
   // The target is being destroyed: give it its own procedure back and, unless
   // the frame is going already, close the frame once that is over.

@@ -4,7 +4,6 @@
 #include "controls/skin_scroll_bar.h"
 
 #include <algorithm>
-#include <ostream>
 #include <vector>
 
 #include "app/ids/resource.h"
@@ -12,10 +11,6 @@
 #include "tools/skingen/program_images.h"
 
 using namespace vq::test;
-
-static void PrintTo(const CRect& r, std::ostream* os) {
-  *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 

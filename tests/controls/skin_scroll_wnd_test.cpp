@@ -6,7 +6,6 @@
 #include "controls/skin_scroll_wnd.h"
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 
 #include "app/ids/resource.h"
@@ -15,10 +14,6 @@
 #include "tools/skingen/program_images.h"
 
 using namespace vq::test;
-
-static void PrintTo(const CRect& r, std::ostream* os) {
-  *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 
@@ -178,6 +173,8 @@ TEST_F(SkinScrollWnd, LayoutFollowsTheWindowsBars) {
       {"horizontal only", WS_HSCROLL, 0, CRect(0, 0, 200, 150), CRect(0, 0, 200, 137), CRect(0, 0, 200, 150), CRect(),
        CRect(0, 137, 200, 150), 0},
       // The border goes to the frame; the window inside is 2 x 1 pixels smaller.
+      {"client edge", WS_VSCROLL, WS_EX_CLIENTEDGE, CRect(0, 0, 196, 146), CRect(0, 0, 183, 146), CRect(0, 0, 196, 146),
+       CRect(183, 0, 196, 146), CRect(), 0},
       {"bordered", WS_VSCROLL | WS_BORDER, 0, CRect(0, 0, 198, 148), CRect(0, 0, 185, 148), CRect(0, 0, 198, 148),
        CRect(185, 0, 198, 148), CRect(), 0},
   };
@@ -189,15 +186,29 @@ TEST_F(SkinScrollWnd, LayoutFollowsTheWindowsBars) {
     EXPECT_EQ(FrameClient(), c.frameClient);
     EXPECT_EQ((frame_->GetStyle() & WS_BORDER) != 0, (c.style & WS_BORDER) != 0);
     EXPECT_EQ(GetWindowLongPtrW(target_, GWL_STYLE) & WS_BORDER, 0);
-    EXPECT_EQ(WindowRectIn(frame_->m_wndLimit.m_hWnd, frame), c.limit);
-    EXPECT_EQ(WindowRectIn(target_, frame), c.target);
-    EXPECT_EQ(frame_->m_sbVert.IsWindowVisible(), !c.vert.IsRectEmpty());
-    EXPECT_EQ(frame_->m_sbHorz.IsWindowVisible(), !c.horz.IsRectEmpty());
-    if (!c.vert.IsRectEmpty()) {
-      EXPECT_EQ(WindowRectIn(frame_->m_sbVert.m_hWnd, frame), c.vert);
-    }
-    if (!c.horz.IsRectEmpty()) {
-      EXPECT_EQ(WindowRectIn(frame_->m_sbHorz.m_hWnd, frame), c.horz);
+    EXPECT_EQ((frame_->GetExStyle() & WS_EX_CLIENTEDGE) != 0, (c.exStyle & WS_EX_CLIENTEDGE) != 0);
+    EXPECT_EQ(GetWindowLongPtrW(target_, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    const auto expectLayout = [&] {
+      EXPECT_EQ(WindowRectIn(frame_->m_wndLimit.m_hWnd, frame), c.limit);
+      EXPECT_EQ(WindowRectIn(target_, frame), c.target);
+      EXPECT_EQ(frame_->m_sbVert.IsWindowVisible(), !c.vert.IsRectEmpty());
+      EXPECT_EQ(frame_->m_sbHorz.IsWindowVisible(), !c.horz.IsRectEmpty());
+      if (!c.vert.IsRectEmpty()) {
+        EXPECT_EQ(WindowRectIn(frame_->m_sbVert.m_hWnd, frame), c.vert);
+      }
+      if (!c.horz.IsRectEmpty()) {
+        EXPECT_EQ(WindowRectIn(frame_->m_sbHorz.m_hWnd, frame), c.horz);
+      }
+    };
+    expectLayout();
+    {
+      // The window's frame asked for again where it stands now (moved left
+      // of LIMIT's origin for a left-hand bar): the same layout.
+      SCOPED_TRACE("after a frame change");
+      SetWindowPos(target_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      Pump();
+      expectLayout();
     }
     EXPECT_EQ(frame_->m_nCorner, c.corner);
     // Where the window's own vertical bar would show, the skinned bar's
@@ -219,7 +230,7 @@ TEST_F(SkinScrollWnd, LayoutFollowsTheWindowsBars) {
     if (c.corner == 2) {
       EXPECT_EQ(corner, RGB(0, 0, 0));
     }
-    if (c.style == WS_VSCROLL && c.exStyle == 0) {
+    if (c.style == WS_VSCROLL && !(c.exStyle & WS_EX_LEFTSCROLLBAR)) {
       EXPECT_EQ(PixelAt(InFrame(c.vert.left + 6, c.frameClient.bottom - 6)), kArrow);  // the down arrow
     }
     std::string label = std::string("layout-") + c.what;
@@ -229,7 +240,7 @@ TEST_F(SkinScrollWnd, LayoutFollowsTheWindowsBars) {
     DestroyWindow(frame);
     Pump();
   }
-  EXPECT_EQ(g_framesDeleted, 5);
+  EXPECT_EQ(g_framesDeleted, static_cast<int>(std::size(cases)));
 }
 
 TEST_F(SkinScrollWnd, TheSkinnedBarScrollsTheWindow) {
