@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/user/button.h"
-#include "tests/user/controls_harness.h"
+#include "tests/support/control_test.h"
 
 using namespace vq::test;
 

@@ -1,4 +1,4 @@
-#include "tests/user/controls_harness.h"
+#include "tests/support/control_test.h"
 
 using namespace vq::test;
 
@@ -21,25 +21,25 @@ class Edit : public ControlTest {
 
 TEST_F(Edit, TypingEditingKeysAndTheSelection) {
   HWND e = Field(ES_AUTOHSCROLL);
-  ClickAt(e, 5, 5);
+  Click(ScreenPoint(e, {5, 5}));
   ASSERT_EQ(GetFocus(), e);
   Type(L"hello");
   EXPECT_EQ(Text(e), L"hello");
-  Key(VK_BACK);
-  Key(VK_HOME);
-  Key(VK_DELETE);
+  Press(VK_BACK);
+  Press(VK_HOME);
+  Press(VK_DELETE);
   EXPECT_EQ(Text(e), L"ell");
   WithKey(VK_LSHIFT, VK_END);
   EXPECT_EQ(Sel(e), (std::pair<int, int>{0, 3}));
   Type(L"x");
   EXPECT_EQ(Text(e), L"x") << "typing replaces the selection";
-  Key(VK_LEFT);
+  Press(VK_LEFT);
   Type(L"ab");
   EXPECT_EQ(Text(e), L"abx");
   // A drag selects from the press to the release.
-  display().MoveTo(OnScreen(e, CaretX(e, 1), 5));
+  display().MoveTo(ScreenPoint(e, {CaretX(e, 1), 5}));
   display().ButtonDown();
-  display().MoveTo(OnScreen(e, CaretX(e, 3), 5));
+  display().MoveTo(ScreenPoint(e, {CaretX(e, 3), 5}));
   display().ButtonUp();
   Pump();
   EXPECT_EQ(Sel(e), (std::pair<int, int>{1, 3}));

@@ -1,4 +1,4 @@
-#include "tests/user/controls_harness.h"
+#include "tests/support/control_test.h"
 
 using namespace vq::test;
 
@@ -26,7 +26,7 @@ TEST_F(ListBox, EveryClickOfANotifyingListNotifiesAndADoubleClickAddsNoChange) {
   SlowClickAt(l, 5, h + 2);
   EXPECT_EQ(Notes(LBN_SELCHANGE, l), 2) << "a second click on the same line notifies again";
   SlowClickAt(l, 5, 2);
-  ClickAt(l, 5, 2);  // the second press of a double click
+  Click(ScreenPoint(l, {5, 2}));  // the second press of a double click
   EXPECT_EQ(Notes(LBN_SELCHANGE, l), 3);
   EXPECT_EQ(Notes(LBN_DBLCLK, l), 1);
   SlowClickAt(l, 5, 90);  // below the last line: the last line
@@ -169,18 +169,18 @@ TEST_F(ListBox, KeysMoveTheSelectionAndTheWheelScrolls) {
   HWND l = List(LBS_NOTIFY, 0, 30);
   MoveWindow(l, 10, 10, 120, 5 * Line(l), TRUE);
   SetFocus(l);
-  Key(VK_DOWN);
+  Press(VK_DOWN);
   EXPECT_EQ(Sel(l), 0);
-  Key(VK_DOWN);
-  Key(VK_NEXT);
+  Press(VK_DOWN);
+  Press(VK_NEXT);
   EXPECT_EQ(Sel(l), 5);
   EXPECT_EQ(Top(l), 1);
-  Key(VK_END);
+  Press(VK_END);
   EXPECT_EQ(Sel(l), 29);
-  Key(VK_HOME);
+  Press(VK_HOME);
   EXPECT_EQ(Sel(l), 0);
   EXPECT_EQ(Notes(LBN_SELCHANGE), 5);
-  display().MoveTo(OnScreen(l, 5, 5));
+  display().MoveTo(ScreenPoint(l, {5, 5}));
   display().Wheel(-WHEEL_DELTA);
   Pump();
   EXPECT_EQ(Top(l), 3);
@@ -217,7 +217,7 @@ TEST_F(ListBox, ColoursComeFromTheParentsAnswer) {
   EXPECT_NE(std::find(ctlColor_.begin(), ctlColor_.end(), static_cast<UINT>(WM_CTLCOLORLISTBOX)), ctlColor_.end());
   // Text pixels of the first line are in the answer's text colour (the brightest ones).
   vq::Surface s = vq::ComposeWindow(parent_);
-  POINT o = OnScreen(l, 0, 0);
+  POINT o = ScreenPoint(l, {0, 0});
   RECT pr;
   GetWindowRect(parent_, &pr);
   std::uint32_t brightest = 0;
@@ -232,7 +232,7 @@ TEST_F(ListBox, HostsAChildWindow) {
   ASSERT_TRUE(e);
   EXPECT_EQ(GetParent(e), l);
   SendMessageW(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x"));
-  ClickAt(e, 40, 3);
+  Click(ScreenPoint(e, {40, 3}));
   EXPECT_EQ(GetFocus(), e) << "clicks over the child reach the child";
   EXPECT_EQ(Sel(l), LB_ERR);
 }

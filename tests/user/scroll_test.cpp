@@ -1,4 +1,4 @@
-#include "tests/user/controls_harness.h"
+#include "tests/support/control_test.h"
 
 using namespace vq::test;
 
@@ -90,7 +90,7 @@ TEST_F(Scroll, ControlCallsArriveAsMessagesAndAPressNotifiesTheParent) {
     }
     return old(h, m, wp, lp, r);
   };
-  ClickAt(bar, 8, 195);  // the down arrow
+  Click(ScreenPoint(bar, {8, 195}));  // the down arrow
   ASSERT_EQ(scrolls.size(), 2u);
   EXPECT_EQ(scrolls[0].first, SB_LINEDOWN);
   EXPECT_EQ(scrolls[1].first, SB_ENDSCROLL);
@@ -99,9 +99,9 @@ TEST_F(Scroll, ControlCallsArriveAsMessagesAndAPressNotifiesTheParent) {
   scrolls.clear();
   // The thumb: tracked positions, then the final one.
   SetScrollPos(bar, SB_CTL, 0, TRUE);
-  display().MoveTo(OnScreen(bar, 8, 17 + 5));
+  display().MoveTo(ScreenPoint(bar, {8, 17 + 5}));
   display().ButtonDown();
-  display().MoveTo(OnScreen(bar, 8, 17 + 5 + 60));
+  display().MoveTo(ScreenPoint(bar, {8, 17 + 5 + 60}));
   display().ButtonUp();
   Pump();
   ASSERT_GE(scrolls.size(), 3u);

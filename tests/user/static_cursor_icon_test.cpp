@@ -1,4 +1,4 @@
-#include "tests/user/controls_harness.h"
+#include "tests/support/control_test.h"
 
 using namespace vq::test;
 
@@ -13,7 +13,7 @@ TEST_F(Static, PaintsOnTheParentsBrushAndLetsClicksThrough) {
   EXPECT_EQ(ctlColor_.back(), static_cast<UINT>(WM_CTLCOLORSTATIC));
   // The text lies in the middle: its dark pixels straddle the centre.
   vq::Surface shot = vq::ComposeWindow(parent_);
-  POINT o = OnScreen(s, 0, 0);
+  POINT o = ScreenPoint(s, {0, 0});
   RECT pr;
   GetWindowRect(parent_, &pr);
   int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
@@ -29,14 +29,14 @@ TEST_F(Static, PaintsOnTheParentsBrushAndLetsClicksThrough) {
   EXPECT_NEAR((minX + maxX) / 2, 60, 3);
   EXPECT_NEAR((minY + maxY) / 2, 15, 3);
   Log().clear();
-  ClickAt(s, 5, 5);
+  Click(ScreenPoint(s, {5, 5}));
   EXPECT_EQ(Count(parent_, WM_LBUTTONDOWN), 1) << "HTTRANSPARENT: the parent gets the click";
   SetWindowTextW(s, L"New");
   Pump();
   EXPECT_EQ(Text(s), L"New");
 
   HWND notify = Control(L"Static", SS_NOTIFY, 200, 20, 50, 20, 503, L"n");
-  ClickAt(notify, 5, 5);
+  Click(ScreenPoint(notify, {5, 5}));
   EXPECT_EQ(Notes(STN_CLICKED, notify), 1);
 }
 
@@ -61,17 +61,17 @@ TEST_F(Cursors, TheClassCursorFollowsThePointerAndTheWaitCursorNests) {
   EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_NE(LoadCursorW(nullptr, IDC_IBEAM), LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
-  display().MoveTo(OnScreen(e, 5, 5));
+  display().MoveTo(ScreenPoint(e, {5, 5}));
   Pump();
   EXPECT_EQ(display().Cursor(), vq::PointerShape::kIBeam);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
-  display().MoveTo(OnScreen(l, 5, 5));
+  display().MoveTo(ScreenPoint(l, {5, 5}));
   Pump();
   EXPECT_EQ(display().Cursor(), vq::PointerShape::kArrow);
   vq::BeginWaitCursor();
   vq::BeginWaitCursor();
   EXPECT_EQ(display().Cursor(), vq::PointerShape::kWait);
-  display().MoveTo(OnScreen(e, 6, 5));
+  display().MoveTo(ScreenPoint(e, {6, 5}));
   Pump();
   EXPECT_EQ(display().Cursor(), vq::PointerShape::kWait) << "kept while waiting";
   vq::EndWaitCursor();

@@ -1,6 +1,7 @@
-// Helpers for the standard-control tests: a parent window that records the
-// notifications it gets and answers WM_CTLCOLOR*, and real input at points
-// of a control.
+// The fixture of the standard-control tests: a parent window that records
+// the notifications it gets and answers WM_CTLCOLOR*, controls made in it,
+// and what the window kit lacks for them (a click that makes no double
+// click, a key with a modifier, a pixel of the composed parent).
 #pragma once
 
 #include <string>
@@ -60,27 +61,10 @@ class ControlTest : public UserTest {
     text_ = text;
   }
 
-  POINT OnScreen(HWND hwnd, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(hwnd, &p);
-    return p;
-  }
-  void ClickAt(HWND hwnd, int x, int y) {
-    display().Click(OnScreen(hwnd, x, y));
-    Pump();
-  }
   // A click that does not make a double click with the one before.
   void SlowClickAt(HWND hwnd, int x, int y) {
     clock().Advance(GetDoubleClickTime() + 100);
-    ClickAt(hwnd, x, y);
-  }
-  void Key(WORD vk) {
-    display().Key(vk);
-    Pump();
-  }
-  void Type(const std::wstring& keys) {
-    // Letters, digits and '-' (the keys the tests type).
-    for (wchar_t c : keys) Key(c == L'-' ? VK_OEM_MINUS : static_cast<WORD>(c >= L'a' && c <= L'z' ? c - 32 : c));
+    Click(ScreenPoint(hwnd, {x, y}));
   }
   void WithKey(WORD modifier, WORD vk) {
     display().KeyEvent(modifier, true);
@@ -104,7 +88,7 @@ class ControlTest : public UserTest {
   // A pixel of the composed parent window (window coordinates of `hwnd`'s client area).
   std::uint32_t PixelIn(HWND hwnd, int x, int y) {
     Pump();
-    POINT p = OnScreen(hwnd, x, y);
+    POINT p = ScreenPoint(hwnd, {x, y});
     RECT pr;
     GetWindowRect(parent_, &pr);
     vq::Surface s = vq::ComposeWindow(parent_);
