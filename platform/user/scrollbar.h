@@ -2,7 +2,9 @@
 // that keeps a SCROLLINFO, draws itself with the parent's
 // WM_CTLCOLORSCROLLBAR brush as its track, and on a press tracks arrows,
 // pages (repeating by timer) and the thumb, sending WM_VSCROLL/WM_HSCROLL
-// with its own handle to its parent.  It never takes the focus.
+// with its own handle to its parent.  It never takes the focus.  Enabling
+// or disabling it repaints it through WM_PAINT, so a subclass that paints
+// the bar itself keeps its look.
 //
 // SetScrollInfo/GetScrollInfo/SetScrollPos/GetScrollPos/SetScrollRange/
 // GetScrollRange with SB_CTL all arrive here as SBM_SETSCROLLINFO and

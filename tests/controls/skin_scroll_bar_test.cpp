@@ -381,6 +381,17 @@ TEST_F(SkinScrollBar, ScrollInformationIsItsOwn) {
   EXPECT_EQ(si.nPos, 30);
 }
 
+// The frame disables a bar with nothing to scroll: it keeps the skin.
+TEST_F(SkinScrollBar, EnablingAndDisablingKeepTheSkin) {
+  for (BOOL enable : {FALSE, TRUE}) {
+    bar_.EnableWindow(enable);
+    Pump();
+    EXPECT_EQ(PixelAt(OnBar(6, 6)), kArrowNormal);
+    EXPECT_EQ(PixelAt(OnBar(100)), kCellBack);
+    EXPECT_TRUE(IsGradientRed(PixelAt(OnBar(20))));
+  }
+}
+
 TEST_F(SkinScrollBar, AHorizontalBarSendsHScroll) {
   bar_.DestroyWindow();
   MakeBar(&horz_, SBS_HORZ, kLength);
