@@ -113,21 +113,21 @@ std::wstring Decode(std::string_view body, Encoding& enc, bool& valid) {
   return text;
 }
 
-void AddLine(Document& doc, std::wstring line) {
-  LineInfo info = Classify(line);
-  if (info.kind == LineInfo::kSection) {
+void AddLine(Document& doc, std::wstring text) {
+  Line line(std::move(text));
+  if (line.kind() == LineInfo::kSection) {
     Section& section = doc.sections.emplace_back();
-    section.name = info.name;
-    section.header = std::move(line);
+    section.name = line.name();
+    section.header = line.TakeText();
     doc.index.emplace(section.name, doc.sections.size() - 1);
     return;
   }
   if (doc.sections.empty()) {
-    doc.preamble.push_back(std::move(line));
+    doc.preamble.push_back(line.TakeText());
     return;
   }
   Section& section = doc.sections.back();
-  if (info.kind == LineInfo::kKey) section.keys.emplace(info.name, section.lines.size());
+  if (line.kind() == LineInfo::kKey) section.keys.emplace(line.name(), section.lines.size());
   section.lines.push_back(std::move(line));
 }
 
@@ -194,11 +194,27 @@ LineInfo Classify(std::wstring_view line) {
   return info;
 }
 
+Line::Line(std::wstring text) : text_(std::move(text)) {
+  const LineInfo info = Classify(text_);
+  kind_ = info.kind;
+  if (kind_ == LineInfo::kBlank) return;
+  nameAt_ = static_cast<std::uint32_t>(info.name.data() - text_.data());
+  nameLength_ = static_cast<std::uint32_t>(info.name.size());
+  if (!info.hasValue) return;
+  valueAt_ = static_cast<std::uint32_t>(info.value.data() - text_.data());
+  valueLength_ = static_cast<std::uint32_t>(info.value.size());
+}
+
+std::wstring Line::TakeText() {
+  kind_ = LineInfo::kBlank;
+  nameAt_ = nameLength_ = valueAt_ = valueLength_ = 0;
+  return std::move(text_);
+}
+
 void Section::Reindex() {
   keys.clear();
   for (size_t i = 0; i < lines.size(); ++i) {
-    LineInfo info = Classify(lines[i]);
-    if (info.kind == LineInfo::kKey) keys.emplace(info.name, i);
+    if (lines[i].kind() == LineInfo::kKey) keys.emplace(lines[i].name(), i);
   }
 }
 
@@ -215,7 +231,7 @@ const Section* Document::Find(std::wstring_view section) const {
 std::optional<std::wstring_view> Section::Value(std::wstring_view key) const {
   auto it = keys.find(TrimName(key));
   if (it == keys.end()) return std::nullopt;
-  return Classify(lines[it->second]).value;
+  return lines[it->second].value();
 }
 
 std::optional<std::wstring_view> Document::Value(std::wstring_view section, std::wstring_view key) const {
@@ -234,25 +250,25 @@ bool Document::SetValue(std::wstring_view section, std::wstring_view key, std::w
     added.name = TrimName(section);
     added.header = L"[" + added.name + L"]";
     added.keys.emplace(keyName, 0);
-    added.lines.push_back(std::move(line));
+    added.lines.emplace_back(std::move(line));
     index.emplace(added.name, sections.size() - 1);
     return true;
   }
   auto it = sec->keys.find(keyName);
   if (it != sec->keys.end()) {
     // Replaced where it stands, keeping the file's spelling of the key.
-    std::wstring& old = sec->lines[it->second];
-    std::wstring replaced(Classify(old).name);
+    Line& old = sec->lines[it->second];
+    std::wstring replaced(old.name());
     replaced.append(L"=").append(TrimLeft(value));
-    if (old == replaced) return false;
-    old = std::move(replaced);
+    if (old.text() == replaced) return false;
+    old = Line(std::move(replaced));
     return true;
   }
   // New keys go after the last line that is not blank; only blank lines
   // follow, so no key moves.
   size_t insertAt = sec->lines.size();
-  while (insertAt > 0 && Classify(sec->lines[insertAt - 1]).kind == LineInfo::kBlank) --insertAt;
-  sec->lines.insert(sec->lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
+  while (insertAt > 0 && sec->lines[insertAt - 1].kind() == LineInfo::kBlank) --insertAt;
+  sec->lines.insert(sec->lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line(std::move(line)));
   sec->keys.emplace(keyName, insertAt);
   return true;
 }
@@ -262,10 +278,8 @@ bool Document::DeleteKey(std::wstring_view section, std::wstring_view key) {
   if (!sec) return false;
   const std::wstring_view keyName = TrimName(key);
   if (sec->keys.find(keyName) == sec->keys.end()) return false;
-  std::erase_if(sec->lines, [&](const std::wstring& line) {
-    LineInfo info = Classify(line);
-    return info.kind == LineInfo::kKey && NamesEqual(info.name, keyName);
-  });
+  std::erase_if(sec->lines,
+                [&](const Line& line) { return line.kind() == LineInfo::kKey && NamesEqual(line.name(), keyName); });
   sec->Reindex();
   return true;
 }
@@ -330,7 +344,7 @@ std::string Serialize(const Document& doc) {
   for (const Section& section : doc.sections) {
     count += 1 + section.lines.size();
     chars += section.header.size() + 2;
-    for (const std::wstring& line : section.lines) chars += line.size() + 2;
+    for (const Line& line : section.lines) chars += line.text().size() + 2;
   }
   std::wstring text;
   text.reserve(chars);
@@ -342,7 +356,7 @@ std::string Serialize(const Document& doc) {
   for (const std::wstring& line : doc.preamble) put(line);
   for (const Section& section : doc.sections) {
     put(section.header);
-    for (const std::wstring& line : section.lines) put(line);
+    for (const Line& line : section.lines) put(line.text());
   }
 
   std::string out;

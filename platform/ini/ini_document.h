@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,11 +44,30 @@ struct LineInfo {
 };
 LineInfo Classify(std::wstring_view line);
 
+// A line of a section with its structure, found once when the line is read
+// or made: a read takes the name and value without looking at the text
+// again.
+class Line {
+ public:
+  explicit Line(std::wstring text);
+
+  const std::wstring& text() const { return text_; }
+  std::wstring TakeText();  // the line is blank afterwards
+  LineInfo::Kind kind() const { return kind_; }
+  std::wstring_view name() const { return std::wstring_view(text_).substr(nameAt_, nameLength_); }
+  std::wstring_view value() const { return std::wstring_view(text_).substr(valueAt_, valueLength_); }
+
+ private:
+  std::wstring text_;
+  std::uint32_t nameAt_ = 0, nameLength_ = 0, valueAt_ = 0, valueLength_ = 0;
+  LineInfo::Kind kind_ = LineInfo::kBlank;
+};
+
 struct Section {
-  std::wstring header;              // the "[name]" line as read
-  std::wstring name;                // its name, trimmed
-  std::vector<std::wstring> lines;  // the lines after the header
-  NameMap<std::size_t> keys;        // each key name: its first line
+  std::wstring header;        // the "[name]" line as read
+  std::wstring name;          // its name, trimmed
+  std::vector<Line> lines;    // the lines after the header
+  NameMap<std::size_t> keys;  // each key name: its first line
 
   // The value of the first key of that name (trimmed here).
   std::optional<std::wstring_view> Value(std::wstring_view key) const;

@@ -195,9 +195,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR default
     const vq::ini::Section* section = doc ? doc->Find(appName) : nullptr;
     if (!section) return CopyDefault(defaultValue, buffer, size);
     std::vector<std::wstring_view> names;
-    for (const std::wstring& line : section->lines) {
-      vq::ini::LineInfo info = vq::ini::Classify(line);
-      if (info.kind == vq::ini::LineInfo::kKey) names.push_back(info.name);
+    for (const vq::ini::Line& line : section->lines) {
+      if (line.kind() == vq::ini::LineInfo::kKey) names.push_back(line.name());
     }
     return CopyOutList(names, buffer, size);
   }
@@ -299,9 +298,8 @@ bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
   const ReadView view(fileName);
   const ini::Section* section = view.FindSection(appName);
   if (!section) return false;
-  for (const std::wstring& line : section->lines) {
-    const ini::LineInfo info = ini::Classify(line);
-    if (info.kind == ini::LineInfo::kKey) visit(info.name, info.value);
+  for (const ini::Line& line : section->lines) {
+    if (line.kind() == ini::LineInfo::kKey) visit(line.name(), line.value());
   }
   return true;
 }
