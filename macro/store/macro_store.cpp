@@ -146,10 +146,15 @@ void MacroSteps::Reserve(std::size_t steps, std::size_t chars) {
 }
 
 void MacroSteps::Set(std::size_t position, std::wstring_view text) {
-  if (position >= spans_.size()) spans_.resize(position + 1);
   // The block stays far below 4 G characters: a file is at most 64 MB.
-  spans_[position] = Span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size())};
+  const Span span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size())};
   text_.append(text);
+  if (position == spans_.size()) {  // usually the next position: the keys stand in order
+    spans_.push_back(span);
+    return;
+  }
+  if (position > spans_.size()) spans_.resize(position + 1);
+  spans_[position] = span;
 }
 
 MacroStepReader::MacroStepReader(const std::wstring& path, const std::wstring& name, int expected) {
@@ -160,9 +165,15 @@ MacroStepReader::MacroStepReader(const std::wstring& path, const std::wstring& n
     const int index = ItemIndexOfKey(key);
     if (index < 0 || index >= kMaxMacroSteps) return;
     const auto at = static_cast<std::size_t>(index);
-    if (at < found_.size() && found_[at]) return;  // the first key wins, as a read finds it
-    if (at >= found_.size()) found_.resize(at + 1);
-    found_[at] = true;
+    if (at == found_.size()) {
+      found_.push_back(true);
+    } else if (at < found_.size()) {
+      if (found_[at]) return;  // the first key wins, as a read finds it
+      found_[at] = true;
+    } else {
+      found_.resize(at + 1);
+      found_[at] = true;
+    }
     items_.Set(at, value.substr(0, kMacroStoreValueChars - 1));  // cut as a read cuts it
   });
 }

@@ -32,7 +32,8 @@ std::vector<int> SampleMap(int dstSize, int srcStart, int srcSize, int srcLimit)
   return map;
 }
 
-// The operation of a plain copy: rows of it move as blocks.
+// The operation of a plain copy: rows of it move as blocks (or four pixels
+// per step into a window, made opaque).
 struct CopySource {
   std::uint32_t operator()(std::uint32_t, std::uint32_t s) const { return s; }
 };
@@ -91,10 +92,8 @@ BOOL Transfer(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, 
         const std::uint32_t* from = srow + (r.left - area.left + sx0);
         const auto count = static_cast<size_t>(r.right - r.left);
         if constexpr (std::is_same_v<Op, CopySource>) {
-          if (force == 0) {
-            std::memcpy(drow + r.left, from, count * sizeof(std::uint32_t));
-            continue;
-          }
+          vq::CopyRow(drow + r.left, from, count, force);
+          continue;
         }
         if constexpr (std::is_same_v<Op, BlendOver>) {
           vq::BlendPremultipliedRow(drow + r.left, from, count, force);

@@ -80,4 +80,14 @@ void BlendPremultipliedRow(std::uint32_t* dst, const std::uint32_t* src, std::si
   for (; i < count; ++i) dst[i] = BlendPremultipliedOver(dst[i], src[i]) | force;
 }
 
+void CopyRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t count, std::uint32_t force) {
+  if (force == 0) {
+    std::memcpy(dst, src, count * sizeof(std::uint32_t));
+    return;
+  }
+  std::size_t i = 0;
+  for (; i + kStep <= count; i += kStep) Store(dst + i, Load(src + i) | force);
+  for (; i < count; ++i) dst[i] = src[i] | force;
+}
+
 }  // namespace vq

@@ -55,9 +55,10 @@ constexpr std::uint32_t BlendPremultipliedOver(std::uint32_t dst, std::uint32_t 
 }
 
 // The same over rows of pixels, several pixels per step: `pixels[i]` becomes
-// PremultiplyPixel(pixels[i]), and `dst[i]` becomes
-// BlendPremultipliedOver(dst[i], src[i]) | force.
+// PremultiplyPixel(pixels[i]); `dst[i]` becomes
+// BlendPremultipliedOver(dst[i], src[i]) | force, or src[i] | force.
 void PremultiplyRow(std::uint32_t* pixels, std::size_t count);
 void BlendPremultipliedRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t count, std::uint32_t force);
+void CopyRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t count, std::uint32_t force);
 
 }  // namespace vq

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -170,7 +171,8 @@ TEST(GdiBlit, StretchAndAlphaBlend) {
 // min(255, s + d * (255 - As) / 255), and keeps the destination where the
 // source is transparent (also when its colour bytes are not zero).  Rows
 // of every length and start, whole and stretched, with runs of opaque and
-// transparent pixels among mixed ones.
+// transparent pixels among mixed ones; into a window the pixels become
+// opaque.
 TEST(GdiBlit, AlphaBlendFollowsTheRuleForEveryAlpha) {
   const std::uint32_t kColours[] = {0x00, 0x01, 0x40, 0x7F, 0x80, 0xC0, 0xFE, 0xFF};
   constexpr int kWidth = 256 + 8;
@@ -218,6 +220,25 @@ TEST(GdiBlit, AlphaBlendFollowsTheRuleForEveryAlpha) {
   for (int x = 0; x < kWidth; ++x) dst.Put(x, 5, destAt(x, 5));
   ASSERT_TRUE(AlphaBlend(dst.dc, 0, 5, kWidth, 1, src.dc, 0, 5, kWidth / 2, 1, fn));
   for (int x = 0; x < kWidth; ++x) ASSERT_EQ(dst.At(x, 5), rule(destAt(x, 5), sourceAt(x / 2, 5))) << x;
+
+  // Into a window surface the result is made opaque, blended or copied,
+  // over rows of 1..9 pixels from several starts.
+  auto win = std::make_shared<vq::Surface>(kWidth, 2, true);
+  HDC wdc = vq::CreateSurfaceDC(win, POINT{0, 0}, RECT{0, 0, kWidth, 2});
+  for (int start : {0, 3, 250}) {
+    for (int length = 1; length <= 9; ++length) {
+      for (int x = 0; x < kWidth; ++x) win->Row(0)[x] = win->Row(1)[x] = destAt(x, 6);
+      ASSERT_TRUE(AlphaBlend(wdc, start, 0, length, 1, src.dc, start, 6, length, 1, fn));
+      ASSERT_TRUE(BitBlt(wdc, start, 1, length, 1, src.dc, start, 6, SRCCOPY));
+      for (int x = start; x < start + length; ++x) {
+        ASSERT_EQ(win->Row(0)[x], rule(destAt(x, 6), sourceAt(x, 6)) | 0xFF000000u) << start << "+" << length;
+        ASSERT_EQ(win->Row(1)[x], sourceAt(x, 6) | 0xFF000000u) << start << "+" << length;
+      }
+      ASSERT_EQ(win->Row(0)[start + length], destAt(start + length, 6));
+      ASSERT_EQ(win->Row(1)[start + length], destAt(start + length, 6));
+    }
+  }
+  DeleteDC(wdc);
 }
 
 }  // namespace
