@@ -352,14 +352,13 @@ bool Document::DeleteKey(std::wstring_view section, std::wstring_view key) {
 bool Document::DeleteSection(std::wstring_view section) {
   const std::wstring_view name = TrimName(section);
   if (!Find(name)) return false;
-  std::erase_if(sections, [&](Section& s) {
-    if (!NamesEqual(s.name, name)) return false;
-    if (s.lines.capacity() > spareLines.capacity()) {
+  for (Section& s : sections) {
+    if (NamesEqual(s.name, name) && s.lines.capacity() > spareLines.capacity()) {
       spareLines = std::move(s.lines);
       spareLines.clear();
     }
-    return true;
-  });
+  }
+  std::erase_if(sections, [&](const Section& s) { return NamesEqual(s.name, name); });
   Reindex();
   return true;
 }

@@ -39,8 +39,8 @@ struct Change {
   enum Kind : unsigned char { kSet, kDeleteKey, kDeleteSection } kind;
   std::wstring_view section, key, value;
 
-  Change(Kind k, std::wstring_view s, std::wstring_view k2, std::wstring_view v)
-      : kind(k), section(s), key(k2), value(v) {}
+  Change(Kind what, std::wstring_view sectionName, std::wstring_view keyName, std::wstring_view newValue)
+      : kind(what), section(sectionName), key(keyName), value(newValue) {}
   Change(LPCWSTR appName, LPCWSTR keyName, LPCWSTR newValue)
       : kind(keyName == nullptr    ? kDeleteSection
              : newValue == nullptr ? kDeleteKey
