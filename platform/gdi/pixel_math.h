@@ -49,7 +49,7 @@ constexpr std::uint32_t BlendPremultipliedOver(std::uint32_t dst, std::uint32_t 
   const std::uint32_t alpha = src >> 24;
   if (alpha == 0) return dst;
   if (alpha == 255) return src;
-  const std::uint64_t sum = Spread(src) + DivideFieldsBy255(Spread(dst) * (255 - (src >> 24)));
+  const std::uint64_t sum = Spread(src) + DivideFieldsBy255(Spread(dst) * (255 - alpha));
   const std::uint64_t over = (sum >> 8) & kOnes;  // a field past 255
   return Pack(sum | (over * 0xFF));
 }
