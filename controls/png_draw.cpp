@@ -1,5 +1,10 @@
 #include "controls/png_draw.h"
 
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/pixel_math.h"
+
 BOOL DrawPng(CDC* pDC, LPCTSTR lpszPath, int x, int y) {
   if (pDC == nullptr) return FALSE;
 
@@ -10,20 +15,18 @@ BOOL DrawPng(CDC* pDC, LPCTSTR lpszPath, int x, int y) {
     return FALSE;
   }
 
-  // Colours times alpha: the blend below expects premultiplied pixels.
+  // Colours times alpha (each colour byte c becomes c * A / 255, A kept):
+  // the blend below expects premultiplied pixels.  Every pixel is done on
+  // its own, so the rows are walked in memory order, several pixels at once.
   if (image.GetBPP() == 32) {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     BYTE* bits = static_cast<BYTE*>(image.GetBits());
     const int pitch = image.GetPitch();
-    for (int col = 0; col < width; ++col) {
-      for (int row = 0; row < height; ++row) {
-        BYTE* pixel = bits + row * pitch + col * 4;
-        const BYTE alpha = pixel[3];
-        pixel[0] = static_cast<BYTE>(pixel[0] * alpha / 255);
-        pixel[1] = static_cast<BYTE>(pixel[1] * alpha / 255);
-        pixel[2] = static_cast<BYTE>(pixel[2] * alpha / 255);
-      }
+    for (int row = 0; row < height; ++row) {
+      // The bits are the bitmap's 32-bit pixels.
+      auto* pixels = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(row) * pitch);
+      vq::PremultiplyRow(pixels, static_cast<std::size_t>(width));
     }
   }
 

@@ -133,35 +133,59 @@ std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wst
   return names;
 }
 
+std::vector<std::wstring> MacroSteps::ToVector() const {
+  std::vector<std::wstring> steps;
+  steps.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) steps.emplace_back((*this)[i]);
+  return steps;
+}
+
+void MacroSteps::Reserve(std::size_t steps, std::size_t chars) {
+  spans_.reserve(steps);
+  text_.reserve(chars);
+}
+
+void MacroSteps::Set(std::size_t position, std::wstring_view text) {
+  // The block stays far below 4 G characters: a file is at most 64 MB.
+  const Span span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size())};
+  text_.append(text);
+  if (position == spans_.size()) {  // usually the next position: the keys stand in order
+    spans_.push_back(span);
+    return;
+  }
+  if (position > spans_.size()) spans_.resize(position + 1);
+  spans_[position] = span;
+}
+
 MacroStepReader::MacroStepReader(const std::wstring& path, const std::wstring& name, int expected) {
   const auto room = static_cast<std::size_t>(std::clamp(expected, 0, 4096));
-  items_.reserve(room);
+  items_.Reserve(room, room * 8);  // most steps are a few characters: "50 ms", "A   Dn"
   found_.reserve(room);
   vq::ForEachIniValue(name.c_str(), path.c_str(), [this](std::wstring_view key, std::wstring_view value) {
     const int index = ItemIndexOfKey(key);
     if (index < 0 || index >= kMaxMacroSteps) return;
     const auto at = static_cast<std::size_t>(index);
-    const std::wstring_view text = value.substr(0, kMacroStoreValueChars - 1);  // as a read cuts it
-    if (at >= items_.size()) {  // usually the next position: the keys stand in order
-      items_.resize(at);
-      found_.resize(at);
-      items_.emplace_back(text);
+    if (at == found_.size()) {
       found_.push_back(true);
-    } else if (!found_[at]) {  // the first key wins, as a read finds it
+    } else if (at < found_.size()) {
+      if (found_[at]) return;  // the first key wins, as a read finds it
       found_[at] = true;
-      items_[at].assign(text);
+    } else {
+      found_.resize(at + 1);
+      found_[at] = true;
     }
+    items_.Set(at, value.substr(0, kMacroStoreValueChars - 1));  // cut as a read cuts it
   });
 }
 
 std::optional<std::wstring> MacroStepReader::operator()(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return std::nullopt;
-  return items_[static_cast<std::size_t>(index)];
+  return std::wstring(items_[static_cast<std::size_t>(index)]);
 }
 
-std::vector<std::wstring> MacroStepReader::TakeSteps(int count) {
+MacroSteps MacroStepReader::TakeSteps(int count) {
   const std::size_t n = std::min(items_.size(), static_cast<std::size_t>(std::max(count, 0)));
-  items_.resize(n);
+  items_.Resize(n);
   found_.clear();
   return std::move(items_);  // leaves the reader empty
 }

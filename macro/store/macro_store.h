@@ -10,6 +10,8 @@
 // reads.  No window code lives here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,35 @@ std::wstring ReadMacroListName(const std::wstring& path, const std::wstring& lis
 // exists where they must.
 std::vector<std::wstring> ReadMacroList(const std::wstring& path, const std::wstring& listSection);
 
+// The steps of a macro as read, position by position: their texts stand one
+// after another in one block, so a long macro costs a few allocations
+// rather than one per step.
+class MacroSteps {
+ public:
+  std::size_t size() const { return spans_.size(); }
+  bool empty() const { return spans_.empty(); }
+  std::wstring_view operator[](std::size_t position) const {
+    const Span& span = spans_[position];
+    return std::wstring_view(text_).substr(span.at, span.length);
+  }
+  // Every step as a string of its own.
+  std::vector<std::wstring> ToVector() const;
+
+  // Room for `steps` steps of `chars` characters in all.
+  void Reserve(std::size_t steps, std::size_t chars);
+  // Position `position` holds `text`; positions added before it are empty.
+  void Set(std::size_t position, std::wstring_view text);
+  // Keeps the first `count` positions (or adds empty ones up to it).
+  void Resize(std::size_t count) { spans_.resize(count); }
+
+ private:
+  struct Span {
+    std::uint32_t at = 0, length = 0;
+  };
+  std::wstring text_;
+  std::vector<Span> spans_;
+};
+
 // A step list holds at most this many positions, whatever "ItemCount"
 // says: more than any recording, insert or device block makes.
 inline constexpr int kMaxMacroSteps = 65536;
@@ -78,11 +109,11 @@ class MacroStepReader {
   std::optional<std::wstring> operator()(int index) const;
   // Positions 0..count-1, as far as the list goes; the reader is empty
   // afterwards.
-  std::vector<std::wstring> TakeSteps(int count);
+  MacroSteps TakeSteps(int count);
 
  private:
-  std::vector<std::wstring> items_;  // by position, up to the last item key; a missing one is empty
-  std::vector<char> found_;          // which positions had a key (the first key wins)
+  MacroSteps items_;         // by position, up to the last item key; a missing one is empty
+  std::vector<char> found_;  // which positions had a key (the first key wins)
 };
 
 // "ItemCount" of a macro section as a number (missing gives 0).
@@ -92,7 +123,7 @@ int ReadMacroItemCount(const std::wstring& path, const std::wstring& name);
 struct MacroRecord {
   std::wstring loopText;            // "MacroLoopTimes" as read
   int itemCount = 0;                // "ItemCount" as a number
-  std::vector<std::wstring> items;  // the steps as read
+  MacroSteps items;                 // the steps as read
   std::wstring delayTimeSelStatus;  // "DelayTimeSelStatus" as read
 };
 

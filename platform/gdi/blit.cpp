@@ -5,8 +5,10 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/pixel_math.h"
 
 using namespace vq::gdi;
 
@@ -29,6 +31,18 @@ std::vector<int> SampleMap(int dstSize, int srcStart, int srcSize, int srcLimit)
   }
   return map;
 }
+
+// The operation of a plain copy: rows of it move as blocks (or four pixels
+// per step into a window, made opaque).
+struct CopySource {
+  std::uint32_t operator()(std::uint32_t, std::uint32_t s) const { return s; }
+};
+
+// Per-pixel alpha over the destination (premultiplied source, constant
+// alpha 255): rows of it go through the vector loop.
+struct BlendOver {
+  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const { return vq::BlendPremultipliedOver(d, s); }
+};
 
 // Runs op(dstPixel, srcPixel) for every destination pixel inside the clip
 // whose source lies inside the source surface.  Coordinates are logical.
@@ -71,9 +85,20 @@ BOOL Transfer(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, 
     const RECT useful = Intersect(area, inSource);
     for (const RECT& c : td.clip) {
       const RECT r = Intersect(useful, c);
+      if (r.right <= r.left) continue;
       for (LONG py = r.top; py < r.bottom; ++py) {
         const std::uint32_t* srow = srcPixels + static_cast<size_t>(py - area.top + sy0) * srcWidth;
         std::uint32_t* drow = td.surface->Row(py);
+        const std::uint32_t* from = srow + (r.left - area.left + sx0);
+        const auto count = static_cast<size_t>(r.right - r.left);
+        if constexpr (std::is_same_v<Op, CopySource>) {
+          vq::CopyRow(drow + r.left, from, count, force);
+          continue;
+        }
+        if constexpr (std::is_same_v<Op, BlendOver>) {
+          vq::BlendPremultipliedRow(drow + r.left, from, count, force);
+          continue;
+        }
         for (LONG px = r.left; px < r.right; ++px) drow[px] = op(drow[px], srow[px - area.left + sx0]) | force;
       }
     }
@@ -103,8 +128,7 @@ bool NeedsSource(DWORD rop) { return rop != PATCOPY && rop != BLACKNESS && rop !
 
 BOOL RasterBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1, DWORD rop) {
   switch (rop) {
-    case SRCCOPY:
-      return Transfer(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, [](std::uint32_t, std::uint32_t s) { return s; });
+    case SRCCOPY: return Transfer(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, CopySource{});
     case SRCAND:
       return Transfer(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, [](std::uint32_t d, std::uint32_t s) { return d & s; });
     case SRCPAINT:
@@ -170,17 +194,12 @@ BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   const std::uint32_t k = fn.SourceConstantAlpha;
   if (fn.AlphaFormat & AC_SRC_ALPHA) {
     // Premultiplied source over: dst = src*k + dst*(255 - a*k).
+    if (k == 255) return Transfer(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, BlendOver{});
     return Transfer(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, [k](std::uint32_t d, std::uint32_t s) {
-      if (k == 255) {
-        const std::uint32_t a = s >> 24;
-        if (a == 0) return d;
-        if (a == 255) return s;
-      }
       std::uint32_t out = 0;
-      const std::uint32_t a = k == 255 ? (s >> 24) : (s >> 24) * k / 255;
+      const std::uint32_t a = (s >> 24) * k / 255;
       for (int shift = 0; shift < 32; shift += 8) {
-        std::uint32_t sc = (s >> shift) & 0xFF;
-        if (k != 255) sc = sc * k / 255;
+        const std::uint32_t sc = ((s >> shift) & 0xFF) * k / 255;
         const std::uint32_t dc = (d >> shift) & 0xFF;
         out |= std::min<std::uint32_t>(255, sc + dc * (255 - a) / 255) << shift;
       }

@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <utility>
 
 #include "platform/base/unicode.h"
 
@@ -42,19 +44,70 @@ std::u16string BytesToUtf16(std::string_view bytes, bool bigEndian) {
   return units;
 }
 
-void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
-  for (char16_t u : units) {
-    char lo = static_cast<char>(u & 0xFF);
-    char hi = static_cast<char>(u >> 8);
-    if (bigEndian) {
-      out.push_back(hi);
-      out.push_back(lo);
-    } else {
-      out.push_back(lo);
-      out.push_back(hi);
+// Text in the bytes of a file's encoding.  What is not a character
+// (a surrogate, a value past U+10FFFF) is written as U+FFFD, as the UTF
+// conversions of the layer do.
+class ByteEncoder {
+ public:
+  explicit ByteEncoder(Encoding encoding) : encoding_(encoding) {}
+
+  std::string_view Bom() const {
+    switch (encoding_) {
+      case Encoding::kUtf16LE: return "\xFF\xFE";
+      case Encoding::kUtf16BE: return "\xFE\xFF";
+      case Encoding::kUtf8Bom: return "\xEF\xBB\xBF";
+      case Encoding::kUtf8: break;
     }
+    return {};
   }
-}
+  size_t Size(std::wstring_view text) const {
+    size_t n = 0;
+    for (wchar_t ch : text) n += SizeOf(Valid(ch));
+    return n;
+  }
+  // Writes the bytes of `text` at `out` (room for Size(text)) and returns
+  // the end.
+  char* Encode(std::wstring_view text, char* out) const {
+    for (wchar_t ch : text) {
+      const char32_t c = Valid(ch);
+      if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) {
+        if (c < 0x10000) {
+          out = Unit(out, c);
+        } else {
+          out = Unit(out, 0xD800 + ((c - 0x10000) >> 10));
+          out = Unit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+      } else if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+      } else {
+        const size_t n = SizeOf(c);
+        static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+        for (size_t i = n; i-- > 1;) out[i] = static_cast<char>(0x80 | ((c >> (6 * (n - 1 - i))) & 0x3F));
+        out[0] = static_cast<char>(kLead[n] | (c >> (6 * (n - 1))));
+        out += n;
+      }
+    }
+    return out;
+  }
+
+ private:
+  static char32_t Valid(wchar_t ch) {
+    const auto c = static_cast<char32_t>(ch);
+    return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? 0xFFFD : c;
+  }
+  size_t SizeOf(char32_t c) const {
+    if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) return c < 0x10000 ? 2 : 4;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  }
+  char* Unit(char* out, char32_t unit) const {
+    const char lo = static_cast<char>(unit & 0xFF), hi = static_cast<char>(unit >> 8);
+    out[0] = encoding_ == Encoding::kUtf16BE ? hi : lo;
+    out[1] = encoding_ == Encoding::kUtf16BE ? lo : hi;
+    return out + 2;
+  }
+
+  Encoding encoding_;
+};
 
 std::string IconvName(UINT codePage) { return "CP" + std::to_string(codePage); }
 
@@ -113,27 +166,27 @@ std::wstring Decode(std::string_view body, Encoding& enc, bool& valid) {
   return text;
 }
 
-void AddLine(Document& doc, std::wstring line) {
-  LineInfo info = Classify(line);
-  if (info.kind == LineInfo::kSection) {
+void AddLine(Document& doc, std::wstring text) {
+  Line line(std::move(text));
+  if (line.kind() == LineInfo::kSection) {
     Section& section = doc.sections.emplace_back();
-    section.name = info.name;
-    section.header = std::move(line);
-    doc.index.emplace(section.name, doc.sections.size() - 1);
+    section.name = line.name();
+    section.header = line.TakeText();
+    doc.IndexSection(doc.sections.size() - 1);
     return;
   }
   if (doc.sections.empty()) {
-    doc.preamble.push_back(std::move(line));
+    doc.preamble.push_back(line.TakeText());
     return;
   }
   Section& section = doc.sections.back();
-  if (info.kind == LineInfo::kKey) section.keys.emplace(info.name, section.lines.size());
   section.lines.push_back(std::move(line));
+  if (section.lines.back().kind() == LineInfo::kKey) section.IndexKey(section.lines.size() - 1);
 }
 
 Section* FindMutable(Document& doc, std::wstring_view name) {
-  auto it = doc.index.find(TrimName(name));
-  return it == doc.index.end() ? nullptr : &doc.sections[it->second];
+  const Section* found = doc.Find(name);
+  return found ? &doc.sections[static_cast<std::size_t>(found - doc.sections.data())] : nullptr;
 }
 
 }  // namespace
@@ -158,7 +211,7 @@ bool NamesEqual(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
-std::size_t NameHash::operator()(std::wstring_view name) const {
+std::size_t NameHash(std::wstring_view name) {
   std::size_t h = 1469598103934665603ull;
   for (wchar_t c : name) {
     h ^= static_cast<std::size_t>(Fold(c));
@@ -194,28 +247,56 @@ LineInfo Classify(std::wstring_view line) {
   return info;
 }
 
+Line::Line(std::wstring text) : text_(std::move(text)) {
+  const LineInfo info = Classify(text_);
+  kind_ = info.kind;
+  if (kind_ == LineInfo::kBlank) return;
+  nameAt_ = static_cast<std::uint32_t>(info.name.data() - text_.data());
+  nameLength_ = static_cast<std::uint32_t>(info.name.size());
+  if (!info.hasValue) return;
+  valueAt_ = static_cast<std::uint32_t>(info.value.data() - text_.data());
+  valueLength_ = static_cast<std::uint32_t>(info.value.size());
+}
+
+std::wstring Line::TakeText() {
+  kind_ = LineInfo::kBlank;
+  nameAt_ = nameLength_ = valueAt_ = valueLength_ = 0;
+  return std::move(text_);
+}
+
+size_t Section::FindKey(std::wstring_view key) const {
+  return keys.Find(TrimName(key), [this](size_t i) { return lines[i].name(); });
+}
+
+void Section::IndexKey(size_t line) {
+  keys.Add(lines[line].name(), line, [this](size_t i) { return lines[i].name(); });
+}
+
 void Section::Reindex() {
-  keys.clear();
+  keys.Clear();
   for (size_t i = 0; i < lines.size(); ++i) {
-    LineInfo info = Classify(lines[i]);
-    if (info.kind == LineInfo::kKey) keys.emplace(info.name, i);
+    if (lines[i].kind() == LineInfo::kKey) IndexKey(i);
   }
 }
 
+void Document::IndexSection(size_t section) {
+  index.Add(sections[section].name, section, [this](size_t i) -> std::wstring_view { return sections[i].name; });
+}
+
 void Document::Reindex() {
-  index.clear();
-  for (size_t i = 0; i < sections.size(); ++i) index.emplace(sections[i].name, i);
+  index.Clear();
+  for (size_t i = 0; i < sections.size(); ++i) IndexSection(i);
 }
 
 const Section* Document::Find(std::wstring_view section) const {
-  auto it = index.find(TrimName(section));
-  return it == index.end() ? nullptr : &sections[it->second];
+  const size_t i = index.Find(TrimName(section), [this](size_t k) -> std::wstring_view { return sections[k].name; });
+  return i == NameIndex::kNone ? nullptr : &sections[i];
 }
 
 std::optional<std::wstring_view> Section::Value(std::wstring_view key) const {
-  auto it = keys.find(TrimName(key));
-  if (it == keys.end()) return std::nullopt;
-  return Classify(lines[it->second]).value;
+  const size_t i = FindKey(key);
+  if (i == NameIndex::kNone) return std::nullopt;
+  return lines[i].value();
 }
 
 std::optional<std::wstring_view> Document::Value(std::wstring_view section, std::wstring_view key) const {
@@ -231,29 +312,29 @@ bool Document::SetValue(std::wstring_view section, std::wstring_view key, std::w
   Section* sec = FindMutable(*this, section);
   if (!sec) {
     Section& added = sections.emplace_back();
+    added.lines = std::exchange(spareLines, {});
     added.name = TrimName(section);
     added.header = L"[" + added.name + L"]";
-    added.keys.emplace(keyName, 0);
-    added.lines.push_back(std::move(line));
-    index.emplace(added.name, sections.size() - 1);
+    added.lines.emplace_back(std::move(line));
+    added.IndexKey(0);
+    IndexSection(sections.size() - 1);
     return true;
   }
-  auto it = sec->keys.find(keyName);
-  if (it != sec->keys.end()) {
+  if (const size_t at = sec->FindKey(keyName); at != NameIndex::kNone) {
     // Replaced where it stands, keeping the file's spelling of the key.
-    std::wstring& old = sec->lines[it->second];
-    std::wstring replaced(Classify(old).name);
+    Line& old = sec->lines[at];
+    std::wstring replaced(old.name());
     replaced.append(L"=").append(TrimLeft(value));
-    if (old == replaced) return false;
-    old = std::move(replaced);
+    if (old.text() == replaced) return false;
+    old = Line(std::move(replaced));
     return true;
   }
   // New keys go after the last line that is not blank; only blank lines
   // follow, so no key moves.
   size_t insertAt = sec->lines.size();
-  while (insertAt > 0 && Classify(sec->lines[insertAt - 1]).kind == LineInfo::kBlank) --insertAt;
-  sec->lines.insert(sec->lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
-  sec->keys.emplace(keyName, insertAt);
+  while (insertAt > 0 && sec->lines[insertAt - 1].kind() == LineInfo::kBlank) --insertAt;
+  sec->lines.insert(sec->lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line(std::move(line)));
+  sec->IndexKey(insertAt);
   return true;
 }
 
@@ -261,18 +342,22 @@ bool Document::DeleteKey(std::wstring_view section, std::wstring_view key) {
   Section* sec = FindMutable(*this, section);
   if (!sec) return false;
   const std::wstring_view keyName = TrimName(key);
-  if (sec->keys.find(keyName) == sec->keys.end()) return false;
-  std::erase_if(sec->lines, [&](const std::wstring& line) {
-    LineInfo info = Classify(line);
-    return info.kind == LineInfo::kKey && NamesEqual(info.name, keyName);
-  });
+  if (sec->FindKey(keyName) == NameIndex::kNone) return false;
+  std::erase_if(sec->lines,
+                [&](const Line& line) { return line.kind() == LineInfo::kKey && NamesEqual(line.name(), keyName); });
   sec->Reindex();
   return true;
 }
 
 bool Document::DeleteSection(std::wstring_view section) {
   const std::wstring_view name = TrimName(section);
-  if (index.find(name) == index.end()) return false;
+  if (!Find(name)) return false;
+  for (Section& s : sections) {
+    if (NamesEqual(s.name, name) && s.lines.capacity() > spareLines.capacity()) {
+      spareLines = std::move(s.lines);
+      spareLines.clear();
+    }
+  }
   std::erase_if(sections, [&](const Section& s) { return NamesEqual(s.name, name); });
   Reindex();
   return true;
@@ -323,42 +408,32 @@ Document Parse(std::string_view bytes) {
 }
 
 std::string Serialize(const Document& doc) {
+  // Every line in file order, each followed by the line end (the last one
+  // only when the file had it).
   const std::wstring_view eol = doc.crlf ? L"\r\n" : L"\n";
   size_t count = doc.preamble.size();
-  size_t chars = 0;
-  for (const std::wstring& line : doc.preamble) chars += line.size() + 2;
-  for (const Section& section : doc.sections) {
-    count += 1 + section.lines.size();
-    chars += section.header.size() + 2;
-    for (const std::wstring& line : section.lines) chars += line.size() + 2;
-  }
-  std::wstring text;
-  text.reserve(chars);
-  size_t written = 0;
-  auto put = [&](const std::wstring& line) {
-    text += line;
-    if (++written < count || doc.finalNewline) text += eol;
-  };
-  for (const std::wstring& line : doc.preamble) put(line);
-  for (const Section& section : doc.sections) {
-    put(section.header);
-    for (const std::wstring& line : section.lines) put(line);
-  }
-
-  std::string out;
-  switch (doc.encoding) {
-    case Encoding::kUtf16LE:
-    case Encoding::kUtf16BE: {
-      const bool bigEndian = doc.encoding == Encoding::kUtf16BE;
-      const std::u16string units = WideToUtf16(text);
-      out.reserve(2 + units.size() * 2);
-      out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-      AppendUtf16(out, units, bigEndian);
-      break;
+  for (const Section& section : doc.sections) count += 1 + section.lines.size();
+  auto forEachPiece = [&](auto&& put) {
+    size_t written = 0;
+    auto line = [&](std::wstring_view text) {
+      put(text);
+      if (++written < count || doc.finalNewline) put(eol);
+    };
+    for (const std::wstring& text : doc.preamble) line(text);
+    for (const Section& section : doc.sections) {
+      line(section.header);
+      for (const Line& l : section.lines) line(l.text());
     }
-    case Encoding::kUtf8Bom: out = "\xEF\xBB\xBF" + WideToUtf8(text); break;
-    case Encoding::kUtf8: out = WideToUtf8(text); break;
-  }
+  };
+
+  // Encoded straight into the bytes: first their number, then the bytes.
+  const ByteEncoder encoder(doc.encoding);
+  size_t size = encoder.Bom().size();
+  forEachPiece([&](std::wstring_view text) { size += encoder.Size(text); });
+  std::string out(size, '\0');
+  char* at = out.data();
+  at = std::copy(encoder.Bom().begin(), encoder.Bom().end(), at);
+  forEachPiece([&](std::wstring_view text) { at = encoder.Encode(text, at); });
   return out;
 }
 

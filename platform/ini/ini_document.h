@@ -7,10 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -23,16 +23,62 @@ enum class Encoding { kUtf16LE, kUtf16BE, kUtf8Bom, kUtf8 };
 // case.
 std::wstring_view TrimName(std::wstring_view name);
 bool NamesEqual(std::wstring_view a, std::wstring_view b);
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::wstring_view name) const;
+// A hash of the name's folded characters: names that compare equal hash
+// alike.
+std::size_t NameHash(std::wstring_view name);
+
+// The positions of names (of the keys of a section, of the sections of a
+// file) by the hash of their folded names, in one flat table of positions:
+// the names themselves are read where they stand, through `nameOf(position)`.
+// The first position of a name is the one kept.
+class NameIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  template <class NameOf>
+  std::size_t Find(std::wstring_view name, const NameOf& nameOf) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == 0) return kNone;
+      if (NamesEqual(nameOf(slots_[i] - 1), name)) return slots_[i] - 1;
+    }
+  }
+  // Adds the position of a name unless the name is there already.
+  template <class NameOf>
+  void Add(std::wstring_view name, std::size_t position, const NameOf& nameOf) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(nameOf);
+    if (Place(name, position, nameOf)) ++count_;
+  }
+  void Clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  template <class NameOf>
+  bool Place(std::wstring_view name, std::size_t position, const NameOf& nameOf) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == 0) {
+        slots_[i] = static_cast<std::uint32_t>(position + 1);
+        return true;
+      }
+      if (NamesEqual(nameOf(slots_[i] - 1), name)) return false;
+    }
+  }
+  template <class NameOf>
+  void Grow(const NameOf& nameOf) {
+    std::vector<std::uint32_t> old(slots_.empty() ? 16 : slots_.size() * 2, 0);
+    old.swap(slots_);
+    for (std::uint32_t slot : old) {
+      if (slot != 0) Place(nameOf(slot - 1), slot - 1, nameOf);
+    }
+  }
+
+  std::vector<std::uint32_t> slots_;  // position + 1; 0 is a free slot; a power of two in size
+  std::size_t count_ = 0;
 };
-struct NameEq {
-  using is_transparent = void;
-  bool operator()(std::wstring_view a, std::wstring_view b) const { return NamesEqual(a, b); }
-};
-template <class T>
-using NameMap = std::unordered_map<std::wstring, T, NameHash, NameEq>;
 
 // The structure of one line.
 struct LineInfo {
@@ -43,14 +89,36 @@ struct LineInfo {
 };
 LineInfo Classify(std::wstring_view line);
 
-struct Section {
-  std::wstring header;              // the "[name]" line as read
-  std::wstring name;                // its name, trimmed
-  std::vector<std::wstring> lines;  // the lines after the header
-  NameMap<std::size_t> keys;        // each key name: its first line
+// A line of a section with its structure, found once when the line is read
+// or made: a read takes the name and value without looking at the text
+// again.
+class Line {
+ public:
+  explicit Line(std::wstring text);
 
+  const std::wstring& text() const { return text_; }
+  std::wstring TakeText();  // the line is blank afterwards
+  LineInfo::Kind kind() const { return kind_; }
+  std::wstring_view name() const { return std::wstring_view(text_).substr(nameAt_, nameLength_); }
+  std::wstring_view value() const { return std::wstring_view(text_).substr(valueAt_, valueLength_); }
+
+ private:
+  std::wstring text_;
+  std::uint32_t nameAt_ = 0, nameLength_ = 0, valueAt_ = 0, valueLength_ = 0;
+  LineInfo::Kind kind_ = LineInfo::kBlank;
+};
+
+struct Section {
+  std::wstring header;      // the "[name]" line as read
+  std::wstring name;        // its name, trimmed
+  std::vector<Line> lines;  // the lines after the header
+  NameIndex keys;           // each key name: its first line
+
+  // The line of the first key of that name (trimmed here), or kNone.
+  std::size_t FindKey(std::wstring_view key) const;
   // The value of the first key of that name (trimmed here).
   std::optional<std::wstring_view> Value(std::wstring_view key) const;
+  void IndexKey(std::size_t line);
   void Reindex();
 };
 
@@ -64,7 +132,10 @@ struct Document {
   bool isText = true;
   std::vector<std::wstring> preamble;  // lines before the first section
   std::vector<Section> sections;
-  NameMap<std::size_t> index;  // each section name: its first section
+  NameIndex index;  // each section name: its first section
+  // The room of the last section deleted, for the next one made: a section
+  // rewrite deletes a section and writes it again.  Always empty.
+  std::vector<Line> spareLines;
 
   // The first section of that name (names as given, trimmed here).
   const Section* Find(std::wstring_view section) const;
@@ -77,6 +148,7 @@ struct Document {
   bool DeleteKey(std::wstring_view section, std::wstring_view key);
   bool DeleteSection(std::wstring_view section);
 
+  void IndexSection(std::size_t section);
   void Reindex();
 };
 

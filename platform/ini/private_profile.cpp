@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -32,11 +34,13 @@ struct MappedFile {
   vq::ini::Version Current() const { return vq::ini::CurrentVersion(path, statusKnown ? &status : nullptr); }
 };
 
-// One call of WritePrivateProfileStringW.
+// One call of WritePrivateProfileStringW, over the call's own texts.
 struct Change {
-  enum Kind { kSet, kDeleteKey, kDeleteSection } kind;
-  std::wstring section, key, value;
+  enum Kind : unsigned char { kSet, kDeleteKey, kDeleteSection } kind;
+  std::wstring_view section, key, value;
 
+  Change(Kind what, std::wstring_view sectionName, std::wstring_view keyName, std::wstring_view newValue)
+      : kind(what), section(sectionName), key(keyName), value(newValue) {}
   Change(LPCWSTR appName, LPCWSTR keyName, LPCWSTR newValue)
       : kind(keyName == nullptr    ? kDeleteSection
              : newValue == nullptr ? kDeleteKey
@@ -55,13 +59,55 @@ struct Change {
   }
 };
 
+// The changes of a scope to one file, in call order, kept to be made again
+// on the file's new content when it changed from outside meanwhile.  Their
+// texts stand in one block (a section name given again is kept once), so
+// a scope that writes many keys keeps a few blocks, not three strings per
+// key.
+class ChangeLog {
+ public:
+  void Add(const Change& change) {
+    Entry entry{change.kind, {}, Put(change.key), Put(change.value)};
+    if (!entries_.empty() && Text(entries_.back().section) == change.section)
+      entry.section = entries_.back().section;
+    else
+      entry.section = Put(change.section);
+    entries_.push_back(entry);
+  }
+  // Makes every change on `doc`; whether any changed it.
+  bool ApplyTo(Document& doc) const {
+    bool changed = false;
+    for (const Entry& e : entries_)
+      changed = Change(e.kind, Text(e.section), Text(e.key), Text(e.value)).ApplyTo(doc) || changed;
+    return changed;
+  }
+
+ private:
+  struct Span {
+    std::uint32_t at = 0, length = 0;
+  };
+  struct Entry {
+    Change::Kind kind;
+    Span section, key, value;
+  };
+  Span Put(std::wstring_view s) {
+    const Span span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(s.size())};
+    text_.append(s);
+    return span;
+  }
+  std::wstring_view Text(Span span) const { return std::wstring_view(text_).substr(span.at, span.length); }
+
+  std::wstring text_;
+  std::vector<Entry> entries_;
+};
+
 // A file as the open scope of a thread sees it.
 struct ScopeFile {
   std::vector<std::wstring> names;  // the spellings the calls used
   std::string path;                 // mapped
   vq::ini::Version version;         // as first looked at
   std::shared_ptr<Document> own;    // its document with the scope's changes
-  std::vector<Change> changes;      // in call order
+  ChangeLog changes;                // in call order
   bool changed = false;
   // The section the last read found, as the call spelled it: a macro's
   // steps are read one after another from one section.
@@ -195,9 +241,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR default
     const vq::ini::Section* section = doc ? doc->Find(appName) : nullptr;
     if (!section) return CopyDefault(defaultValue, buffer, size);
     std::vector<std::wstring_view> names;
-    for (const std::wstring& line : section->lines) {
-      vq::ini::LineInfo info = vq::ini::Classify(line);
-      if (info.kind == vq::ini::LineInfo::kKey) names.push_back(info.name);
+    for (const vq::ini::Line& line : section->lines) {
+      if (line.kind() == vq::ini::LineInfo::kKey) names.push_back(line.name());
     }
     return CopyOutList(names, buffer, size);
   }
@@ -230,7 +275,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
       if (!file->own) file->own = vq::ini::TakeForChange(file->path, file->version);
       if (change.ApplyTo(*file->own)) file->changed = true;
     }
-    file->changes.push_back(std::move(change));
+    file->changes.Add(change);
     return TRUE;
   }
 
@@ -279,11 +324,7 @@ bool IniWriteScope::Commit() {
       ini::ReturnUnchanged(file->path, file->version, std::move(file->own));
       continue;
     }
-    auto changes = [&file](Document& doc) {
-      bool changed = false;
-      for (const Change& change : file->changes) changed = change.ApplyTo(doc) || changed;
-      return changed;
-    };
+    auto changes = [&file](Document& doc) { return file->changes.ApplyTo(doc); };
     if (!ini::CommitDocument(file->path, file->version, std::move(file->own), changes)) error = GetLastError();
   }
   t_scope.files.clear();
@@ -299,9 +340,8 @@ bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
   const ReadView view(fileName);
   const ini::Section* section = view.FindSection(appName);
   if (!section) return false;
-  for (const std::wstring& line : section->lines) {
-    const ini::LineInfo info = ini::Classify(line);
-    if (info.kind == ini::LineInfo::kKey) visit(info.name, info.value);
+  for (const ini::Line& line : section->lines) {
+    if (line.kind() == ini::LineInfo::kKey) visit(line.name(), line.value());
   }
   return true;
 }

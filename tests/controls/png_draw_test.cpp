@@ -1,6 +1,8 @@
 // DrawPng, DrawPngAtOrigin and CopyBitmapRect.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "controls/png_draw.h"
 #include "platform/base/unicode.h"
 #include "platform/gdi/png.h"
@@ -37,6 +39,31 @@ TEST_F(PngDraw, BlendsPremultipliedAlphaImagesAtThePoint) {
   EXPECT_EQ(m.At(4, 1), 0xFF00FF00u);
   EXPECT_EQ(m.At(5, 1), 0xFF000000u) << "drawn at its own size";
   EXPECT_EQ(m.At(3, 0), 0xFF000000u);
+}
+
+// Over a transparent black destination the blend adds nothing, so what
+// lands there is the premultiplied image: each colour byte c * A / 255,
+// truncating, A kept, for every alpha and at every column (odd widths too).
+TEST_F(PngDraw, PremultipliesEveryAlphaByTheRule) {
+  constexpr int kWidth = 259, kHeight = 3;
+  const std::uint32_t kColours[] = {0x00, 0x01, 0x7F, 0x80, 0xAA, 0xFE, 0xFF};
+  std::vector<std::uint32_t> image(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t a = static_cast<std::uint32_t>((x + 85 * y) % 256);
+      image[static_cast<size_t>(y * kWidth + x)] =
+          (a << 24) | (kColours[x % 7] << 16) | (kColours[(x + y + 2) % 7] << 8) | kColours[(x + 4) % 7];
+    }
+  ASSERT_TRUE(vq::WritePng(dir_ + "/every-alpha.png", kWidth, kHeight, image.data(), true));
+  MemDc m(kWidth, kHeight);
+  ASSERT_TRUE(DrawPng(CDC::FromHandle(m.dc), Path("/every-alpha.png").c_str(), 0, 0));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t p = image[static_cast<size_t>(y * kWidth + x)], a = p >> 24;
+      const std::uint32_t expected =
+          (a << 24) | ((p >> 16 & 0xFF) * a / 255) << 16 | ((p >> 8 & 0xFF) * a / 255) << 8 | ((p & 0xFF) * a / 255);
+      ASSERT_EQ(m.At(x, y), expected) << x << "," << y;
+    }
 }
 
 TEST_F(PngDraw, CopiesImagesWithoutAlphaOpaque) {

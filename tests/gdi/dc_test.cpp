@@ -1,6 +1,9 @@
 // Device contexts, bitmaps, blits, shapes and clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "tests/support/mem_dc.h"
@@ -162,6 +165,80 @@ TEST(GdiBlit, StretchAndAlphaBlend) {
   ASSERT_TRUE(AlphaBlend(b.dc, 0, 0, 2, 1, a.dc, 0, 0, 2, 1, fn));
   EXPECT_EQ(b.At(0, 0), 0xFF204060u);
   EXPECT_EQ(b.At(1, 0), 0xFF80007Eu);
+}
+
+// Per-pixel alpha blending gives, for every source alpha, every byte as
+// min(255, s + d * (255 - As) / 255), and keeps the destination where the
+// source is transparent (also when its colour bytes are not zero).  Rows
+// of every length and start, whole and stretched, with runs of opaque and
+// transparent pixels among mixed ones; into a window the pixels become
+// opaque.
+TEST(GdiBlit, AlphaBlendFollowsTheRuleForEveryAlpha) {
+  const std::uint32_t kColours[] = {0x00, 0x01, 0x40, 0x7F, 0x80, 0xC0, 0xFE, 0xFF};
+  constexpr int kWidth = 256 + 8;
+  MemDc src(kWidth, 8), dst(kWidth, 8);
+  auto sourceAt = [&](int x, int y) -> std::uint32_t {
+    const std::uint32_t a = x < 256 ? static_cast<std::uint32_t>(x) : (x % 2 ? 255u : 0u);
+    const std::uint32_t c = kColours[(x + y) % 8], c2 = kColours[(x * 3 + y) % 8];
+    return (a << 24) | (c << 16) | (c2 << 8) | ((c + c2) & 0xFF);
+  };
+  auto destAt = [&](int x, int y) -> std::uint32_t {
+    return (kColours[(x + 2 * y) % 8] << 24) | (kColours[(x + y + 3) % 8] << 16) | (kColours[(x + 5) % 8] << 8) |
+           kColours[(y + 1) % 8];
+  };
+  auto rule = [](std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+      out |= std::min<std::uint32_t>(255, sc + dc * (255 - a) / 255) << shift;
+    }
+    return out;
+  };
+  const BLENDFUNCTION fn{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      src.Put(x, y, sourceAt(x, y));
+      dst.Put(x, y, destAt(x, y));
+    }
+  // Whole rows, then rows of 1..9 pixels from several starts.
+  ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, kWidth, 4, src.dc, 0, 0, kWidth, 4, fn));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(dst.At(x, y), rule(destAt(x, y), sourceAt(x, y))) << x << "," << y;
+  for (int start : {1, 3, 250}) {
+    for (int length = 1; length <= 9; ++length) {
+      for (int x = 0; x < kWidth; ++x) dst.Put(x, 4, destAt(x, 4));
+      ASSERT_TRUE(AlphaBlend(dst.dc, start, 4, length, 1, src.dc, start, 4, length, 1, fn));
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inside = x >= start && x < start + length;
+        ASSERT_EQ(dst.At(x, 4), inside ? rule(destAt(x, 4), sourceAt(x, 4)) : destAt(x, 4)) << start << "+" << length;
+      }
+    }
+  }
+  // Stretched twice as wide: each source pixel over two destination pixels.
+  for (int x = 0; x < kWidth; ++x) dst.Put(x, 5, destAt(x, 5));
+  ASSERT_TRUE(AlphaBlend(dst.dc, 0, 5, kWidth, 1, src.dc, 0, 5, kWidth / 2, 1, fn));
+  for (int x = 0; x < kWidth; ++x) ASSERT_EQ(dst.At(x, 5), rule(destAt(x, 5), sourceAt(x / 2, 5))) << x;
+
+  // Into a window surface the result is made opaque, blended or copied,
+  // over rows of 1..9 pixels from several starts.
+  auto win = std::make_shared<vq::Surface>(kWidth, 2, true);
+  HDC wdc = vq::CreateSurfaceDC(win, POINT{0, 0}, RECT{0, 0, kWidth, 2});
+  for (int start : {0, 3, 250}) {
+    for (int length = 1; length <= 9; ++length) {
+      for (int x = 0; x < kWidth; ++x) win->Row(0)[x] = win->Row(1)[x] = destAt(x, 6);
+      ASSERT_TRUE(AlphaBlend(wdc, start, 0, length, 1, src.dc, start, 6, length, 1, fn));
+      ASSERT_TRUE(BitBlt(wdc, start, 1, length, 1, src.dc, start, 6, SRCCOPY));
+      for (int x = start; x < start + length; ++x) {
+        ASSERT_EQ(win->Row(0)[x], rule(destAt(x, 6), sourceAt(x, 6)) | 0xFF000000u) << start << "+" << length;
+        ASSERT_EQ(win->Row(1)[x], sourceAt(x, 6) | 0xFF000000u) << start << "+" << length;
+      }
+      ASSERT_EQ(win->Row(0)[start + length], destAt(start + length, 6));
+      ASSERT_EQ(win->Row(1)[start + length], destAt(start + length, 6));
+    }
+  }
+  DeleteDC(wdc);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(MacroStoreTest, SectionRewriteKeepsNoStaleItems) {
   EXPECT_EQ(macro.loopText, L"007");
   EXPECT_EQ(_wtoi(macro.loopText.c_str()), 7);
   EXPECT_EQ(macro.itemCount, 1);
-  EXPECT_EQ(macro.items, (Names{L"A   Dn"}));
+  EXPECT_EQ(macro.items.ToVector(), (Names{L"A   Dn"}));
   EXPECT_EQ(macro.delayTimeSelStatus, L"0");
 }
 
@@ -104,7 +104,7 @@ TEST_F(MacroStoreTest, TextsSurviveAWriteAndARead) {
   const std::vector<std::wstring> steps = {L"   Dn",    L"   Up", L" padded ",     L"\"quoted\"",
                                            L"'single'", L"\"",    L"狙三连发   Dn"};
   RewriteMacroSection(path_, {L"标准压枪", 0, L"1", steps});
-  EXPECT_EQ(ReadMacro(path_, L"标准压枪").items, steps);
+  EXPECT_EQ(ReadMacro(path_, L"标准压枪").items.ToVector(), steps);
   RewriteMacroList(path_, kGunMacroListSection, {L" 宏 ", L"\"x\""});
   EXPECT_EQ(ReadMacroList(path_, kGunMacroListSection), (Names{L" 宏 ", L"\"x\""}));
 }
@@ -192,7 +192,7 @@ TEST_F(MacroStoreTest, CancelledRenameRewritesTheSection) {
   DeleteMacroSection(path_, L"Macro_1");
   EXPECT_TRUE(SectionLines(L"Macro_1").empty());
   ASSERT_TRUE(MacroStoreEditedWrite(path_, kMacroListSection, {L"Macro_1"}, macro));
-  EXPECT_EQ(ReadMacro(path_, L"Macro_1").items, macro.items);
+  EXPECT_EQ(ReadMacro(path_, L"Macro_1").items.ToVector(), macro.items);
 }
 
 // A name with blanks at its edges keeps one section, found by every
@@ -203,7 +203,7 @@ TEST_F(MacroStoreTest, ANameWithEdgeBlanksRoundTrips) {
   ASSERT_TRUE(MacroStoreFullWrite(path_, kMacroListSection, {L"My macro "}, &macro));
   ASSERT_TRUE(MacroStoreFullWrite(path_, kMacroListSection, {L"My macro "}, &macro));
   EXPECT_EQ(ReadMacroList(path_, kMacroListSection), (Names{L"My macro "}));
-  EXPECT_EQ(ReadMacro(path_, L"My macro ").items, macro.items);
+  EXPECT_EQ(ReadMacro(path_, L"My macro ").items.ToVector(), macro.items);
   EXPECT_EQ(SectionLines(L"My macro"), (std::vector<std::wstring>{L"DelayTimeSelStatus=0", L"MacroLoopTimes=1",
                                                                   L"ItemCount=2", L"Item0=A   Dn", L"Item1=A   Up"}));
   WCHAR sections[256];
@@ -212,7 +212,7 @@ TEST_F(MacroStoreTest, ANameWithEdgeBlanksRoundTrips) {
 
   MacroStoreDeleteMacro(path_, kMacroListSection, {}, L"My macro ");
   EXPECT_TRUE(SectionLines(L"My macro").empty());
-  EXPECT_EQ(ReadMacro(path_, L"My macro ").items, Names{});
+  EXPECT_EQ(ReadMacro(path_, L"My macro ").items.ToVector(), Names{});
 }
 
 TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
@@ -234,12 +234,12 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   const MacroRecord a = ReadMacro(path_, L"A");
   EXPECT_EQ(a.itemCount, INT_MAX);
   ASSERT_EQ(a.items.size(), 2u);
-  EXPECT_EQ(a.items[1], std::wstring(kMacroStoreValueChars - 1, L'x'));
+  EXPECT_EQ(std::wstring(a.items[1]), std::wstring(kMacroStoreValueChars - 1, L'x'));
 
   // An empty item is an item, and so is a missing one in the middle; the
   // list ends after the last item key.
   const MacroRecord c = ReadMacro(path_, L"C");
-  EXPECT_EQ(c.items, (Names{L"", L"B   Up", L"", L"after a hole"}));
+  EXPECT_EQ(c.items.ToVector(), (Names{L"", L"B   Up", L"", L"after a hole"}));
   EXPECT_EQ(ReadMacroItemCount(path_, L"C"), 5);
   EXPECT_EQ(ReadMacroItemCount(path_, L"missing"), 0);
 }
@@ -252,9 +252,9 @@ TEST_F(MacroStoreTest, StepsReadAsSingleReadsFindThem) {
       "[M]\r\nItemCount=4\r\nITEM2=C\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
       "Item3 = \"  D  \"\r\n");
   const MacroRecord m = ReadMacro(path_, L"M");
-  EXPECT_EQ(m.items, (Names{L"A", L"B", L"C", L"  D  "}));
+  EXPECT_EQ(m.items.ToVector(), (Names{L"A", L"B", L"C", L"  D  "}));
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(m.items[static_cast<std::size_t>(i)], Value(L"M", L"Item" + std::to_wstring(i)));
+    EXPECT_EQ(std::wstring(m.items[static_cast<std::size_t>(i)]), Value(L"M", L"Item" + std::to_wstring(i)));
   const MacroStepReader reader(path_, L"M");
   EXPECT_EQ(reader(1), std::optional<std::wstring>(L"B"));
   EXPECT_EQ(reader(4), std::nullopt);
@@ -262,7 +262,7 @@ TEST_F(MacroStoreTest, StepsReadAsSingleReadsFindThem) {
   CreateFile(
       "[M]\r\nItemCount=4\r\nITEM2=X\r\nitem0=A\r\nItem1=B\r\nItem1=second\r\nItem01=zero\r\n"
       "Item3 = \"  D  \"\r\n");
-  EXPECT_EQ(ReadMacro(path_, L"M").items, (Names{L"A", L"B", L"X", L"  D  "}));
+  EXPECT_EQ(ReadMacro(path_, L"M").items.ToVector(), (Names{L"A", L"B", L"X", L"  D  "}));
 }
 
 }  // namespace
