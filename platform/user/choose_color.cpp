@@ -365,7 +365,7 @@ void RegisterPartClass() {
 void Layout(HWND dlg, ColourDialog& d) {
   constexpr int m = kFaceMargin, top = kFaceCaptionHeight + 10;
   constexpr int right = m + kPaletteWidth + m;  // the right column
-  constexpr int labelHeight = 20, editHeight = 22, labelWidth = 44, editWidth = 44;
+  constexpr int labelHeight = 20, editHeight = 22, labelWidth = 44, editWidth = 40;
   constexpr int width = right + kFieldWidth + 8 + kBarWidth + kBarMarker + m;
   constexpr int editsTop = top + labelHeight + kFieldHeight + 10;
   constexpr int buttonsTop = editsTop + 2 * (editHeight + 8) + 6;
@@ -393,10 +393,12 @@ void Layout(HWND dlg, ColourDialog& d) {
 
   const int ids[3] = {kIdRed, kIdGreen, kIdBlue}, labels[3] = {kIdLabelRed, kIdLabelGreen, kIdLabelBlue};
   const wchar_t* names[3] = {L"Red:", L"Green:", L"Blue:"};
+  int x = right;
   for (int i = 0; i < 3; ++i) {
-    int x = right + i * (labelWidth + editWidth + 6);
-    label(labels[i], names[i], RECT{x, editsTop + 2, x + labelWidth, editsTop + editHeight});
-    edit(ids[i], RECT{x + labelWidth, editsTop, x + labelWidth + editWidth, editsTop + editHeight}, ES_NUMBER, 3);
+    int w = MeasureFaceText(names[i], 1000, DT_SINGLELINE | DT_NOPREFIX).cx + 6;
+    label(labels[i], names[i], RECT{x, editsTop + 2, x + w, editsTop + editHeight});
+    edit(ids[i], RECT{x + w, editsTop, x + w + editWidth, editsTop + editHeight}, ES_NUMBER, 3);
+    x += w + editWidth + 12;
   }
   int hexTop = editsTop + editHeight + 8;
   label(kIdLabelHex, L"Hex:", RECT{right, hexTop + 2, right + labelWidth, hexTop + editHeight});

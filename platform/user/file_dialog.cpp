@@ -48,7 +48,7 @@ enum : int {
   kIdLabelFolder, kIdLabelName, kIdLabelFilter,
 };
 constexpr int kWidth = 600;
-constexpr int kLabelWidth = 96;
+constexpr int kLabelWidth = 104;
 constexpr int kRowHeight = 22;
 constexpr int kListHeight = 280;
 constexpr int kUpWidth = 56;
