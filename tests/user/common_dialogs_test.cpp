@@ -3,10 +3,12 @@
 // WM_CLOSE; listing, filters, folders up and down, typed relative and "~"
 // paths, a missing folder, the overwrite question, a buffer too small; and
 // the edit's context menu.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/commdlg.h"
@@ -428,6 +430,52 @@ TEST_F(FileDialogs, StartsInTheFolderOfTheNameGivenWithItsName) {
   EXPECT_EQ(name, L"inner.bin");
   EXPECT_EQ(lines, (std::vector<std::wstring>{L"inner.bin"}));
   EXPECT_EQ(std::wstring(buffer_.data()), given) << "a cancel leaves the buffer";
+}
+
+// While either dialog is open its owner is disabled, yet timers run and
+// what another thread sends to the owner is answered.
+TEST_F(UserTest, CommonDialogsServeTimersAndSentMessages) {
+  int timers = 0;
+  HWND owner = Make(WS_POPUP | WS_VISIBLE, 100, 100, 900, 700, nullptr, [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_TIMER) ++timers;
+    return false;
+  });
+  const std::function<BOOL()> dialogs[] = {
+      [&] {
+        CHOOSECOLORW cc{};
+        cc.lStructSize = sizeof(cc);
+        cc.hwndOwner = owner;
+        return ChooseColorW(&cc);
+      },
+      [&] {
+        wchar_t file[260] = {};
+        OPENFILENAMEW ofn{};
+        ofn.lStructSize = sizeof(ofn);
+        ofn.hwndOwner = owner;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = 260;
+        return GetOpenFileNameW(&ofn);
+      },
+  };
+  for (const auto& run : dialogs) {
+    timers = 0;
+    SetTimer(owner, 3, 100, nullptr);
+    std::atomic<LRESULT> answer{0};
+    bool disabled = false;
+    std::thread reader;
+    display()
+        .Then([&] {
+          disabled = !IsWindowEnabled(owner);
+          reader = std::thread([&] { answer = SendMessageW(owner, WM_USER + 9, 0, 0) + 1; });
+        })
+        .ThenWhen([&] { return answer != 0 && timers >= 3; }, [&] { display().Key(VK_ESCAPE); });
+    EXPECT_FALSE(run());
+    reader.join();
+    KillTimer(owner, 3);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_GE(timers, 3);
+  }
 }
 
 // ---- the edit's context menu ----
