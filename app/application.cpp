@@ -7,6 +7,8 @@
 #include "app/dialog_templates.h"
 #include "app/main_window.h"
 #include "controls/ex_menu.h"
+#include "platform/mfc/afxdlgs.h"
+#include "profile/file_dialog_service.h"
 #include "tools/skingen/program_images.h"
 
 CMouseConfigurationApp theApp;
@@ -16,6 +18,7 @@ WCHAR g_szProgramFolder[MAX_PATH];
 CMouseConfigurationApp::CMouseConfigurationApp() {
   RegisterProgramImages();
   vq::RegisterProgramDialogTemplates();
+  SetFileDialogService(&vq::WindowFileDialogs());  // import and export show the real file dialog
 }
 
 CMouseConfigurationApp::~CMouseConfigurationApp() = default;

@@ -1,10 +1,13 @@
-// The common file dialog as a service, so that the profile import and export
-// can ask for a path without knowing which window answers.
+// The common file dialog as a service (FileDialogService, declared with the
+// common dialogs in platform/base/commdlg.h), so that the profile import and
+// export can ask for a path without knowing which window answers.
 //
-// The program installs the service that shows the real dialog window; until
-// one is installed, and in tests, a headless service answers: it hands out
-// the answers a test has queued, in order, and cancels when none is left.
-// Every request is recorded, so a test can check what was asked.
+// The program installs the service that shows the real dialog window
+// (vq::WindowFileDialogs() of platform/mfc/afxdlgs.h) at start; until one is
+// installed, and in tests that need only a chosen path, a headless service
+// answers: it hands out the answers a test has queued, in order, and
+// cancels when none is left.  Every request is recorded, so a test can check
+// what was asked.
 #pragma once
 
 #include <deque>
@@ -13,22 +16,6 @@
 #include "platform/base/commdlg.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
-
-// What CFileDialog is constructed with.
-struct FileDialogRequest {
-  BOOL bOpenFileDialog = TRUE;  // TRUE: open dialog, FALSE: save dialog
-  CString strFileName;          // default file name (may be a full path)
-  DWORD dwFlags = 0;            // OFN_*
-  CString strFilter;            // MFC form: "Text(*.txt)|*.txt||"
-};
-
-class FileDialogService {
- public:
-  virtual ~FileDialogService() = default;
-  // Shows the dialog modally.  Returns TRUE (IDOK) with the chosen full path
-  // in `pathName`, or FALSE when the user cancelled.
-  virtual BOOL DoModal(const FileDialogRequest& request, CString& pathName) = 0;
-};
 
 // The installed service; the headless one when none is installed.
 FileDialogService& GetFileDialogService();

@@ -304,6 +304,20 @@ LRESULT SendDlgItemMessageW(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lP
   return c ? SendMessageW(c, msg, wParam, lParam) : 0;
 }
 
+BOOL SetDlgItemTextW(HWND dlg, int id, LPCWSTR text) {
+  HWND c = GetDlgItem(dlg, id);
+  return c ? SetWindowTextW(c, text) : FALSE;
+}
+
+UINT GetDlgItemTextW(HWND dlg, int id, LPWSTR text, int max) {
+  HWND c = GetDlgItem(dlg, id);
+  if (!c) {
+    if (text && max > 0) text[0] = 0;
+    return 0;
+  }
+  return static_cast<UINT>(GetWindowTextW(c, text, max));
+}
+
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
   Window* w = Find(dlg);
   if (!w) return nullptr;

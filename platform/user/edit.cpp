@@ -350,6 +350,37 @@ LRESULT Char(HWND hwnd, Edit& e, wchar_t ch) {
   return 0;
 }
 
+// The standard menu of a right click: each command's id is the message
+// that carries it out, each enabled as the state allows.
+void ContextMenu(HWND hwnd, Edit& e, LPARAM screenPt) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;
+  POINT pt{static_cast<short>(LOWORD(screenPt)), static_cast<short>(HIWORD(screenPt))};
+  if (screenPt == -1) {  // from the keyboard: under the control's middle
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    pt = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  const bool readOnly = ReadOnly(hwnd), selection = SelMin(e) != SelMax(e);
+  const bool all = SelMin(e) == 0 && SelMax(e) == e.text.size();
+  auto state = [](bool on) { return MF_STRING | (on ? MF_ENABLED : MF_GRAYED); };
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, state(e.canUndo && !readOnly), WM_UNDO, L"Undo");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, state(selection && !readOnly), WM_CUT, L"Cut");
+  AppendMenuW(menu, state(selection), WM_COPY, L"Copy");
+  AppendMenuW(menu, state(!readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT)), WM_PASTE, L"Paste");
+  AppendMenuW(menu, state(selection && !readOnly), WM_CLEAR, L"Delete");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, state(!e.text.empty() && !all), EM_SETSEL, L"Select All");
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, hwnd, nullptr));
+  DestroyMenu(menu);
+  if (!command || !IsWindow(hwnd)) return;
+  if (command == EM_SETSEL) SendMessageW(hwnd, EM_SETSEL, 0, -1);
+  else SendMessageW(hwnd, command, 0, 0);
+}
+
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Edit* e = Of(hwnd);
   if (!e && msg != WM_NCCREATE) return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -438,6 +469,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       MoveCaret(hwnd, *e, to, true);
       return 0;
     }
+    case WM_CONTEXTMENU: ContextMenu(hwnd, *e, lParam); return 0;
     case WM_KEYDOWN: return KeyDown(hwnd, *e, wParam);
     case WM_CHAR: return Char(hwnd, *e, static_cast<wchar_t>(wParam));
     case WM_COPY: Copy(hwnd, *e); return 0;

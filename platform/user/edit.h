@@ -7,7 +7,10 @@
 // Shift extending, Ctrl by words) edit and move.  Ctrl+C/X/V/Z/A and
 // Ctrl+Insert, Shift+Insert, Shift+Delete are the clipboard operations,
 // undo and select-all; WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR and WM_UNDO do
-// the same for a caller (the context menu).  ES_NUMBER refuses what is not
+// the same for a caller.  A right click (WM_CONTEXTMENU, which the control
+// answers itself, as on Windows) opens the standard menu through
+// TrackPopupMenu: Undo, Cut, Copy, Paste, Delete, Select All, each enabled
+// as the state allows; the focus comes to the control first.  ES_NUMBER refuses what is not
 // a digit as typed (pasting is not checked, as on Windows); ES_READONLY
 // refuses every change by the user.  Without ES_AUTOHSCROLL the text never
 // grows beyond the visible width; with it the text scrolls to keep the

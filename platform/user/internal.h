@@ -195,6 +195,8 @@ void RegisterEditClass();
 void RegisterListBoxClass();
 void RegisterStaticClass();
 void RegisterScrollBarClass();
+// the common dialogs: what CommDlgExtendedError reports next
+void SetCommDlgError(DWORD error);
 // cursors
 LRESULT DefaultSetCursor(Window* w, WPARAM wParam, LPARAM lParam);
 RECT DefaultNcCalc(Window* w, RECT windowRect);  // the client rect for a window rect

@@ -6,6 +6,7 @@
 #include "platform/base/paths.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/button.h"
+#include "platform/user/dialog_face.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -17,17 +18,8 @@ std::wstring& TitleSetting() {
 }
 
 // clang-format off
-constexpr COLORREF kBody    = RGB(40, 40, 40);
-constexpr COLORREF kCaption = RGB(111, 41, 41);
-constexpr COLORREF kFrame   = RGB(143, 32, 32);
-constexpr COLORREF kText    = RGB(240, 240, 240);
-constexpr int kCaptionHeight = 26;
-constexpr int kMargin        = 14;
 constexpr int kIconSize      = 32;
 constexpr int kMaxTextWidth  = 420;
-constexpr int kButtonWidth   = 80;
-constexpr int kButtonHeight  = 26;
-constexpr int kButtonGap     = 8;
 constexpr int kMinWidth      = 220;
 // clang-format on
 
@@ -50,22 +42,6 @@ std::vector<ButtonSpec> ButtonsOf(UINT type) {
     case MB_YESNO: return {{IDYES, L"Yes"}, {IDNO, L"No"}};
     default: return {{IDOK, L"OK"}};
   }
-}
-
-// The dialog face at a readable size; CJK glyphs come from the fallbacks.
-HFONT BoxFont() {
-  static HFONT font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
-  return font;
-}
-
-SIZE MeasureText(const std::wstring& text, int maxWidth, UINT format) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, BoxFont());
-  RECT r{0, 0, maxWidth, 0};
-  DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
 // The icon: a disc of the kind's colour with its sign.
@@ -93,37 +69,30 @@ void DrawIcon(HDC dc, const RECT& r, UINT icon) {
 }
 
 void Layout(HWND dlg, Box& box) {
-  SIZE text = MeasureText(box.text, kMaxTextWidth, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  SIZE caption = MeasureText(box.caption, 10000, DT_SINGLELINE | DT_NOPREFIX);
+  SIZE text = MeasureFaceText(box.text, kMaxTextWidth, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SIZE caption = MeasureFaceText(box.caption, 10000, DT_SINGLELINE | DT_NOPREFIX);
   bool icon = (box.type & MB_ICONMASK) != 0;
   auto buttons = ButtonsOf(box.type);
-  int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-  int left = kMargin + (icon ? kIconSize + kMargin : 0);
+  int buttonsWidth = static_cast<int>(buttons.size()) * (kFaceButtonWidth + kFaceButtonGap) - kFaceButtonGap;
+  int left = kFaceMargin + (icon ? kIconSize + kFaceMargin : 0);
   int bodyHeight = std::max<int>(text.cy, icon ? kIconSize : 0);
-  int width = std::max({left + text.cx + kMargin, buttonsWidth + 2 * kMargin, caption.cx + 2 * kMargin, kMinWidth});
-  int height = kCaptionHeight + kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
-  int top = kCaptionHeight + kMargin;
-  box.iconRect = RECT{kMargin, top, kMargin + kIconSize, top + kIconSize};
+  int width =
+      std::max({left + text.cx + kFaceMargin, buttonsWidth + 2 * kFaceMargin, caption.cx + 2 * kFaceMargin, kMinWidth});
+  int height = kFaceCaptionHeight + kFaceMargin + bodyHeight + kFaceMargin + kFaceButtonHeight + kFaceMargin;
+  int top = kFaceCaptionHeight + kFaceMargin;
+  box.iconRect = RECT{kFaceMargin, top, kFaceMargin + kIconSize, top + kIconSize};
   int textTop = top + (bodyHeight - text.cy) / 2;
   box.textRect = RECT{left, textTop, left + text.cx, textTop + text.cy};
 
-  // Centred on the owner's top-level window, or the screen, inside the screen.
-  RECT area = vq::GetWorkArea();
-  RECT centre = area;
-  if (HWND owner = GetWindow(dlg, GW_OWNER); owner && IsWindowVisible(owner)) GetWindowRect(owner, &centre);
-  int x = (centre.left + centre.right - width) / 2, y = (centre.top + centre.bottom - height) / 2;
-  x = std::clamp<int>(x, area.left, std::max<int>(area.left, area.right - width));
-  y = std::clamp<int>(y, area.top, std::max<int>(area.top, area.bottom - height));
-  SetWindowPos(dlg, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceFaceDialog(dlg, width, height);
 
-  int bx = width - kMargin - buttonsWidth, by = height - kMargin - kButtonHeight;
+  int bx = width - kFaceMargin - buttonsWidth, by = height - kFaceMargin - kFaceButtonHeight;
   for (size_t i = 0; i < buttons.size(); ++i) {
     bool isDefault = static_cast<int>(i) == ((box.type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0);
-    HWND b = CreateWindowExW(0, L"Button", buttons[i].text,
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                             bx + static_cast<int>(i) * (kButtonWidth + kButtonGap), by, kButtonWidth, kButtonHeight,
-                             dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons[i].id)), nullptr, nullptr);
-    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(BoxFont()), FALSE);
+    int x = bx + static_cast<int>(i) * (kFaceButtonWidth + kFaceButtonGap);
+    HWND b =
+        AddFaceControl(dlg, L"Button", buttons[i].text, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                       RECT{x, by, x + kFaceButtonWidth, by + kFaceButtonHeight}, buttons[i].id);
     if (isDefault) {
       SendMessageW(dlg, DM_SETDEFID, static_cast<WPARAM>(buttons[i].id), 0);
       SetFocus(b);
@@ -134,25 +103,14 @@ void Layout(HWND dlg, Box& box) {
 void Paint(HWND dlg, const Box& box) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(dlg, &ps);
-  RECT c;
-  GetClientRect(dlg, &c);
-  HBRUSH body = CreateSolidBrush(kBody), cap = CreateSolidBrush(kCaption), frame = CreateSolidBrush(kFrame);
-  FillRect(dc, &c, body);
-  RECT strip{c.left, c.top, c.right, c.top + kCaptionHeight};
-  FillRect(dc, &strip, cap);
-  FrameRect(dc, &c, frame);
-  HGDIOBJ old = SelectObject(dc, BoxFont());
+  PaintFace(dlg, dc);
+  HGDIOBJ old = SelectObject(dc, FaceFont());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kText);
-  RECT title{kMargin, 0, c.right - kMargin, kCaptionHeight};
-  DrawTextW(dc, box.caption.c_str(), -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetTextColor(dc, kFaceText);
   RECT text = box.textRect;
   DrawTextW(dc, box.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, old);
   if (box.type & MB_ICONMASK) DrawIcon(dc, box.iconRect, box.type & MB_ICONMASK);
-  DeleteObject(body);
-  DeleteObject(cap);
-  DeleteObject(frame);
   EndPaint(dlg, &ps);
 }
 

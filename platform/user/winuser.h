@@ -1024,6 +1024,8 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG msg);
 HWND GetDlgItem(HWND dlg, int id);
 int GetDlgCtrlID(HWND hwnd);
 LRESULT SendDlgItemMessageW(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL SetDlgItemTextW(HWND dlg, int id, LPCWSTR text);
+UINT GetDlgItemTextW(HWND dlg, int id, LPWSTR text, int max);  // characters copied; "" when there is no such item
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous);
 BOOL MapDialogRect(HWND dlg, LPRECT rect);

@@ -183,4 +183,53 @@ TEST_F(ExMenu, HookSubclassesAgainOnTheSizingMessage) {
   menu.TrackPopupMenu(0, 300, 200, &owner_);
 }
 
+// A menu with Chinese texts and a submenu: every level framed, the texts
+// whole inside their items (a screenshot to look at).
+TEST_F(ExMenu, ChineseTextsFitTheirItems) {
+  CExMenu sub(nullptr);
+  sub.CreatePopupMenu();
+  sub.AppendItem(2101, L"录制宏", nullptr, -1, 0);
+  sub.AppendItem(2102, L"编辑宏", nullptr, -1, 0);
+  sub.m_nMenuWidth = 90;
+  CExMenu menu(nullptr);
+  menu.CreatePopupMenu();
+  menu.AppendItem(2001, L"左键", nullptr, -1, 0);
+  menu.AppendItem(2002, L"右键", nullptr, -1, 0);
+  menu.AppendItem(0, L"", nullptr, -1, 0);
+  menu.AppendItem(static_cast<UINT>(reinterpret_cast<UINT_PTR>(sub.m_hMenu)), L"宏", sub.m_hMenu, -1, 0);
+  menu.m_nMenuWidth = 90;
+  display()
+      .Then([&] {
+        ExpectRings(MenuWindows()[0]);
+        display().MoveTo(ScreenPoint(MenuWindows()[0], {30, 45 + 10}));
+      })
+      .ThenWhen([&] { return MenuWindows().size() == 2; },
+                [&] {
+                  ExpectRings(MenuWindows()[1]);  // the first level's corner is under it now
+                  SaveScreenshot("ex_menu_chinese");
+                  display().Key(VK_ESCAPE);
+                  display().Key(VK_ESCAPE);
+                });
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, 300, 200, &owner_);
+  EXPECT_TRUE(MenuWindows().empty());
+}
+
+// The hook is the thread's: an edit's standard context menu is framed too.
+TEST_F(ExMenu, AnEditsContextMenuGetsTheRings) {
+  HWND edit = CreateWindowExW(0, L"Edit", L"DPI", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 200, 24, owner_.m_hWnd,
+                              reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  bool framed = false;
+  display().Then([&] {
+    auto wins = MenuWindows();
+    ASSERT_EQ(wins.size(), 1u);
+    ExpectRings(wins[0]);
+    framed = CMenuWndHook::GetWndHook(wins[0]) != nullptr;
+    SaveScreenshot("edit_context_menu_framed");
+    display().Key(VK_ESCAPE);
+  });
+  Click(CentreOf(edit), 1);
+  EXPECT_TRUE(framed);
+  EXPECT_TRUE(MenuWindows().empty());
+}
+
 }  // namespace

@@ -142,6 +142,7 @@ bool KeyOfCharacter(wchar_t c, WORD* vk, bool* shift) {
       {L'/', VK_OEM_2, false},      {L'?', VK_OEM_2, true},      {L';', VK_OEM_1, false},
       {L':', VK_OEM_1, true},       {L'\'', VK_OEM_7, false},    {L'"', VK_OEM_7, true},
       {L'[', VK_OEM_4, false},      {L']', VK_OEM_6, false},     {L'\\', VK_OEM_5, false},
+      {L'~', VK_OEM_3, true},       {L'#', '3', true},
   };
   for (const auto& k : kKeys) {
     if (k.c == c) {
