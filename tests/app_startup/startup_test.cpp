@@ -14,7 +14,10 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "platform/display/headless.h"
+#include "platform/shell/tray.h"
 #include "platform/user/inspect.h"
+#include "sim/bus.h"
+#include "sim/mouse.h"
 
 extern char** environ;
 
@@ -132,37 +135,63 @@ TEST_F(Startup, AnotherCopyRunningEndsTheStartSilently) {
   CloseHandle(other);
 }
 
-TEST_F(Startup, StartShowsTheMainDialogAndEndsTheProcessInItsDestroyHandler) {
+// Written unbuffered: the process ends inside the destroy handler.
+void Say(const std::string& text) { [[maybe_unused]] ssize_t n = write(2, text.data(), text.size()); }
+
+// The program's own start, without a mouse: after the splash the dialog is
+// shown twice (by the dialog manager and by the modal loop), and each of
+// those two non-client paints hides it; no tray icon stays.  The mouse
+// arrives: its tray icon comes, the window waits for a double click on it.
+// The quit of the updater's start then ends the process in the destroy
+// handler, which has taken the tray icon away by then.
+TEST_F(Startup, WithoutTheMouseNothingShowsUntilTheTrayAndTheDestroyHandlerEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [] {
     vq::ScopedVirtualClock clock;
     vq::HeadlessDisplay& display = vq::Headless();
-    display.Then([] {
-      CWnd* main = theApp.m_pMainWnd;
-      HWND h = main ? main->m_hWnd : nullptr;
-      RECT r{};
-      GetWindowRect(h, &r);
-      wchar_t cls[16] = {};
-      GetClassNameW(h, cls, 16);
-      std::wstring folder = g_szProgramFolder;
-      bool ok = h && IsWindowVisible(h) && std::wstring(cls) == L"#32770" && r.right - r.left == 480 &&
-                r.bottom - r.top == 325 && theApp.m_hMutex && !folder.empty() && folder.back() == L'\\' &&
-                vq::MapPathUtf8(folder) == fs::read_symlink("/proc/self/exe").parent_path().string() + "/" &&
-                (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_APPWINDOW);
-      // The program icon on the window, big and small, and in the tray data.
-      HICON icon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-      ok = ok && icon && reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_BIG, 0)) == icon &&
-           reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_SMALL, 0)) == icon &&
-           static_cast<CMouseConfigurationDlg*>(main)->m_nidTray.hIcon == icon;
-      // Written unbuffered: the process ends inside the destroy handler.
-      std::string say = ok ? "main dialog shown\n" : "unexpected state, folder " + vq::WideToUtf8(folder) + "\n";
-      [[maybe_unused]] ssize_t n = write(2, say.data(), say.size());
-      PostQuitMessage(0);  // as the start of the updater does
-    });
+    vq::sim::Bus bus;
+    bus.AttachToHidLayer();
+    auto mouse = std::make_shared<vq::sim::Mouse>();
+    static HWND s_hMain = nullptr;
+    std::atexit(
+        [] { Say(vq::TrayIconExists(s_hMain, TRAY_ICON_ID) ? "tray icon left behind\n" : "tray icon removed\n"); });
+    auto main = [] { return static_cast<CMouseConfigurationDlg*>(theApp.m_pMainWnd); };
+    display
+        .ThenWhen([&] { return main() && main()->m_hWnd && g_nNcPaintHideCount == 0; },
+                  [&] {
+                    HWND h = main()->m_hWnd;
+                    s_hMain = h;
+                    wchar_t cls[16] = {};
+                    GetClassNameW(h, cls, 16);
+                    std::wstring folder = g_szProgramFolder;
+                    bool ok =
+                        !IsWindowVisible(h) && std::wstring(cls) == L"#32770" && theApp.m_hMutex && !folder.empty() &&
+                        folder.back() == L'\\' &&
+                        vq::MapPathUtf8(folder) == fs::read_symlink("/proc/self/exe").parent_path().string() + "/" &&
+                        !vq::TrayIconExists(h, TRAY_ICON_ID);
+                    // The program icon on the window, big and small, and in the tray data.
+                    HICON icon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+                    ok = ok && icon && reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_BIG, 0)) == icon &&
+                         reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_SMALL, 0)) == icon &&
+                         main()->m_nidTray.hIcon == icon;
+                    Say(ok ? "hidden without a mouse\n" : "unexpected state\n");
+                  })
+        .Then([&] { bus.Plug(mouse); })
+        .ThenWhen([&] { return vq::TrayIconExists(main()->m_hWnd, TRAY_ICON_ID); },
+                  [&] {
+                    Say(IsWindowVisible(main()->m_hWnd) ? "shown too early\n" : "tray icon on arrival\n");
+                    vq::ClickTrayIcon(main()->m_hWnd, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+                  })
+        .ThenWhen([&] { return IsWindowVisible(main()->m_hWnd) != FALSE; },
+                  [&] {
+                    Say("shown from the tray\n");
+                    PostQuitMessage(0);  // as the start of the updater does
+                  });
     theApp.InitInstance();
     std::_Exit(3);
   };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "main dialog shown");
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+              "hidden without a mouse\ntray icon on arrival\nshown from the tray\ntray icon removed");
 }
 
 }  // namespace

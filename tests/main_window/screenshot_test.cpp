@@ -1,0 +1,1 @@
+#include "tests/main_window/main_window_fixture.h"
