@@ -176,8 +176,9 @@ class MainWindowTest : public testing::Test {
     GetWindowRect(marker.m_hWnd, &rc);
     const int w = rc.right - rc.left;
     const int y = (rc.top + rc.bottom) / 2;
-    // The value for a point: its share of the width, rounded to a step.
-    const int x = rc.left + (step - marker.m_nMin) * (w - 1) / (marker.m_nMax - marker.m_nMin);
+    // The middle of the step's share of the width.
+    const int range = marker.m_nMax - marker.m_nMin;
+    const int x = rc.left + (step - marker.m_nMin) * w / range + w / (2 * range);
     Drag({rc.left + 1, y}, {x, y});
     Pump();
   }
