@@ -96,6 +96,27 @@ const ButtonSpec kButtons[] = {
 };
 // clang-format on
 
+// The caption font's height for a skinned button: 13 pixels, or less for
+// a caption that would not fit at 13 (the German texts of the narrow
+// command buttons), down to 9.  The button draws its caption 4 pixels in
+// from the left and 5 from the right, a left one `nOffset` further in.
+int FittedCaptionHeight(const CString& strText, const wchar_t* face, int nWidth, int nOffset) {
+  const int nRoom = nWidth - 9 - nOffset;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  int nHeight = 13;
+  for (; nHeight > 9; --nHeight) {
+    CFont font;
+    font.CreateFont(nHeight, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_MODERN, face);
+    CFont* pOld = dc.SelectObject(&font);
+    const int nText = dc.GetTextExtent(strText).cx;
+    dc.SelectObject(pOld);
+    if (nText <= nRoom) break;
+  }
+  return nHeight;
+}
+
 // The row of assignment button k on its page: page 0 holds k 0, 1, 2, 4,
 // 3, 5, 6 in rows 0..6, page 1 k 11, 10, 9, 8, 7 in rows 0..4.
 constexpr int kRowOfButton[12] = {0, 1, 2, 4, 3, 5, 6, 4, 3, 2, 1, 0};
@@ -211,7 +232,7 @@ void CMouseConfigurationDlg::CreateSkinControls() {
                    bitmaps.Get(spec.pressed), bitmaps.Get(spec.disabled));
     if (spec.nCaption >= 0) {
       btn.m_strText = g_UiTextTable[static_cast<UiTextSlot>(spec.nCaption)];
-      btn.m_nFontHeight = 13;
+      btn.m_nFontHeight = FittedCaptionHeight(btn.m_strText, fontName, rect.right - rect.left, spec.nTextOffsetX);
       btn.m_strFontName = fontName;
       btn.m_nAlign = spec.nAlign;
       btn.m_nTextOffsetX = spec.nTextOffsetX;
