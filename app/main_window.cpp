@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -104,16 +105,20 @@ int FittedCaptionHeight(const CString& strText, const wchar_t* face, int nWidth,
   const int nRoom = nWidth - 9 - nOffset;
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
-  int nHeight = 13;
-  for (; nHeight > 9; --nHeight) {
+  auto widthAt = [&](int nHeight) {
     CFont font;
     font.CreateFont(nHeight, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_MODERN, face);
     CFont* pOld = dc.SelectObject(&font);
     const int nText = dc.GetTextExtent(strText).cx;
     dc.SelectObject(pOld);
-    if (nText <= nRoom) break;
-  }
+    return nText;
+  };
+  const int nFull = widthAt(13);
+  if (nFull <= nRoom) return 13;
+  // The width grows with the height: the first guess, then down to fit.
+  int nHeight = std::clamp(13 * nRoom / std::max(nFull, 1), 9, 12);
+  while (nHeight > 9 && widthAt(nHeight) > nRoom) --nHeight;
   return nHeight;
 }
 
