@@ -8,11 +8,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "device/hid_device.h"
+#include "platform/base/paths.h"
+#include "platform/base/unicode.h"
 #include "platform/display/headless.h"
 #include "platform/shell/tray.h"
 #include "platform/user/inspect.h"
@@ -153,8 +157,11 @@ TEST_F(Startup, WithoutTheMouseNothingShowsUntilTheTrayAndTheDestroyHandlerEndsT
     bus.AttachToHidLayer();
     auto mouse = std::make_shared<vq::sim::Mouse>();
     static HWND s_hMain = nullptr;
-    std::atexit(
-        [] { Say(vq::TrayIconExists(s_hMain, TRAY_ICON_ID) ? "tray icon left behind\n" : "tray icon removed\n"); });
+    static HANDLE s_hCommand = INVALID_HANDLE_VALUE;
+    std::atexit([] {
+      Say(vq::TrayIconExists(s_hMain, TRAY_ICON_ID) ? "tray icon left behind\n" : "tray icon removed\n");
+      Say(s_hCommand != INVALID_HANDLE_VALUE && !CloseHandle(s_hCommand) ? "device closed\n" : "device left open\n");
+    });
     auto main = [] { return static_cast<CMouseConfigurationDlg*>(theApp.m_pMainWnd); };
     display
         .ThenWhen([&] { return main() && main()->m_hWnd && g_nNcPaintHideCount == 0; },
@@ -185,13 +192,66 @@ TEST_F(Startup, WithoutTheMouseNothingShowsUntilTheTrayAndTheDestroyHandlerEndsT
         .ThenWhen([&] { return IsWindowVisible(main()->m_hWnd) != FALSE; },
                   [&] {
                     Say("shown from the tray\n");
+                    s_hCommand = g_hCommandDevice;
                     PostQuitMessage(0);  // as the start of the updater does
                   });
     theApp.InitInstance();
     std::_Exit(3);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0),
-              "hidden without a mouse\ntray icon on arrival\nshown from the tray\ntray icon removed");
+              "hidden without a mouse\ntray icon on arrival\nshown from the tray\ntray icon removed\ndevice closed");
+}
+
+// The help menu's "Update": Update\Update.exe below the program folder is
+// started, and VQ318 ends at once without waiting for it.
+TEST_F(Startup, StartingTheUpdaterEndsVQ318) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string program = ProgramPath();
+  if (program.empty()) GTEST_SKIP() << "run through ctest: it names the program folder";
+  // The death test's child runs this body again: it takes the parent's
+  // folder, so that the parent sees what the updater left there.
+  if (!std::getenv("VQ318_UPDATER_TEST_FOLDER"))
+    setenv("VQ318_UPDATER_TEST_FOLDER", (runtime_ + "/program").c_str(), 1);
+  const std::string folder = std::getenv("VQ318_UPDATER_TEST_FOLDER");
+  std::error_code ec;
+  fs::remove_all(folder + "/Skins", ec);
+  fs::create_directories(folder + "/Update");
+  fs::create_directory_symlink(fs::path(program).parent_path() / "Skins", folder + "/Skins");
+  const std::string marker = folder + "/updater-started";
+  {
+    std::ofstream out(folder + "/Update/Update.exe");
+    out << "#!/bin/sh\ntouch " << marker << "\n";
+  }
+  fs::permissions(folder + "/Update/Update.exe", fs::perms::owner_all);
+  auto run = [&] {
+    vq::ScopedVirtualClock clock;
+    vq::HeadlessDisplay& display = vq::Headless();
+    vq::sim::Bus bus;
+    bus.AttachToHidLayer();
+    bus.Plug(std::make_shared<vq::sim::Mouse>());
+    vq::SetModuleFileNameForTesting(vq::Utf8ToWide(folder + "/VQ318.exe"));
+    auto main = [] { return static_cast<CMouseConfigurationDlg*>(theApp.m_pMainWnd); };
+    POINT help{};
+    display
+        .ThenWhen([&] { return main() && main()->m_hWnd && IsWindowVisible(main()->m_hWnd); },
+                  [&] {
+                    RECT rc;
+                    GetWindowRect(main()->m_btnHelp.m_hWnd, &rc);
+                    help = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                    display.Click(help);
+                  })
+        // The menu at the pointer: its second item.
+        .Then([&] {
+          display.Click({help.x + 20, help.y + 28});
+        });
+    theApp.InitInstance();
+    std::_Exit(3);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(marker)) << "Update.exe was started";
+  unsetenv("VQ318_UPDATER_TEST_FOLDER");
+  fs::remove_all(folder, ec);
 }
 
 }  // namespace
