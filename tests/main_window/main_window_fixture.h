@@ -1,7 +1,8 @@
 // VQ318's main window on the headless display, made as the program makes
 // it (its template and its initialisation, splash included), with the
-// simulated mouse on an in-process bus, the virtual clock, pointer
-// settings in test files and a program folder of its own: the generated
+// simulated mouse on an in-process bus and the virtual clock (the device
+// events' fixture), pointer settings in test files and a program folder
+// of its own: the generated
 // skins (a link to the build's Skins), two profiles "A" (0, current) and
 // "B" (1), each with its record and its strings file, and the factory
 // pair.  Profile A's record is the factory record of profile index 0 with
@@ -34,52 +35,30 @@
 #include "profile/profile_settings.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
+#include "tests/device_events/events_fixture.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/window_kit.h"
 #include "texts/ui_text_table.h"
 
 namespace vq::test {
 
-// The main window with its protected parts reachable by the test's checks.
-class TestMainWindow : public CMouseConfigurationDlg {
- public:
-  using CMouseConfigurationDlg::InitDeviceLink;
-};
-
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public EventsTest {
  protected:
   void SetUp() override {
-    vq::ResetTray();
-    vq::ResetDeviceLinkForTesting();
-    vq::ResetMainWindowForTesting();
-    vq::ResetProfileForTesting();
+    EventsTest::SetUp();
     vq::ResetTextsForTesting();
-    bus_.AttachToHidLayer();
-    vq::SetModuleFileNameForTesting(folder_.WFile("VQ318.exe"));
     vq::shell::SetPointerSettingsFilesForTesting(folder_.File("config/pointer.ini"),
                                                  folder_.File("session/pointer.ini"));
     const char* dist = std::getenv("VQ318_TEST_DIST");
     ASSERT_NE(dist, nullptr) << "run through ctest: it names the program folder";
     std::filesystem::create_directory_symlink(std::string(dist) + "/Skins", folder_.File("Skins"));
     WriteProgramFolder("EN");
-    vq::RegisterProgramDialogTemplates();
   }
 
   void TearDown() override {
-    vq::EndEventReaderThread();
-    if (dlg_ && dlg_->m_hDevNotify) UnregisterDeviceNotification(dlg_->m_hDevNotify);
-    CloseMainWindow();
-    while (HWND h = GetTopWindow(nullptr)) DestroyWindow(h);
-    Pump();
-    vq::ResetTray();
-    bus_.DetachFromHidLayer();
-    vq::ResetMainWindowForTesting();
-    vq::ResetDeviceLinkForTesting();
-    vq::ResetProfileForTesting();
-    vq::ResetTextsForTesting();
+    EventsTest::TearDown();
     HeadlessFileDialogs().Reset();
     vq::shell::SetPointerSettingsFilesForTesting("", "");
-    vq::SetModuleFileNameForTesting(L"");
   }
 
   // The program folder's profiles, strings in the language `lan`.
@@ -122,9 +101,7 @@ class MainWindowTest : public testing::Test {
 
   // The main window made as the program makes it, after its splash.
   void Start() {
-    dlg_ = std::make_unique<TestMainWindow>();
-    ASSERT_TRUE(dlg_->Create(IDD_MOUSECONFIGURATION_DIALOG));
-    hMain_ = dlg_->m_hWnd;
+    ASSERT_TRUE(EventsTest::Start());
     Pump();
   }
   void PlugMouse() {
@@ -134,31 +111,6 @@ class MainWindowTest : public testing::Test {
   void UnplugMouse() {
     bus_.Unplug(mouse_);
     NoticesDelivered();
-  }
-
-  // The window goes without its destroy handler, which ends the process.
-  void CloseMainWindow() {
-    if (!dlg_) return;
-    HWND h = dlg_->Detach();
-    if (h) {
-      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-      DestroyWindow(h);
-    }
-    dlg_.reset();
-    hMain_ = nullptr;
-  }
-
-  // Every change notice so far has been handled (they come by cross-thread
-  // sends, so the UI thread keeps answering while it waits).
-  static void NoticesDelivered() {
-    std::atomic<bool> flushed{false};
-    std::thread waiter([&] {
-      vq::hid::FlushInterfaceChanges();
-      flushed = true;
-    });
-    PumpUntil([&] { return flushed.load(); });
-    waiter.join();
-    Pump();
   }
 
   // ---- the user's input ----
@@ -201,13 +153,6 @@ class MainWindowTest : public testing::Test {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
   }
   std::string ConfigFile(int n) const { return folder_.File("config" + std::to_string(n) + ".bin"); }
-
-  HeadlessScreen screen_{5000};
-  TempFolder folder_;
-  vq::sim::Bus bus_;
-  std::shared_ptr<vq::sim::Mouse> mouse_ = std::make_shared<vq::sim::Mouse>();
-  std::unique_ptr<TestMainWindow> dlg_;
-  HWND hMain_ = nullptr;
 };
 
 }  // namespace vq::test
