@@ -2,6 +2,7 @@
 // window handles, all having id 0), the help menu, a moved sensitivity
 // slider and the profile list's requests.  Apply and Reset are the only
 // commands that write to the mouse.
+#include <algorithm>
 #include <cstring>
 
 #include "app/application.h"
@@ -140,7 +141,16 @@ void CMouseConfigurationDlg::OnHelpMenu() {
   menu.AppendItem(ID_MENU_WEBSITE, g_UiTextTable[UI_TEXT_WEB_ADDRESS], nullptr, -1, 0);
   menu.AppendItem(ID_MENU_UPDATE, g_UiTextTable[UI_TEXT_MENU_UPDATE], nullptr, -1, 0);
   menu.AppendItem(ID_MENU_VERSION, L"Version:1.3", nullptr, -1, 0);
+  // 120 pixels, or wider when an item's text needs it (the web address is
+  // a setting of any length).
   menu.m_nMenuWidth = 120;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* pOldFont = dc.SelectObject(&m_font);
+  for (const wchar_t* text : {static_cast<LPCWSTR>(g_UiTextTable[UI_TEXT_WEB_ADDRESS]),
+                              static_cast<LPCWSTR>(g_UiTextTable[UI_TEXT_MENU_UPDATE]), L"Version:1.3"})
+    menu.m_nMenuWidth = std::max(menu.m_nMenuWidth, static_cast<int>(dc.GetTextExtent(text).cx) + 12);
+  dc.SelectObject(pOldFont);
   menu.TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
   menu.DestroyMenu();
 }

@@ -188,6 +188,15 @@ TEST_F(Commands, MinimiseHelpMenuAndSwallowedKeys) {
   const POINT pointer = CentreOf(dlg_->m_btnHelp.m_hWnd);
   screen_.display().Then([&] {
     SaveScreenshot("help-menu");
+    // The menu is wide enough for the web address.
+    HWND hMenu = FindWindowW(L"#32768", nullptr);
+    RECT rc{};
+    GetWindowRect(hMenu, &rc);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* pOld = dc.SelectObject(&dlg_->m_font);
+    EXPECT_GE(rc.right - rc.left, dc.GetTextExtent(g_UiTextTable[UI_TEXT_WEB_ADDRESS]).cx + 2);
+    dc.SelectObject(pOld);
     screen_.display().Click({pointer.x + 20, pointer.y + 8});
   });
   ClickButton(dlg_->m_btnHelp);
