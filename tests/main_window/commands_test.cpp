@@ -66,9 +66,31 @@ TEST_F(Commands, ApplyAfterASliderMoveWritesExactlyTheProfileAndSavesIt) {
   g_Profile.m_byDoubleClickSpeed = 6;
   const ProfileSettings edited = g_Profile;
 
+  // What the pointer and the Apply button show while the mouse takes the
+  // write's first report.
+  struct Watch : vq::sim::MouseExtension {
+    vq::HeadlessDisplay* display = nullptr;
+    HWND apply = nullptr;
+    int reports = 0;
+    bool waitCursor = false, applyDisabled = false;
+    bool OnSetFeature(vq::sim::Mouse&, const BYTE*, std::size_t, std::string*) override {
+      if (reports++ == 0) {
+        waitCursor = display->Cursor() == vq::PointerShape::kWait;
+        applyDisabled = !IsWindowEnabled(apply);
+      }
+      return false;
+    }
+    bool OnGetFeature(vq::sim::Mouse&, BYTE*, std::size_t, std::string*) override { return false; }
+  };
+  auto watch = std::make_shared<Watch>();
+  watch->display = &screen_.display();
+  watch->apply = dlg_->m_btnApply.m_hWnd;
+  mouse_->AddExtension(watch);
   mouse_->ClearTranscript();
   const std::uint64_t t0 = screen_.clock().NowMs();
   ClickButton(dlg_->m_btnApply);
+  EXPECT_TRUE(watch->waitCursor) << "the wait cursor during the write";
+  EXPECT_TRUE(watch->applyDisabled);
   const std::vector<std::string> written = Reports(mouse_->Transcript(), t0 + 0);
 
   // The mouse holds the new sensitivity, step x 20, and no report was wrong.
