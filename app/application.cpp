@@ -84,3 +84,9 @@ void GetProgramFolder() {
   std::wcsncpy(g_szProgramFolder, folder, MAX_PATH - 1);
   g_szProgramFolder[MAX_PATH - 1] = 0;
 }
+
+CString vq::ProgramFolderPath(LPCWSTR relative) {
+  CString strPath = g_szProgramFolder;
+  strPath += relative;
+  return strPath;
+}

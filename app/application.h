@@ -22,3 +22,9 @@ extern CMouseConfigurationApp theApp;
 // The drive and directory of the program file, ending with a separator.
 extern WCHAR g_szProgramFolder[MAX_PATH];
 void GetProgramFolder();
+
+namespace vq {
+// g_szProgramFolder followed by a relative path, spelled as the skinned
+// windows spell their image paths.
+CString ProgramFolderPath(LPCWSTR relative);
+}  // namespace vq

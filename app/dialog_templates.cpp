@@ -19,6 +19,10 @@ void vq::RegisterProgramDialogTemplates() {
     main.faceName = L"MS Shell Dlg";
     main.pointSize = 8;
     vq::RegisterDialogTemplate(IDD_MOUSECONFIGURATION_DIALOG, main);
+    // The splash: an empty popup, not visible until its modal loop shows it.
+    DialogTemplate splash;
+    splash.style = WS_POPUP | WS_SYSMENU;
+    vq::RegisterDialogTemplate(IDD_SPLASH, splash);
     // The child dialogs the main window is built from.
     RegisterChildDialogTemplates();
   });

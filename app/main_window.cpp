@@ -1,14 +1,20 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "app/application.h"
+#include "app/splash.h"
 #include "device/hid_device.h"
 #include "platform/ini/ini.h"
+#include "platform/shell/spi.h"
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
+#include "texts/command_names.h"
 #include "texts/ui_text_table.h"
 
 namespace {
@@ -23,17 +29,131 @@ UINT IniCodePageOfLanguage(const CString& strLanguage) {
   }
 }
 
+bool IsChineseLanguage() {
+  const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
+  return nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT;
+}
+
+// The skin images the buttons are cut from, each file loaded once for all
+// the buttons that use it.  A missing file gives an empty bitmap, and so
+// an empty button.
+class SkinBitmaps {
+ public:
+  CBitmap* Get(const wchar_t* relative) {
+    auto [it, added] = bitmaps_.try_emplace(relative);
+    if (added) {
+      CImage image;
+      if (image.Load(vq::ProgramFolderPath(relative)) == S_OK) it->second.Attach(image.Detach());
+    }
+    return &it->second;
+  }
+
+ private:
+  std::map<std::wstring, CBitmap> bitmaps_;
+};
+
+// One skinned button of the main window.
+struct ButtonSpec {
+  CBitmapBtn CMouseConfigurationDlg::*pButton;
+  RECT rect;
+  const wchar_t* normal;
+  const wchar_t* hover;
+  const wchar_t* pressed;
+  const wchar_t* disabled;
+  int nCropWidth, nCropHeight;
+  int nCaption;  // text slot, or -1 for none
+  int nAlign;    // 0 centred, 1 left
+  int nTextOffsetX;
+};
+
+constexpr const wchar_t* kCancelNormal = L"\\skins\\button-cancel-normal.png";
+constexpr const wchar_t* kCancelOver = L"\\skins\\button-cancel-over.png";
+constexpr const wchar_t* kCancelLeave = L"\\skins\\button-cancel-leave.png";
+constexpr const wchar_t* kMouseNormal = L"\\skins\\button-mouse-normal.png";
+constexpr const wchar_t* kMouseOver = L"\\skins\\button-mouse-over.png";
+constexpr const wchar_t* kMouseLeave = L"\\skins\\button-mouse-leave.png";
+constexpr const wchar_t* kItemBk = L"\\skins\\ItemBK.png";
+constexpr const wchar_t* kMacroBk = L"\\skins\\MacroManagementBK.png";
+
+// clang-format off
+const ButtonSpec kButtons[] = {
+    {&CMouseConfigurationDlg::m_btnReset,    {798, 604, 855, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_RESET, 0, 0},
+    {&CMouseConfigurationDlg::m_btnCancel,   {860, 604, 917, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_CANCEL, 0, 0},
+    {&CMouseConfigurationDlg::m_btnApply,    {923, 604, 980, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_APPLY, 0, 0},
+    {&CMouseConfigurationDlg::m_btnClose,    {979, 5, 994, 20}, L"\\skins\\button-close-normal.png", L"\\skins\\button-close-over.png",
+     L"\\skins\\button-close-normal.png", L"\\skins\\button-close-normal.png", 15, 15, -1, 0, 0},
+    {&CMouseConfigurationDlg::m_btnMinimize, {958, 5, 973, 20}, L"\\skins\\button-min-normal.png", L"\\skins\\button-min-over.png",
+     L"\\skins\\button-min-normal.png", L"\\skins\\button-min-normal.png", 15, 15, -1, 0, 0},
+    {&CMouseConfigurationDlg::m_btnHelp,     {937, 5, 952, 20}, L"\\skins\\button-help-normal.png", L"\\skins\\button-help-over.png",
+     L"\\skins\\button-help-normal.png", L"\\skins\\button-help-normal.png", 15, 15, -1, 0, 0},
+    {&CMouseConfigurationDlg::m_btnConfig,   {18, 604, 90, 634}, L"\\skins\\button-config-normal.png", L"\\skins\\button-config-over.png",
+     L"\\skins\\button-config-normal.png", L"\\skins\\button-config-normal.png", 72, 30, UI_TEXT_BTN_CONFIG, 1, 20},
+    {&CMouseConfigurationDlg::m_btnViewFront, {437, 527, 499, 556}, kMouseNormal, kMouseOver, kMouseLeave, kMouseNormal, 62, 29, UI_TEXT_BTN_TOP_VIEW, 0, 0},
+    {&CMouseConfigurationDlg::m_btnViewSide,  {503, 527, 565, 556}, kMouseNormal, kMouseOver, kMouseLeave, kMouseNormal, 62, 29, UI_TEXT_BTN_SIDE_VIEW, 0, 0},
+    {&CMouseConfigurationDlg::m_btnHdrAssign, {20, 107, 262, 127}, kItemBk, kItemBk, kItemBk, kItemBk, 242, 20, UI_TEXT_HDR_BUTTON_ASSIGNMENT, 1, 0},
+    {&CMouseConfigurationDlg::m_btnHdrMacro,  {20, 132, 262, 152}, kMacroBk, kMacroBk, kMacroBk, kMacroBk, 242, 20, UI_TEXT_HDR_MACRO_MANAGER, 1, 0},
+    {&CMouseConfigurationDlg::m_btnHdrGun,    {20, 132, 262, 152}, kItemBk, kItemBk, kItemBk, kItemBk, 242, 20, UI_TEXT_HDR_GUN_MANAGER, 1, 0},
+    {&CMouseConfigurationDlg::m_btnHdrAxis,   {20, 182, 262, 202}, kItemBk, kItemBk, kItemBk, kItemBk, 242, 20, UI_TEXT_HDR_AXIS_SENSITIVITY, 1, 0},
+};
+// clang-format on
+
+// The caption font's height for a skinned button: 13 pixels, or less for
+// a caption that would not fit at 13 (the German texts of the narrow
+// command buttons), down to 9.  The button draws its caption 4 pixels in
+// from the left and 5 from the right, a left one `nOffset` further in.
+int FittedCaptionHeight(const CString& strText, const wchar_t* face, int nWidth, int nOffset) {
+  const int nRoom = nWidth - 9 - nOffset;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  auto widthAt = [&](int nHeight) {
+    CFont font;
+    font.CreateFont(nHeight, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_MODERN, face);
+    CFont* pOld = dc.SelectObject(&font);
+    const int nText = dc.GetTextExtent(strText).cx;
+    dc.SelectObject(pOld);
+    return nText;
+  };
+  const int nFull = widthAt(13);
+  if (nFull <= nRoom) return 13;
+  // The width grows with the height: the first guess, then down to fit.
+  int nHeight = std::clamp(13 * nRoom / std::max(nFull, 1), 9, 12);
+  while (nHeight > 9 && widthAt(nHeight) > nRoom) --nHeight;
+  return nHeight;
+}
+
+// The row of assignment button k on its page: page 0 holds k 0, 1, 2, 4,
+// 3, 5, 6 in rows 0..6, page 1 k 11, 10, 9, 8, 7 in rows 0..4.
+constexpr int kRowOfButton[12] = {0, 1, 2, 4, 3, 5, 6, 4, 3, 2, 1, 0};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMouseConfigurationDlg, CDialog)
 ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_NCPAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_QUERYDRAGICON()
+ON_WM_HELPINFO()
 ON_WM_DESTROY()
 ON_WM_DEVICECHANGE()
-ON_WM_QUERYDRAGICON()
+ON_MESSAGE(WM_TRAY_NOTIFY, &CMouseConfigurationDlg::OnTrayNotify)
+ON_MESSAGE(WM_MARKER_CHANGED, &CMouseConfigurationDlg::OnMarkerChanged)
+ON_MESSAGE(WM_PROFILE_ACTION, &CMouseConfigurationDlg::OnProfileAction)
+ON_COMMAND(ID_MENU_WEBSITE, &CMouseConfigurationDlg::OnVisitWebSite)
+ON_COMMAND(ID_MENU_UPDATE, &CMouseConfigurationDlg::OnFirmwareUpdate)
+ON_COMMAND_RANGE(ID_ASSIGN_FIRST, ID_ASSIGN_LAST, &CMouseConfigurationDlg::OnAssignCommand)
 END_MESSAGE_MAP()
 
 CMouseConfigurationDlg::CMouseConfigurationDlg(CWnd* pParent) : CDialog(IDD, pParent) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+  g_bConnected = FALSE;
+  m_nMenuButton = -1;
+}
+
+CMouseConfigurationDlg::~CMouseConfigurationDlg() {
+  if (m_hBkBitmap) ::DeleteObject(m_hBkBitmap);
 }
 
 BOOL CMouseConfigurationDlg::OnInitDialog() {
@@ -41,26 +161,134 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
-  // The title, the same in every language; CloseOpenDialogs finds the
-  // window by it.
+  // 2. The splash, three seconds.
+  {
+    CDlgSplash dlgSplash;
+    dlgSplash.DoModal();
+  }
+  // The double-click time the user last saved, for this program's windows.
+  vq::shell::CurrentPointerSettings();
+  // 3. The slot tables, as they stay when no profile file is read.
+  InitProfileSlotTables();
+  // 4. The title, the same in every language; CloseOpenDialogs finds the
+  //    window by it.
   SetWindowTextW(vq::kMainWindowTitle);
-  // g_hMainWnd, the search with the start-up queries, the read event, the
-  // reader thread and the registration for HID interface notifications.
+  // 4..7. g_hMainWnd, the search with the start-up queries, the read event,
+  //    the reader thread and the registration for HID interface notifications.
   if (!InitDeviceLink()) return FALSE;
-  // The current profile, and the copy that Cancel goes back to.
+  // 8. The current profile, and the copy that Cancel goes back to.
   LoadCurrentProfile();
-  std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
-  // The language, from the current strings file, once per run.
+  TakeProfileBackup();
+  // 9. The language, from the current strings file, once per run.
   WCHAR szLanguage[1024];
   GetPrivateProfileStringW(L"Skins", L"Lan", nullptr, szLanguage, 1024, g_strCurStrIni);
   AppState().m_strLanguage = szLanguage;
   g_UiTextTable.LoadUiTextTable(AppState().m_strLanguage);
   vq::SetIniLegacyCodePage(IniCodePageOfLanguage(AppState().m_strLanguage));
+  // 10. Captions, gun names and the strings file's other values.
+  LoadStrIni();
+  // 11. The skin, the controls, both sections folded, nothing selected.
+  LoadSkinAndFonts();
+  CreateSkinControls();
+  CollapsePanels();
+  ClearButtonSelection();
+  // 12. The front view.
+  m_btnViewFront.SetCheck(1);
+  m_btnViewSide.SetCheck(0);
+  SwitchMouseView(0);
+  g_nMouseView = MOUSE_VIEW_FRONT;
+  // 13. The tray icon, removed again at once when there is no mouse.
   InitTrayIcon();
+  // 14. The DPI function names of the assignment menu.
+  TakeDpiFunctionNamesFromTexts();
+  // 15.
+  SwitchMouseView(0);
   return TRUE;
 }
 
+void CMouseConfigurationDlg::LoadSkinAndFonts() {
+  // 1. The surface and the window's size.
+  CImage image;
+  image.Load(vq::ProgramFolderPath(L"/skins/main.png"));
+  m_nWndWidth = image.GetWidth();
+  m_nWndHeight = image.GetHeight();
+  SetWindowPos(nullptr, 0, 0, m_nWndWidth, m_nWndHeight, SWP_NOMOVE | SWP_NOZORDER);
+  if (m_hBkBitmap) ::DeleteObject(m_hBkBitmap);
+  m_hBkBitmap = image.IsNull() ? nullptr : image.Detach();
+  // 2. The text font.
+  const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
+  const BYTE byCharSet = nLanguage == UI_LANG_CHT ? ANSI_CHARSET : DEFAULT_CHARSET;
+  const wchar_t* face = IsChineseLanguage() ? L"黑体" : L"Arial";
+  m_font.DeleteObject();
+  m_font.CreateFont(13, 0, 0, 0, 400, FALSE, FALSE, FALSE, byCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, FF_SWISS, face);
+  // 3. The height the unfolded Button Assignment section takes.
+  CImage panel;
+  panel.Load(vq::ProgramFolderPath(L"/skins/ButtonAssignment/BK_ButtonAssignment.png"));
+  g_nAssignPanelHeight = panel.GetHeight();
+}
+
+void CMouseConfigurationDlg::CreateSkinControls() {
+  SkinBitmaps bitmaps;
+  const wchar_t* fontName = IsChineseLanguage() ? L"黑体" : L"Arial";
+  auto make = [&](CBitmapBtn& btn, const RECT& rect, DWORD dwVisible, const ButtonSpec& spec) {
+    btn.Create(L"", WS_CHILD | dwVisible | BS_OWNERDRAW, rect, this, 0);
+    btn.SetBitmaps(CRect(0, 0, spec.nCropWidth, spec.nCropHeight), bitmaps.Get(spec.normal), bitmaps.Get(spec.hover),
+                   bitmaps.Get(spec.pressed), bitmaps.Get(spec.disabled));
+    if (spec.nCaption >= 0) {
+      btn.m_strText = g_UiTextTable[static_cast<UiTextSlot>(spec.nCaption)];
+      btn.m_nFontHeight = FittedCaptionHeight(btn.m_strText, fontName, rect.right - rect.left, spec.nTextOffsetX);
+      btn.m_strFontName = fontName;
+      btn.m_nAlign = spec.nAlign;
+      btn.m_nTextOffsetX = spec.nTextOffsetX;
+    }
+  };
+  for (const ButtonSpec& spec : kButtons) make(this->*spec.pButton, spec.rect, WS_VISIBLE, spec);
+
+  // The twelve assignment buttons, hidden, each in its row.
+  const ButtonSpec dropdown{nullptr,
+                            {},
+                            L"\\skins\\ButtonAssignment\\DropdownBox-normal.png",
+                            L"\\skins\\ButtonAssignment\\DropdownBox-over.png",
+                            L"\\skins\\ButtonAssignment\\DropdownBox-over.png",
+                            L"\\skins\\ButtonAssignment\\DropdownBox-normal.png",
+                            130,
+                            16,
+                            -1,
+                            1,
+                            0};
+  for (int k = 0; k < 12; ++k) {
+    make(m_btnAssign[k], g_rcAssignRow[kRowOfButton[k]], 0, dropdown);
+    m_btnAssign[k].m_nFontHeight = 13;
+    m_btnAssign[k].m_strFontName = fontName;
+    m_btnAssign[k].m_nAlign = 1;
+  }
+
+  // The sensitivity sliders; CollapsePanels gives them their places.
+  CBitmap* pBack = bitmaps.Get(L"\\skins\\StageSlider\\1.png");
+  CBitmap* pFill = bitmaps.Get(L"\\skins\\StageSlider\\10.png");
+  for (auto [pMarker, rect, nID] : {std::tuple{&m_markerX, g_rcSensSliderX, IDC_SENSITIVITY_X},
+                                    std::tuple{&m_markerY, g_rcSensSliderY, IDC_SENSITIVITY_Y}}) {
+    pMarker->Create(rect, this, nID);
+    pMarker->SetBitmaps(CRect(0, 0, 206, 14), pBack, pFill);
+    pMarker->m_nMin = 1;
+    pMarker->m_nMax = 11;
+  }
+
+  // The setting accordion at (735,32), 260 x 561.
+  CreateAccordion();
+}
+
+void CMouseConfigurationDlg::TakeProfileBackup() {
+  std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
+  g_nBackupProfile = AppState().m_nCurProfile;
+}
+
 HCURSOR CMouseConfigurationDlg::OnQueryDragIcon() { return m_hIcon; }
+
+BOOL CMouseConfigurationDlg::OnHelpInfo(HELPINFO*) { return TRUE; }
+
+BOOL CMouseConfigurationDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
 int CMouseConfigurationDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
@@ -75,8 +303,8 @@ void CMouseConfigurationDlg::OnDestroy() {
   if (g_hCommandDevice != INVALID_HANDLE_VALUE) CloseHandle(g_hCommandDevice);
   HANDLE event = g_hEventDevice.load();
   if (event != INVALID_HANDLE_VALUE) CloseHandle(event);
-  // 3. The tray icon is removed here (NIM_DELETE with m_nidTray) once the
-  //    main window has one.
+  // 3. The tray icon, before the process ends.
+  Shell_NotifyIconW(NIM_DELETE, &m_nidTray);
   // 4. The process ends with exit code 0; only the static destructors run.
   std::exit(0);
 }

@@ -1,19 +1,36 @@
 // The main window of VQ318, CMouseConfigurationDlg: the borderless skinned
-// dialog that is the program's only top-level window.
+// dialog that is the program's only top-level window.  The mouse picture
+// in the middle, the left column (twelve assignment buttons, the Macro
+// Manager and Gun Manager headers, the two sensitivity sliders), the
+// setting accordion on the right, Apply, Cancel, Reset and Config along the
+// bottom and the help, minimise and close boxes at the top right.
 //
 // One class, one source file per concern:
 //   main_window.cpp             construction, message map, OnInitDialog in
-//                               its order, creation and destruction
+//                               its order, the skin and the controls, the
+//                               destroy handler that ends the process
+//   main_window_layout.cpp      folding of the two left sections, the two
+//                               pages of assignment buttons, captions,
+//                               dragging, key filters, hiding without a mouse
+//   main_window_paint.cpp       the one-pass painting, hot spots, view
+//                               tabs, the button selection
+//   main_window_commands.cpp    the buttons' commands, the help menu, the
+//                               sliders, the profile list's requests
+//   main_window_pending.cpp     the calls into windows that are not built
+//                               yet (each opens nothing)
 //   main_window_device.cpp      the device link: start-up search, reader
 //                               thread, WM_DEVICECHANGE, closing dialogs
 //   main_window_profile.cpp     the profile files, the full write, the reset
 //   main_window_tray.cpp        the tray icon
 // Lower code reaches the window only through the two small views it lends
 // (vq::ProfileFilesView, vq::DeviceEventView); everything else it calls
-// takes plain arguments.
+// takes plain arguments.  Everything runs on the UI thread; the reader
+// thread only sends WM_DEVICE_EVENT to g_hMainWnd.
 #pragma once
 
 #include "app/ids/resource.h"
+#include "controls/bitmap_btn.h"
+#include "controls/level_slider.h"
 #include "device/device_events.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/shell/tray.h"
@@ -25,6 +42,9 @@
 namespace vq {
 inline constexpr const wchar_t* kMainWindowTitle = L"诺维克VQ318鼠标";
 }  // namespace vq
+
+// The view of the mouse picture.
+enum MouseView { MOUSE_VIEW_FRONT = 1, MOUSE_VIEW_SIDE = 2 };
 
 class CMouseConfigurationDlg : public CDialog {
  private:
@@ -50,6 +70,7 @@ class CMouseConfigurationDlg : public CDialog {
  public:
   enum { IDD = IDD_MOUSECONFIGURATION_DIALOG };
   explicit CMouseConfigurationDlg(CWnd* pParent = nullptr);
+  ~CMouseConfigurationDlg() override;
 
   // ---- main_window_profile.cpp: the profile files and the full write ----
   void LoadCurrentProfile() { m_profileFiles.LoadCurrentProfile(); }
@@ -57,27 +78,106 @@ class CMouseConfigurationDlg : public CDialog {
   void SaveProfileConfig() { m_profileFiles.SaveProfileConfig(); }
   void LoadStrIni() { m_profileFiles.LoadStrIni(); }
   void SaveStrIni() { m_profileFiles.SaveStrIni(); }
-  void ImportProfile() { m_profileFiles.ImportProfile(); }
+  // True when a profile was read (the user chose a file that could be read).
+  bool ImportProfile() { return m_profileFiles.ImportProfile(); }
   void ExportProfile() { m_profileFiles.ExportProfile(); }
   void ResetProfileToDefaults();
   void WriteProfileToDevice();
-  // The caption of assignment button k, as the strings file keeps it.
-  CString AssignButtonCaption(int k) const { return m_profileFiles.m_strItem[k]; }
+  // The caption of assignment button k, as the strings file keeps it: the
+  // button's own caption.
+  CString AssignButtonCaption(int k) const { return m_btnAssign[k].m_strText; }
+  // g_Profile becomes the copy in g_ProfileBackup, which belongs to the
+  // profile that is current now.
+  void TakeProfileBackup();
 
   // The profile store's paths and strings-file values (m_strItem,
   // m_strConfigPath, ...) live in m_profileFiles.
   vq::ProfileFiles m_profileFiles{m_profileView};
 
   HICON m_hIcon = nullptr;                    // the program icon IDR_MAINFRAME, for the window and the tray
+  HBITMAP m_hBkBitmap = nullptr;              // main.png: the surface that painting draws on
+  CFont m_font;                               // the 13-pixel text font
+  int m_nWndWidth = 0;                        // the window's size: main.png's
+  int m_nWndHeight = 0;                       //
   NOTIFYICONDATAW m_nidTray;                  // the tray icon
   DEV_BROADCAST_DEVICEINTERFACE m_devFilter;  // filter for the device notifications
   HDEVNOTIFY m_hDevNotify = nullptr;          // the registration made with it
 
+  // The skinned buttons, all with control id 0: told apart by their handles.
+  CBitmapBtn m_btnApply, m_btnCancel, m_btnReset, m_btnConfig, m_btnClose, m_btnMinimize, m_btnHelp;
+  CBitmapBtn m_btnViewFront, m_btnViewSide;                             // the view tabs of the picture
+  CBitmapBtn m_btnHdrAssign, m_btnHdrMacro, m_btnHdrGun, m_btnHdrAxis;  // the left column's headers
+  CBitmapBtn m_btnAssign[12];                                           // index k: the record's button k
+  int m_nMenuButton = -1;  // k of the button whose assignment menu opened last
+  CDMarker m_markerX;      // X and Y sensitivity, ids IDC_SENSITIVITY_X and IDC_SENSITIVITY_Y
+  CDMarker m_markerY;
+  BOOL m_bAssignCollapsed = FALSE;  // the Button Assignment section folded
+  BOOL m_bSensCollapsed = FALSE;    // the Axis Sensitivity section folded
+
+  // ---- main_window_layout.cpp ----
+  void LoadSkinAndFonts();
+  void CreateSkinControls();
+  void CollapsePanels();
+  void SetAssignmentPanelCollapsed(BOOL bCollapsed);
+  void SetSensitivityPanelCollapsed(BOOL bCollapsed);
+  void SwitchMouseView(int nPage);
+  // Shows or hides the assignment buttons of the current view's page (k
+  // 0..6 for the front view, 7..11 for the side view) with window updates
+  // locked, the captions refreshed after each.
+  void ShowViewPageButtons(int nCmdShow);
+  void UpdateAssignmentCaptions();
+  void CacheButtonCaption(int k);
+  void UpdateSensitivityMarkers();
+
+  // ---- main_window_paint.cpp ----
+  void DrawHotSpots(CDC* pDC, BYTE bySelection);
+  void SelectViewTab(int nView);
+  void ClearButtonSelection();
+  void SelectButton(int k);
+
+  // ---- main_window_commands.cpp ----
+  void CloseProfileList();
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
  protected:
   BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
   afx_msg HCURSOR OnQueryDragIcon();
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnPaint();
+  afx_msg void OnNcPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+
+  // ---- main_window_commands.cpp ----
+  afx_msg void OnVisitWebSite();
+  afx_msg void OnFirmwareUpdate();
+  afx_msg LRESULT OnMarkerChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnProfileAction(WPARAM wParam, LPARAM lParam);
+  void OnApply();
+  void OnCancelToTray();
+  void OnResetToFactory();
+  void OnHelpMenu();
+  void OnConfig();
+  // The window hidden to the tray, out of the taskbar.
+  void HideToTray();
+  // What the window shows of g_Profile and of the captions, read again
+  // after g_Profile was replaced: sliders, folds, accordion, captions.
+  void ShowReplacedProfile();
+
+  // ---- main_window_pending.cpp: windows that come later ----
+  afx_msg void OnAssignCommand(UINT nID);
+  void ShowAssignMenu(int k);
+  INT_PTR RunMacroManager();
+  void RunGunMacroManager();
+  BOOL OpenProfileList();
+  void CreateAccordion();
+  void RecalcAccordionScrollRange(int nContentHeight);
+  void CollapseAllAccordionSections();
+  void RefreshAccordionPanels();
 
   // ---- main_window_device.cpp ----
   afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
@@ -87,6 +187,7 @@ class CMouseConfigurationDlg : public CDialog {
 
   // ---- main_window_tray.cpp ----
   void InitTrayIcon();
+  afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 };
@@ -95,6 +196,29 @@ class CMouseConfigurationDlg : public CDialog {
 
 extern HWND g_hMainWnd;              // the main window; set by the start-up before the first search
 extern CWinThread* g_pReaderThread;  // the event reader thread; created suspended by the start-up
+
+extern int g_nSelectedButton;     // the selected assignment button k, or -1
+extern int g_nMouseView;          // MouseView shown
+extern int g_nAssignPage;         // page of assignment buttons: 0 = k 0..6, 1 = k 7..11
+extern int g_nAssignPanelHeight;  // height of BK_ButtonAssignment.png
+extern int g_nNcPaintHideCount;   // non-client paints left that hide the window while no mouse is connected
+extern RECT g_rcSensSliderX;      // current places of the two sliders
+extern RECT g_rcSensSliderY;
+extern const RECT g_rcMousePicture;   // the picture area
+extern const RECT g_rcMainHeader[4];  // the four headers in their folded places
+extern const RECT g_rcAssignRow[7];   // the rows of the assignment buttons
+
+// The profile list window while it is open (a child of the main window),
+// NULL when none is.
+extern CWnd* g_pConfigDialog;
+extern int g_nProfileListIndex;  // the profile chosen when the list opened or last switched to
+// Set by an import that read a profile, until the profile list's next
+// switch-or-close request; that request keeps the imported record only
+// when it names g_nJustImportedProfile, the profile current at the import.
+extern BOOL g_bJustImported;
+extern int g_nJustImportedProfile;
+// The profile whose record g_ProfileBackup holds.
+extern int g_nBackupProfile;
 
 // Posts WM_CLOSE to the two windows directly above the main window in the
 // z-order, the upper one first, each only when it exists and belongs to
@@ -107,7 +231,7 @@ namespace vq {
 // program's exit and for tests; nothing when there is no reader.
 void EndEventReaderThread();
 
-// Ends the reader thread and puts g_hMainWnd back to its start value.  For
-// tests.
+// Ends the reader thread and puts the main window's globals back to their
+// start values.  For tests.
 void ResetMainWindowForTesting();
 }  // namespace vq

@@ -164,4 +164,16 @@ void vq::EndEventReaderThread() {
 void vq::ResetMainWindowForTesting() {
   vq::EndEventReaderThread();
   g_hMainWnd = nullptr;
+  g_nSelectedButton = -1;
+  g_nMouseView = MOUSE_VIEW_FRONT;
+  g_nAssignPage = 0;
+  g_nAssignPanelHeight = 0;
+  g_nNcPaintHideCount = 2;
+  g_rcSensSliderX = RECT{0, 0, 0, 0};
+  g_rcSensSliderY = RECT{0, 0, 0, 0};
+  g_pConfigDialog = nullptr;
+  g_nProfileListIndex = 0;
+  g_bJustImported = FALSE;
+  g_nJustImportedProfile = -1;
+  g_nBackupProfile = 0;
 }

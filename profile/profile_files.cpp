@@ -224,18 +224,18 @@ void ProfileFiles::WriteStrings(const CString& strFile) {
   }
 }
 
-void ProfileFiles::ImportProfile() {
+bool ProfileFiles::ImportProfile() {
   FileDialogRequest request;
   request.bOpenFileDialog = TRUE;
   request.strFileName = m_strConfigPath;
   request.dwFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   request.strFilter = kProfileFilter;
   CString strPath;
-  if (!GetFileDialogService().DoModal(request, strPath)) return;
-  if (!vq::HasProfileExtension(strPath)) return;
+  if (!GetFileDialogService().DoModal(request, strPath)) return false;
+  if (!vq::HasProfileExtension(strPath)) return false;
   if (!PathFileExistsW(strPath)) {
     DebugText(L"Config file is not exist.\n");
-    return;
+    return false;
   }
   // Only a file of exactly the profile file's size is taken; the strings
   // are read in either case.
@@ -243,6 +243,7 @@ void ProfileFiles::ImportProfile() {
   LoadStrIniFrom(vq::CompanionStringsPath(strPath));
   ReadProgramPath();
   m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
+  return true;
 }
 
 void ProfileFiles::ExportProfile() {

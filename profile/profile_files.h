@@ -47,7 +47,10 @@ class ProfileFiles {
   void LoadStrIniFrom(const CString& strFile);
   void SaveStrIni();
   void SaveStrIniTo(const CString& strFile);
-  void ImportProfile();
+  // True when the chosen file was there to be read (its strings at least;
+  // the record only when the file has a profile file's size); false when
+  // the user cancelled or chose no profile file.
+  bool ImportProfile();
   void ExportProfile();
   // The factory reset's part in the profile store: g_Profile from
   // config.bin with the factory values over it and the factory strings,

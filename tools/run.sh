@@ -71,7 +71,10 @@ program_pid=$!
 
 if [ -n "$own_display" ]; then
   shot=${VQ318_RUN_SHOT:-$PWD/build/vq318-run.png}
-  if "$xshot" --class VQ318 --timeout 30 "$shot" >/dev/null; then
+  # The first window is the splash; the main window follows it three
+  # seconds later.
+  if "$xshot" --class VQ318 --timeout 30 "$shot" >/dev/null && sleep 4 &&
+    "$xshot" --class VQ318 --timeout 30 "$shot" >/dev/null; then
     echo "screenshot: $shot"
   else
     echo "error: VQ318 showed no window within 30 s" >&2

@@ -8,13 +8,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "device/hid_device.h"
+#include "platform/base/paths.h"
+#include "platform/base/unicode.h"
 #include "platform/display/headless.h"
+#include "platform/shell/tray.h"
 #include "platform/user/inspect.h"
+#include "sim/bus.h"
+#include "sim/mouse.h"
 
 extern char** environ;
 
@@ -132,37 +139,119 @@ TEST_F(Startup, AnotherCopyRunningEndsTheStartSilently) {
   CloseHandle(other);
 }
 
-TEST_F(Startup, StartShowsTheMainDialogAndEndsTheProcessInItsDestroyHandler) {
+// Written unbuffered: the process ends inside the destroy handler.
+void Say(const std::string& text) { [[maybe_unused]] ssize_t n = write(2, text.data(), text.size()); }
+
+// The program's own start, without a mouse: after the splash the dialog is
+// shown twice (by the dialog manager and by the modal loop), and each of
+// those two non-client paints hides it; no tray icon stays.  The mouse
+// arrives: its tray icon comes, the window waits for a double click on it.
+// The quit of the updater's start then ends the process in the destroy
+// handler, which has taken the tray icon away by then.
+TEST_F(Startup, WithoutTheMouseNothingShowsUntilTheTrayAndTheDestroyHandlerEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [] {
     vq::ScopedVirtualClock clock;
     vq::HeadlessDisplay& display = vq::Headless();
-    display.Then([] {
-      CWnd* main = theApp.m_pMainWnd;
-      HWND h = main ? main->m_hWnd : nullptr;
-      RECT r{};
-      GetWindowRect(h, &r);
-      wchar_t cls[16] = {};
-      GetClassNameW(h, cls, 16);
-      std::wstring folder = g_szProgramFolder;
-      bool ok = h && IsWindowVisible(h) && std::wstring(cls) == L"#32770" && r.right - r.left == 480 &&
-                r.bottom - r.top == 325 && theApp.m_hMutex && !folder.empty() && folder.back() == L'\\' &&
-                vq::MapPathUtf8(folder) == fs::read_symlink("/proc/self/exe").parent_path().string() + "/" &&
-                (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_APPWINDOW);
-      // The program icon on the window, big and small, and in the tray data.
-      HICON icon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-      ok = ok && icon && reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_BIG, 0)) == icon &&
-           reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_SMALL, 0)) == icon &&
-           static_cast<CMouseConfigurationDlg*>(main)->m_nidTray.hIcon == icon;
-      // Written unbuffered: the process ends inside the destroy handler.
-      std::string say = ok ? "main dialog shown\n" : "unexpected state, folder " + vq::WideToUtf8(folder) + "\n";
-      [[maybe_unused]] ssize_t n = write(2, say.data(), say.size());
-      PostQuitMessage(0);  // as the start of the updater does
+    vq::sim::Bus bus;
+    bus.AttachToHidLayer();
+    auto mouse = std::make_shared<vq::sim::Mouse>();
+    static HWND s_hMain = nullptr;
+    static HANDLE s_hCommand = INVALID_HANDLE_VALUE;
+    std::atexit([] {
+      Say(vq::TrayIconExists(s_hMain, TRAY_ICON_ID) ? "tray icon left behind\n" : "tray icon removed\n");
+      Say(s_hCommand != INVALID_HANDLE_VALUE && !CloseHandle(s_hCommand) ? "device closed\n" : "device left open\n");
     });
+    auto main = [] { return static_cast<CMouseConfigurationDlg*>(theApp.m_pMainWnd); };
+    display
+        .ThenWhen([&] { return main() && main()->m_hWnd && g_nNcPaintHideCount == 0; },
+                  [&] {
+                    HWND h = main()->m_hWnd;
+                    s_hMain = h;
+                    wchar_t cls[16] = {};
+                    GetClassNameW(h, cls, 16);
+                    std::wstring folder = g_szProgramFolder;
+                    bool ok =
+                        !IsWindowVisible(h) && std::wstring(cls) == L"#32770" && theApp.m_hMutex && !folder.empty() &&
+                        folder.back() == L'\\' &&
+                        vq::MapPathUtf8(folder) == fs::read_symlink("/proc/self/exe").parent_path().string() + "/" &&
+                        !vq::TrayIconExists(h, TRAY_ICON_ID);
+                    // The program icon on the window, big and small, and in the tray data.
+                    HICON icon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+                    ok = ok && icon && reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_BIG, 0)) == icon &&
+                         reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, ICON_SMALL, 0)) == icon &&
+                         main()->m_nidTray.hIcon == icon;
+                    Say(ok ? "hidden without a mouse\n" : "unexpected state\n");
+                  })
+        .Then([&] { bus.Plug(mouse); })
+        .ThenWhen([&] { return vq::TrayIconExists(main()->m_hWnd, TRAY_ICON_ID); },
+                  [&] {
+                    Say(IsWindowVisible(main()->m_hWnd) ? "shown too early\n" : "tray icon on arrival\n");
+                    vq::ClickTrayIcon(main()->m_hWnd, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+                  })
+        .ThenWhen([&] { return IsWindowVisible(main()->m_hWnd) != FALSE; },
+                  [&] {
+                    Say("shown from the tray\n");
+                    s_hCommand = g_hCommandDevice;
+                    PostQuitMessage(0);  // as the start of the updater does
+                  });
     theApp.InitInstance();
     std::_Exit(3);
   };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "main dialog shown");
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+              "hidden without a mouse\ntray icon on arrival\nshown from the tray\ntray icon removed\ndevice closed");
+}
+
+// The help menu's "Update": Update\Update.exe below the program folder is
+// started, and VQ318 ends at once without waiting for it.
+TEST_F(Startup, StartingTheUpdaterEndsVQ318) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string program = ProgramPath();
+  if (program.empty()) GTEST_SKIP() << "run through ctest: it names the program folder";
+  // The death test's child runs this body again: it takes the parent's
+  // folder, so that the parent sees what the updater left there.
+  if (!std::getenv("VQ318_UPDATER_TEST_FOLDER"))
+    setenv("VQ318_UPDATER_TEST_FOLDER", (runtime_ + "/program").c_str(), 1);
+  const std::string folder = std::getenv("VQ318_UPDATER_TEST_FOLDER");
+  std::error_code ec;
+  fs::remove_all(folder + "/Skins", ec);
+  fs::create_directories(folder + "/Update");
+  fs::create_directory_symlink(fs::path(program).parent_path() / "Skins", folder + "/Skins");
+  const std::string marker = folder + "/updater-started";
+  {
+    std::ofstream out(folder + "/Update/Update.exe");
+    out << "#!/bin/sh\ntouch " << marker << "\n";
+  }
+  fs::permissions(folder + "/Update/Update.exe", fs::perms::owner_all);
+  auto run = [&] {
+    vq::ScopedVirtualClock clock;
+    vq::HeadlessDisplay& display = vq::Headless();
+    vq::sim::Bus bus;
+    bus.AttachToHidLayer();
+    bus.Plug(std::make_shared<vq::sim::Mouse>());
+    vq::SetModuleFileNameForTesting(vq::Utf8ToWide(folder + "/VQ318.exe"));
+    auto main = [] { return static_cast<CMouseConfigurationDlg*>(theApp.m_pMainWnd); };
+    POINT help{};
+    display
+        .ThenWhen([&] { return main() && main()->m_hWnd && IsWindowVisible(main()->m_hWnd); },
+                  [&] {
+                    RECT rc;
+                    GetWindowRect(main()->m_btnHelp.m_hWnd, &rc);
+                    help = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                    display.Click(help);
+                  })
+        // The menu at the pointer: its second item.
+        .Then([&] {
+          display.Click({help.x + 20, help.y + 28});
+        });
+    theApp.InitInstance();
+    std::_Exit(3);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(marker)) << "Update.exe was started";
+  unsetenv("VQ318_UPDATER_TEST_FOLDER");
+  fs::remove_all(folder, ec);
 }
 
 }  // namespace

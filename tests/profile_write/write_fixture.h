@@ -26,7 +26,10 @@
 // saves need none.  Its captions are "Button 0" .. "Button 11".
 struct WriteTestDialog : CMouseConfigurationDlg {
   WriteTestDialog() {
-    for (int k = 0; k < 12; ++k) m_profileFiles.m_strItem[k].Format(L"Button %d", k);
+    for (int k = 0; k < 12; ++k) {
+      m_profileFiles.m_strItem[k].Format(L"Button %d", k);
+      m_btnAssign[k].m_strText = m_profileFiles.m_strItem[k];
+    }
   }
 };
 

@@ -126,6 +126,7 @@ std::vector<SkinImage> AllSkins() {
   std::vector<SkinImage> images;
   AddButtonSkins(images);
   AddSliderSkins(images);
+  AddMainWindowSkins(images);
   return images;
 }
 

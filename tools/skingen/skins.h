@@ -23,6 +23,8 @@ struct SkinImage {
 void AddButtonSkins(std::vector<SkinImage>& images);
 // The level sliders' tracks and fills.
 void AddSliderSkins(std::vector<SkinImage>& images);
+// The main window's surface, logos, section backgrounds, mouse pictures and splash.
+void AddMainWindowSkins(std::vector<SkinImage>& images);
 
 std::vector<SkinImage> AllSkins();
 

@@ -1,0 +1,265 @@
+// The main window's commands: its skinned buttons (told apart by their
+// window handles, all having id 0), the help menu, a moved sensitivity
+// slider and the profile list's requests.  Apply and Reset are the only
+// commands that write to the mouse.
+#include <algorithm>
+#include <cstring>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/pointer_settings.h"
+#include "controls/ex_menu.h"
+#include "device/hid_device.h"
+#include "platform/base/kernel.h"
+#include "platform/hid/hid_api.h"
+#include "platform/shell/shellapi.h"
+#include "profile/app_state.h"
+#include "profile/profile_settings.h"
+#include "texts/ui_text_table.h"
+
+CWnd* g_pConfigDialog = nullptr;
+int g_nProfileListIndex = 0;
+BOOL g_bJustImported = FALSE;
+int g_nJustImportedProfile = -1;
+int g_nBackupProfile = 0;
+
+BOOL CMouseConfigurationDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const HWND hFrom = reinterpret_cast<HWND>(lParam);
+  auto is = [hFrom](const CBitmapBtn& btn) { return hFrom != nullptr && hFrom == btn.m_hWnd; };
+  if (is(m_btnApply)) {
+    OnApply();
+  } else if (is(m_btnCancel)) {
+    OnCancelToTray();
+  } else if (is(m_btnReset)) {
+    // Reset asked and refused: the command goes on to the default handling.
+    OnResetToFactory();
+  } else if (is(m_btnMinimize)) {
+    ClearButtonSelection();
+    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  } else if (is(m_btnClose)) {
+    ClearButtonSelection();
+    HideToTray();
+  } else if (is(m_btnHelp)) {
+    OnHelpMenu();
+  } else if (is(m_btnViewFront)) {
+    SelectViewTab(MOUSE_VIEW_FRONT);
+  } else if (is(m_btnViewSide)) {
+    SelectViewTab(MOUSE_VIEW_SIDE);
+  } else if (is(m_btnHdrAssign)) {
+    ClearButtonSelection();
+    SetAssignmentPanelCollapsed(!m_bAssignCollapsed);
+  } else if (is(m_btnHdrMacro)) {
+    ClearButtonSelection();
+    RunMacroManager();
+  } else if (is(m_btnHdrGun)) {
+    RunGunMacroManager();
+  } else if (is(m_btnHdrAxis)) {
+    ClearButtonSelection();
+    SetSensitivityPanelCollapsed(!m_bSensCollapsed);
+  } else if (is(m_btnConfig)) {
+    OnConfig();
+  }
+  // The assignment buttons, in every case.
+  for (int k = 0; k < 12; ++k) {
+    if (!is(m_btnAssign[k])) continue;
+    SelectButton(k);
+    g_nSelectedButton = k;
+    InvalidateRect(&g_rcMousePicture, TRUE);
+    ShowAssignMenu(k);
+  }
+  // The menu commands and IDCANCEL; a button's id 0 finds nothing there.
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CMouseConfigurationDlg::OnApply() {
+  ClearButtonSelection();
+  BeginWaitCursor();
+  m_btnApply.EnableWindow(FALSE);
+  if (g_bConnected) {
+    WriteProfileToDevice();
+    SaveProfileConfig();
+    SaveStrIni();
+    TakeProfileBackup();
+    ApplySystemMouseSettings();
+  }
+  m_btnApply.EnableWindow(TRUE);
+  EndWaitCursor();
+}
+
+void CMouseConfigurationDlg::OnCancelToTray() {
+  ClearButtonSelection();
+  // The backup is the last applied state of the profile it was taken of.
+  // After a switch to another profile it is not this profile's: this
+  // profile's file is its last applied state then.
+  if (g_nBackupProfile == AppState().m_nCurProfile)
+    std::memcpy(&g_Profile, &g_ProfileBackup, sizeof g_Profile);
+  else
+    LoadProfile(AppState().m_nCurProfile);
+  HideToTray();
+}
+
+void CMouseConfigurationDlg::HideToTray() {
+  ShowWindow(SW_HIDE);
+  ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+}
+
+void CMouseConfigurationDlg::OnResetToFactory() {
+  if (MessageBox(g_UiTextTable[UI_TEXT_RESET_QUESTION], g_UiTextTable[UI_TEXT_ATTENTION], MB_OKCANCEL) == IDCANCEL)
+    return;
+  BeginWaitCursor();
+  ClearButtonSelection();
+  ResetProfileToDefaults();
+  SetAssignmentPanelCollapsed(TRUE);
+  SetSensitivityPanelCollapsed(TRUE);
+  m_markerX.SetPos(g_Profile.m_bySensitivityX);
+  m_markerY.SetPos(g_Profile.m_bySensitivityY);
+  CollapseAllAccordionSections();
+  RefreshAccordionPanels();
+  SelectViewTab(MOUSE_VIEW_FRONT);
+  if (g_pConfigDialog) CloseProfileList();
+  UpdateSensitivityMarkers();
+  UpdateAssignmentCaptions();
+  for (int k = 0; k < 12; ++k) CacheButtonCaption(k);
+  SaveStrIni();
+  // The factory-reset command, sent whether or not the mouse is there.
+  const CommandBlock block{CMD_FACTORY_RESET, 0x02, 0, 0, 0, 0, 0, 0};
+  BYTE report[REPORT_BUFFER_SIZE] = {0};
+  BuildCommandReport(block, report);
+  HidD_SetFeature(g_hCommandDevice, report, g_nFeatureLength);
+  Sleep(10);
+  g_byUseFactoryProfile = 0;
+  EndWaitCursor();
+}
+
+void CMouseConfigurationDlg::OnHelpMenu() {
+  ClearButtonSelection();
+  SetForegroundWindow();
+  POINT pt;
+  GetCursorPos(&pt);
+  CExMenu menu(&m_font);
+  menu.CreatePopupMenu();
+  menu.AppendItem(ID_MENU_WEBSITE, g_UiTextTable[UI_TEXT_WEB_ADDRESS], nullptr, -1, 0);
+  menu.AppendItem(ID_MENU_UPDATE, g_UiTextTable[UI_TEXT_MENU_UPDATE], nullptr, -1, 0);
+  menu.AppendItem(ID_MENU_VERSION, L"Version:1.3", nullptr, -1, 0);
+  // 120 pixels, or wider when an item's text needs it (the web address is
+  // a setting of any length).
+  menu.m_nMenuWidth = 120;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* pOldFont = dc.SelectObject(&m_font);
+  for (const wchar_t* text : {static_cast<LPCWSTR>(g_UiTextTable[UI_TEXT_WEB_ADDRESS]),
+                              static_cast<LPCWSTR>(g_UiTextTable[UI_TEXT_MENU_UPDATE]), L"Version:1.3"})
+    menu.m_nMenuWidth = std::max(menu.m_nMenuWidth, static_cast<int>(dc.GetTextExtent(text).cx) + 12);
+  dc.SelectObject(pOldFont);
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
+  menu.DestroyMenu();
+}
+
+void CMouseConfigurationDlg::OnConfig() {
+  ClearButtonSelection();
+  if (g_pConfigDialog) return;
+  if (!OpenProfileList()) return;
+  for (CBitmapBtn* pHeader : {&m_btnHdrAssign, &m_btnHdrMacro, &m_btnHdrGun, &m_btnHdrAxis})
+    pHeader->ShowWindow(SW_HIDE);
+  m_markerX.ShowWindow(SW_HIDE);
+  m_markerY.ShowWindow(SW_HIDE);
+  if (!m_bAssignCollapsed)
+    for (CBitmapBtn& btn : m_btnAssign) btn.ShowWindow(SW_HIDE);
+  m_btnApply.EnableWindow(FALSE);
+  m_btnReset.EnableWindow(FALSE);
+  m_btnCancel.EnableWindow(FALSE);
+}
+
+void CMouseConfigurationDlg::CloseProfileList() {
+  if (!g_pConfigDialog) return;
+  g_pConfigDialog->DestroyWindow();
+  delete g_pConfigDialog;
+  g_pConfigDialog = nullptr;
+  for (CBitmapBtn* pHeader : {&m_btnHdrAssign, &m_btnHdrMacro, &m_btnHdrGun, &m_btnHdrAxis})
+    pHeader->ShowWindow(SW_SHOW);
+  if (!m_bAssignCollapsed) ShowViewPageButtons(SW_SHOW);
+  if (!m_bSensCollapsed) {
+    m_markerX.ShowWindow(SW_SHOW);
+    m_markerY.ShowWindow(SW_SHOW);
+  }
+}
+
+void CMouseConfigurationDlg::OnVisitWebSite() {
+  ShellExecuteW(nullptr, L"open", g_UiTextTable[UI_TEXT_WEB_ADDRESS], nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMouseConfigurationDlg::OnFirmwareUpdate() {
+  CString strUpdater = g_szProgramFolder;
+  strUpdater += L"Update\\Update.exe";
+  ShellExecuteW(nullptr, nullptr, strUpdater, nullptr, nullptr, SW_SHOWNORMAL);
+  AfxPostQuitMessage(0);
+}
+
+LRESULT CMouseConfigurationDlg::OnMarkerChanged(WPARAM wParam, LPARAM lParam) {
+  if (lParam == IDC_SENSITIVITY_X)
+    g_Profile.m_bySensitivityX = static_cast<BYTE>(wParam & 0xFF);
+  else if (lParam == IDC_SENSITIVITY_Y)
+    g_Profile.m_bySensitivityY = static_cast<BYTE>(wParam & 0xFF);
+  return 0;
+}
+
+void CMouseConfigurationDlg::ShowReplacedProfile() {
+  UpdateSensitivityMarkers();
+  CollapsePanels();
+  m_markerX.SetPos(g_Profile.m_bySensitivityX);
+  m_markerY.SetPos(g_Profile.m_bySensitivityY);
+  CollapseAllAccordionSections();
+  RefreshAccordionPanels();
+  UpdateAssignmentCaptions();
+}
+
+LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
+  m_btnApply.EnableWindow(TRUE);
+  m_btnReset.EnableWindow(TRUE);
+  m_btnCancel.EnableWindow(TRUE);
+  switch (wParam) {
+    case PROFILE_ACTION_IMPORT:
+      // Only an import that read something keeps its record past the
+      // list's next request, and only for the profile it was made into.
+      if (ImportProfile()) {
+        g_bJustImported = TRUE;
+        g_nJustImportedProfile = g_nProfileListIndex;
+      }
+      ShowReplacedProfile();
+      break;
+    case PROFILE_ACTION_EXPORT:
+      // The current profile comes back from its files, unapplied edits
+      // dropped; the window shows what it holds now.
+      ExportProfile();
+      LoadCurrentProfile();
+      LoadStrIni();
+      ShowReplacedProfile();
+      break;
+    case PROFILE_ACTION_SWITCH: {
+      const int nProfile = static_cast<int>(lParam);
+      const BOOL bKeepImport = g_bJustImported && nProfile == g_nJustImportedProfile;
+      g_bJustImported = FALSE;
+      g_nJustImportedProfile = -1;
+      if (bKeepImport || nProfile == g_nProfileListIndex) {
+        CloseProfileList();
+        break;
+      }
+      g_nProfileListIndex = nProfile;
+      g_Profile.m_byProfileNo = static_cast<BYTE>(nProfile);
+      LoadProfile(nProfile);
+      LoadStrIni();
+      g_byUseFactoryProfile = 0;
+      UpdateSensitivityMarkers();
+      CollapsePanels();
+      UpdateAssignmentCaptions();
+      CollapseAllAccordionSections();
+      RefreshAccordionPanels();
+      CloseProfileList();
+      SaveProfileConfig();
+      SaveStrIni();
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}

@@ -1,0 +1,160 @@
+// The main window's painting: one pass onto its persistent surface (the
+// bitmap of main.png), the mouse picture with its hot spots, the left
+// column's sections, copied to the window in one step.  And the three
+// operations that change what the picture shows: a view tab, a selected
+// assignment button, the selection cleared.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "controls/png_draw.h"
+#include "texts/ui_text_table.h"
+
+namespace {
+
+// One hot spot of the picture: its image's base name, where it goes, and
+// the assignment button it lights for.
+struct MouseHotSpot {
+  const wchar_t* name;
+  int x, y;
+  int k;
+};
+
+// clang-format off
+constexpr MouseHotSpot kFrontSpots[] = {
+    {L"F-1", 362, 82, 0}, {L"F-2", 540, 82, 1}, {L"F-3", 492, 159, 2}, {L"F-7", 492, 250, 3},
+    {L"F-6", 356, 226, 4}, {L"F-5", 503, 176, 6}, {L"F-4", 358, 165, 5},
+};
+constexpr MouseHotSpot kSideSpots[] = {
+    {L"S-8", 465, 146, 11}, {L"S-9", 500, 272, 10}, {L"S-10", 530, 145, 9}, {L"S-11", 565, 145, 8},
+    {L"S-12", 585, 300, 7},
+};
+// clang-format on
+
+CString HotSpotPath(BOOL bSide, const MouseHotSpot& spot, bool bOver) {
+  CString strPath = g_szProgramFolder;
+  strPath += L"Skins";
+  strPath += bSide ? L"/Mouse/Side/" : L"/Mouse/Front/";
+  strPath += spot.name;
+  strPath += bOver ? L"-over.png" : L"-normal.png";
+  return strPath;
+}
+
+void DrawLabel(CDC& dc, const CString& strText, RECT rc, UINT nFormat) { dc.DrawText(strText, &rc, nFormat); }
+
+}  // namespace
+
+void CMouseConfigurationDlg::OnPaint() {
+  // 1. The paint DC, and the window's own surface in a memory DC.
+  CPaintDC dc(this);
+  CRect rcClient;
+  GetClientRect(&rcClient);
+  CDC dcMem;
+  dcMem.CreateCompatibleDC(&dc);
+  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBkBitmap);
+
+  // 2. The logo, the picture area, the view's picture and its hot spots.
+  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Logo.png"), 20, 32);
+  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\BK_MainMid.png"), 262, 32);
+  if (g_nMouseView == MOUSE_VIEW_SIDE)
+    DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Mouse\\Side\\MouseSide.png"), 305, 233);
+  else
+    DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Mouse\\Front\\MouseFront.png"), 380, 55);
+  DrawHotSpots(&dcMem, g_nSelectedButton >= 0 && g_nSelectedButton <= 11 ? static_cast<BYTE>(g_nSelectedButton + 1)
+                                                                         : static_cast<BYTE>(255));
+
+  // 3. White text on the skin.
+  dcMem.SetBkMode(TRANSPARENT);
+  CFont* pOldFont = dcMem.SelectObject(&m_font);
+  dcMem.SetTextColor(RGB(255, 255, 255));
+
+  // 4. The left column.
+  DrawPng(&dcMem, vq::ProgramFolderPath(L"/Skins/BK_MainLeft.png"), 20, 107);
+  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\MLogo.png"), 40, 525);
+
+  // 5. The Button Assignment section with its row labels.
+  const UINT nCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (!m_bAssignCollapsed) {
+    const bool bSide = g_nAssignPage == 1;
+    DrawPng(&dcMem,
+            vq::ProgramFolderPath(bSide ? L"/Skins/ButtonAssignment/BK_ButtonAssignment-Side.png"
+                                        : L"/Skins/ButtonAssignment/BK_ButtonAssignment.png"),
+            20, 127);
+    const int nFirst = bSide ? UI_TEXT_LABEL_BUTTON_8 : UI_TEXT_LABEL_BUTTON_1;
+    const int nRows = bSide ? 5 : 7;
+    for (int r = 0; r < nRows; ++r)
+      DrawLabel(dcMem, g_UiTextTable[static_cast<UiTextSlot>(nFirst + r)], RECT{31, 156 + 20 * r, 115, 170 + 20 * r},
+                nCentred);
+  }
+
+  // 6. The Axis Sensitivity section: background, labels, the scales.
+  if (!m_bSensCollapsed) {
+    const int c = 202 + (m_bAssignCollapsed ? 0 : g_nAssignPanelHeight);
+    const UINT nLeft = DT_VCENTER | DT_SINGLELINE;
+    DrawPng(&dcMem, vq::ProgramFolderPath(L"/Skins/XYSensitivity/BK_XYSensSetting.png"), 20, c);
+    DrawLabel(dcMem, g_UiTextTable[UI_TEXT_LABEL_X_AXIS], RECT{37, c + 5, 262, c + 25}, nLeft);
+    DrawLabel(dcMem, g_UiTextTable[UI_TEXT_LABEL_Y_AXIS], RECT{37, c + 50, 262, c + 70}, nLeft);
+    for (int n = 1; n <= 10; ++n) {
+      CString strNumber;
+      strNumber.Format(L"%d", n);
+      const int x = 44 + 21 * (n - 1);
+      DrawLabel(dcMem, strNumber, RECT{x, c + 35, 262, c + 55}, nLeft);
+      DrawLabel(dcMem, strNumber, RECT{x, c + 80, 262, c + 100}, nLeft);
+    }
+  }
+
+  // 7. Everything to the window in one step.
+  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
+  dcMem.SelectObject(pOldFont);
+  ::SelectObject(dcMem.m_hDC, hOldBitmap);
+  dcMem.DeleteDC();
+}
+
+void CMouseConfigurationDlg::DrawHotSpots(CDC* pDC, BYTE bySelection) {
+  const BOOL bSide = g_nMouseView == MOUSE_VIEW_SIDE;
+  const MouseHotSpot* first = bSide ? kSideSpots : kFrontSpots;
+  const MouseHotSpot* last = bSide ? std::end(kSideSpots) : std::end(kFrontSpots);
+  // The lit spot first, then every other one unlit, in the table's order.
+  const MouseHotSpot* lit = nullptr;
+  for (const MouseHotSpot* spot = first; spot != last; ++spot)
+    if (bySelection != 255 && spot->k + 1 == bySelection) lit = spot;
+  if (lit) DrawPng(pDC, HotSpotPath(bSide, *lit, true), lit->x, lit->y);
+  for (const MouseHotSpot* spot = first; spot != last; ++spot)
+    if (spot != lit) DrawPng(pDC, HotSpotPath(bSide, *spot, false), spot->x, spot->y);
+}
+
+void CMouseConfigurationDlg::SelectViewTab(int nView) {
+  ClearButtonSelection();
+  if (nView == MOUSE_VIEW_FRONT) {
+    m_btnViewFront.SetCheck(1);
+    m_btnViewSide.SetCheck(0);
+    SwitchMouseView(0);
+  } else if (nView == MOUSE_VIEW_SIDE) {
+    m_btnViewSide.SetCheck(1);
+    m_btnViewFront.SetCheck(0);
+    SwitchMouseView(1);
+  }
+  g_nMouseView = nView;
+}
+
+void CMouseConfigurationDlg::ClearButtonSelection() {
+  for (CBitmapBtn& btn : m_btnAssign) {
+    if (btn.m_bChecked) {
+      btn.m_bChecked = FALSE;
+      if (btn.m_hWnd) btn.Invalidate();
+    }
+  }
+  g_nSelectedButton = -1;
+  if (m_hWnd) InvalidateRect(&g_rcMousePicture, TRUE);
+}
+
+void CMouseConfigurationDlg::SelectButton(int k) {
+  for (CBitmapBtn& btn : m_btnAssign) {
+    if (btn.m_bChecked) {
+      btn.m_bChecked = FALSE;
+      btn.Invalidate();
+    }
+  }
+  if (k >= 0 && k < 12 && !m_btnAssign[k].m_bChecked) {
+    m_btnAssign[k].m_bChecked = TRUE;
+    m_btnAssign[k].Invalidate();
+  }
+}

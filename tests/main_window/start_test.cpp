@@ -1,0 +1,166 @@
+// The main window's start: the splash's three seconds, the window with and
+// without the mouse, the mouse arriving later, and every skin file the
+// window loads present in the program folder.
+#include "tests/main_window/main_window_fixture.h"
+
+#include "app/splash.h"
+#include "platform/gdi/afxgdi.h"
+
+using namespace vq::test;
+
+namespace {
+
+using MainWindowStart = MainWindowTest;
+
+TEST_F(MainWindowStart, SplashShowsThreeSecondsCentredAndNoInputEndsIt) {
+  PlugMouse();
+  // The splash's steps run while its modal loop waits.
+  HWND hSplash = nullptr;
+  RECT rcSplash{};
+  std::uint64_t shownAt = 0;
+  bool stillThereAfterInput = false;
+  auto& d = screen_.display();
+  d.Then([&] {
+     hSplash = GetActiveWindow();
+     GetWindowRect(hSplash, &rcSplash);
+     shownAt = screen_.clock().NowMs();
+     SaveScreenshot("splash");
+     // Clicks and the keys that close dialogs.
+     d.Click(CentreOf(hSplash));
+     d.Click(CentreOf(hSplash), 1);
+     d.Key(VK_ESCAPE);
+     d.Key(VK_RETURN);
+     d.KeyEvent(VK_LMENU, true);
+     d.Key(VK_F4);
+     d.KeyEvent(VK_LMENU, false);
+   }).Then([&] { stillThereAfterInput = IsWindow(hSplash) && IsWindowVisible(hSplash); });
+  const std::uint64_t t0 = screen_.clock().NowMs();
+  Start();
+  const std::uint64_t endedAt = screen_.clock().NowMs();
+  EXPECT_TRUE(stillThereAfterInput);
+  EXPECT_FALSE(IsWindow(hSplash)) << "the splash is gone when the main window's start goes on";
+  // 480 x 300, centred on the 1920 x 1080 screen.
+  EXPECT_EQ(rcSplash.left, (1920 - 480) / 2);
+  EXPECT_EQ(rcSplash.top, (1080 - 300) / 2);
+  EXPECT_EQ(rcSplash.right - rcSplash.left, 480);
+  EXPECT_EQ(rcSplash.bottom - rcSplash.top, 300);
+  EXPECT_EQ(shownAt, t0) << "shown before anything else waits";
+  // The timer's 3000 ms; the start's own device queries add their waits.
+  EXPECT_GE(endedAt - shownAt, 3000u);
+  EXPECT_LT(endedAt - shownAt, 3000u + 1000u);
+}
+
+TEST_F(MainWindowStart, WithTheMouseTheWindowShowsFoldedWithTheProfileAndATrayIcon) {
+  PlugMouse();
+  Start();
+  ASSERT_TRUE(IsWindowVisible(hMain_));
+  RECT rc;
+  GetWindowRect(hMain_, &rc);
+  EXPECT_EQ(rc.right - rc.left, 1000) << "main.png's size";
+  EXPECT_EQ(rc.bottom - rc.top, 645);
+  EXPECT_TRUE(GetWindowLongW(hMain_, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  wchar_t title[64] = {};
+  GetWindowTextW(hMain_, title, 64);
+  EXPECT_STREQ(title, vq::kMainWindowTitle);
+  EXPECT_TRUE(dlg_->m_bAssignCollapsed);
+  EXPECT_TRUE(dlg_->m_bSensCollapsed);
+  EXPECT_EQ(VisibleAssignButtons(), 0);
+  EXPECT_FALSE(IsWindowVisible(dlg_->m_markerX.m_hWnd));
+  EXPECT_EQ(g_nMouseView, MOUSE_VIEW_FRONT);
+  EXPECT_EQ(g_nAssignPage, 0);
+  EXPECT_EQ(g_nSelectedButton, -1);
+  EXPECT_TRUE(dlg_->m_btnViewFront.m_bChecked);
+  EXPECT_FALSE(dlg_->m_btnViewSide.m_bChecked);
+  // Captions and slider positions from profile A.
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(std::wstring(dlg_->m_btnAssign[k].m_strText), Caption(0, k)) << k;
+  EXPECT_EQ(dlg_->m_markerX.m_nPos, 3);
+  EXPECT_EQ(dlg_->m_markerY.m_nPos, 4);
+  EXPECT_EQ(RecordBytes(g_ProfileBackup), RecordBytes(g_Profile));
+  EXPECT_TRUE(vq::TrayIconExists(hMain_, TRAY_ICON_ID));
+  EXPECT_EQ(std::wstring(g_UiTextTable[UI_TEXT_BTN_APPLY]), L"Apply") << "the texts of \"Lan\"";
+  SaveScreenshot("started");
+}
+
+TEST_F(MainWindowStart, WithoutTheMouseNothingStaysUntilItArrivesAndTheTrayBringsTheWindow) {
+  // (The program's own start, where the modal loop shows the window a
+  // second time, is tested in tests/app_startup.)
+  Start();
+  EXPECT_FALSE(IsWindowVisible(hMain_));
+  EXPECT_FALSE(vq::TrayIconExists(hMain_, TRAY_ICON_ID));
+  // A double click on where the icon would be does nothing without it.
+  EXPECT_FALSE(vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_LBUTTONDBLCLK));
+
+  PlugMouse();
+  EXPECT_TRUE(vq::TrayIconExists(hMain_, TRAY_ICON_ID)) << "the arrival adds the icon";
+  EXPECT_FALSE(IsWindowVisible(hMain_)) << "the window waits for the user";
+  ASSERT_TRUE(vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_LBUTTONDBLCLK));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(hMain_));
+  RECT rc;
+  GetWindowRect(hMain_, &rc);
+  EXPECT_EQ(rc.left, (1920 - 1000) / 2) << "centred";
+  EXPECT_EQ(rc.right - rc.left, 1000);
+  EXPECT_TRUE(dlg_->m_bAssignCollapsed);
+  EXPECT_TRUE(dlg_->m_bSensCollapsed);
+  SaveScreenshot("after-arrival");
+
+  // Hidden again later, the count does not hide it once more.
+  dlg_->ShowWindow(SW_HIDE);
+  dlg_->ShowWindow(SW_SHOW);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(hMain_));
+}
+
+TEST_F(MainWindowStart, TheSavedDoubleClickTimeIsTheWindowsOwnFromTheStart) {
+  // A double-click time saved by an earlier run (into the user's settings),
+  // then a new run: the store starts from the files again.
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, 760, nullptr, SPIF_UPDATEINIFILE));
+  vq::shell::SetPointerSettingsFilesForTesting(folder_.File("config/pointer.ini"), "");
+  SetDoubleClickTime(500);
+  PlugMouse();
+  Start();
+  EXPECT_EQ(GetDoubleClickTime(), 760u);
+}
+
+// Every image the window and its splash load, as they spell it, is in the
+// program folder at the size the window places it at.  (Its buttons' and
+// sliders' images are the controls' tests'.)
+TEST_F(MainWindowStart, EverySkinFileTheWindowLoadsIsPresent) {
+  struct Case {
+    const wchar_t* path;
+    int width, height;  // 0: any size
+  } cases[] = {
+      {L"Skins\\splash.png", 0, 0},
+      {L"/skins/main.png", 1000, 645},
+      {L"/skins/ButtonAssignment/BK_ButtonAssignment.png", 242, 174},
+      {L"/Skins/ButtonAssignment/BK_ButtonAssignment-Side.png", 242, 174},
+      {L"Skins\\Logo.png", 0, 0},
+      {L"Skins\\BK_MainMid.png", 472, 418},
+      {L"Skins\\Mouse\\Front\\MouseFront.png", 0, 0},
+      {L"Skins\\Mouse\\Side\\MouseSide.png", 0, 0},
+      {L"/Skins/BK_MainLeft.png", 242, 490},
+      {L"Skins\\MLogo.png", 0, 0},
+      {L"/Skins/XYSensitivity/BK_XYSensSetting.png", 242, 105},
+  };
+  GetProgramFolder();
+  for (const Case& c : cases) {
+    CImage image;
+    EXPECT_EQ(image.Load(vq::ProgramFolderPath(c.path)), S_OK) << vq::WideToUtf8(c.path);
+    if (c.width) {
+      EXPECT_EQ(image.GetWidth(), c.width) << vq::WideToUtf8(c.path);
+      EXPECT_EQ(image.GetHeight(), c.height) << vq::WideToUtf8(c.path);
+    }
+  }
+  for (const wchar_t* view : {L"Front/F-", L"Side/S-"}) {
+    const bool side = view[0] == L'S';
+    for (int n = side ? 8 : 1; n <= (side ? 12 : 7); ++n) {
+      for (const wchar_t* state : {L"-normal.png", L"-over.png"}) {
+        const std::wstring path = std::wstring(L"Skins/Mouse/") + view + std::to_wstring(n) + state;
+        CImage image;
+        EXPECT_EQ(image.Load(vq::ProgramFolderPath(path.c_str())), S_OK) << vq::WideToUtf8(path);
+      }
+    }
+  }
+}
+
+}  // namespace

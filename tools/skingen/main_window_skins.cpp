@@ -1,0 +1,398 @@
+// The main window's own pictures: its surface main.png, the logos, the
+// backgrounds of the picture area and of the left column's sections, the
+// mouse seen from the front and from the side with one hot-spot image pair
+// per button, and the splash.
+//
+// The hot spots are placed at the points the window draws them at; each
+// image reaches from that point to its shape, so a spot's shape lands on
+// its part of the mouse picture.  The "-normal" image shows the part
+// unlit (the picture itself leaves the small parts out), the "-over" image
+// shows it glowing.  Shapes are drawn with 4 x 4 supersampling into
+// straight-alpha pixels.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "platform/gdi/surface.h"
+#include "tools/skingen/skins.h"
+
+namespace skingen {
+
+namespace {
+
+using namespace colours;
+
+// ---- painting with coverage ----------------------------------------------------
+
+// A shape in the coordinates of the main window's client area.
+using Shape = std::function<bool(double x, double y)>;
+
+// The canvas's pixels, written directly (0xAARRGGBB, straight alpha).
+class Pixels {
+ public:
+  // `origin`: where the canvas's (0,0) lies in window coordinates.
+  Pixels(SkinCanvas& c, POINT origin) : c_(c), origin_(origin), surface_(vq::SurfaceOfDC(c.Dc().m_hDC)) {}
+
+  void Clear() {
+    if (surface_) std::fill(surface_->pixels.begin(), surface_->pixels.end(), 0u);
+  }
+
+  // Paints `colour` at `opacity` (0..1) over every pixel the shape covers,
+  // by the covered fraction of the pixel.
+  void Paint(const Shape& shape, COLORREF colour, double opacity = 1.0) {
+    PaintWith(
+        shape, [&](double, double) { return colour; }, opacity);
+  }
+
+  // The same with a colour that depends on the point.
+  void PaintWith(const Shape& shape, const std::function<COLORREF(double, double)>& colourAt, double opacity = 1.0) {
+    if (!surface_) return;
+    for (int y = 0; y < surface_->height; ++y) {
+      for (int x = 0; x < surface_->width; ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx)
+            hits += shape(origin_.x + x + (sx + 0.5) / 4, origin_.y + y + (sy + 0.5) / 4) ? 1 : 0;
+        if (hits == 0) continue;
+        Over(x, y, colourAt(origin_.x + x + 0.5, origin_.y + y + 0.5), opacity * hits / 16.0);
+      }
+    }
+  }
+
+  // A soft glow: `colour` fading from `strength` at the shape to nothing at
+  // `radius` pixels away from it.
+  void Glow(const Shape& shape, COLORREF colour, double radius, double strength) {
+    if (!surface_) return;
+    const int w = surface_->width, h = surface_->height;
+    std::vector<bool> inside(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) inside[y * w + x] = shape(origin_.x + x + 0.5, origin_.y + y + 0.5);
+    const int r = static_cast<int>(std::ceil(radius));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (inside[y * w + x]) continue;
+        double nearest = radius + 1;
+        for (int dy = -r; dy <= r; ++dy) {
+          const int yy = y + dy;
+          if (yy < 0 || yy >= h) continue;
+          for (int dx = -r; dx <= r; ++dx) {
+            const int xx = x + dx;
+            if (xx < 0 || xx >= w || !inside[yy * w + xx]) continue;
+            nearest = std::min(nearest, std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+          }
+        }
+        if (nearest <= radius) Over(x, y, colour, strength * (1.0 - nearest / (radius + 1)));
+      }
+    }
+  }
+
+ private:
+  // Source-over in straight alpha.
+  void Over(int x, int y, COLORREF c, double a) {
+    std::uint32_t& p = surface_->Row(y)[x];
+    const double da = (p >> 24) / 255.0;
+    const double oa = a + da * (1 - a);
+    if (oa <= 0) return;
+    auto channel = [&](int shift, int src) {
+      const double d = (p >> shift) & 0xFF;
+      return static_cast<std::uint32_t>(std::lround((src * a + d * da * (1 - a)) / oa)) & 0xFF;
+    };
+    const std::uint32_t r = channel(16, GetRValue(c)), g = channel(8, GetGValue(c)), b = channel(0, GetBValue(c));
+    p = (static_cast<std::uint32_t>(std::lround(oa * 255)) << 24) | (r << 16) | (g << 8) | b;
+  }
+
+  SkinCanvas& c_;
+  POINT origin_;
+  std::shared_ptr<vq::Surface> surface_;
+};
+
+Shape Ellipse(double cx, double cy, double rx, double ry) {
+  return [=](double x, double y) {
+    const double u = (x - cx) / rx, v = (y - cy) / ry;
+    return u * u + v * v <= 1.0;
+  };
+}
+
+// A rectangle with corners rounded by `r`.
+Shape RoundRect(double l, double t, double rgt, double b, double r) {
+  return [=](double x, double y) {
+    if (x < l || x >= rgt || y < t || y >= b) return false;
+    const double cx = std::clamp(x, l + r, rgt - r), cy = std::clamp(y, t + r, b - r);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+  };
+}
+
+Shape And(Shape a, Shape b) {
+  return [=](double x, double y) { return a(x, y) && b(x, y); };
+}
+Shape Not(Shape a) {
+  return [=](double x, double y) { return !a(x, y); };
+}
+// The band of `width` pixels just inside the shape's edge.
+Shape Rim(Shape a, double width) {
+  return [=](double x, double y) {
+    return a(x, y) && !(a(x - width, y) && a(x + width, y) && a(x, y - width) && a(x, y + width));
+  };
+}
+
+// A vertical gradient as a colour function.
+std::function<COLORREF(double, double)> Vertical(double top, double bottom, COLORREF a, COLORREF b) {
+  return [=](double, double y) {
+    const double t = std::clamp((y - top) / (bottom - top), 0.0, 1.0);
+    return Mix(a, b, static_cast<int>(t * 100));
+  };
+}
+
+// Text drawn as coverage: white on black on a scratch canvas, its
+// brightness taken as the text's opacity.
+void TextOver(SkinCanvas& c, const RECT& rc, const wchar_t* text, int height, COLORREF colour, UINT format,
+              int weight = FW_NORMAL) {
+  SkinCanvas mask(c.Width(), c.Height(), RGB(0, 0, 0));
+  mask.Text(rc, text, height, RGB(255, 255, 255), format, weight);
+  const std::vector<std::uint32_t> coverage = mask.Pixels();
+  Pixels px(c, {0, 0});
+  for (int y = 0; y < c.Height(); ++y) {
+    for (int x = 0; x < c.Width(); ++x) {
+      const int a = static_cast<int>(coverage[static_cast<size_t>(y) * c.Width() + x] & 0xFF);
+      if (a) px.Paint(RoundRect(x, y, x + 1, y + 1, 0), colour, a / 255.0);
+    }
+  }
+}
+
+// ---- the mouse, seen from the front ---------------------------------------------
+
+// The body: a rounded egg centred on x = 540, from y 70 to 425.
+constexpr double kFrontCx = 540;
+Shape FrontBody() {
+  return [](double x, double y) {
+    const double u = std::abs(x - kFrontCx) / 110.0, v = std::abs(y - 247.0) / 177.0;
+    return std::pow(u, 2.4) + std::pow(v, 2.4) <= 1.0;
+  };
+}
+// The groove between the two main buttons, where the wheel sits.
+Shape FrontGroove() { return RoundRect(kFrontCx - 14, 88, kFrontCx + 14, 238, 7); }
+
+struct HotSpot {
+  const char* name;  // the image's base name
+  POINT at;          // where the window draws it
+  Shape shape;       // in window coordinates
+};
+
+std::vector<HotSpot> FrontSpots() {
+  const Shape body = FrontBody();
+  const Shape buttons = And(body, And(Not(FrontGroove()), [](double, double y) { return y >= 86 && y < 236; }));
+  return {
+      {"F-1", {362, 82}, And(buttons, [](double x, double) { return x < kFrontCx - 3; })},   // left button
+      {"F-2", {540, 82}, And(buttons, [](double x, double) { return x >= kFrontCx + 3; })},  // right button
+      {"F-3", {492, 159}, RoundRect(kFrontCx - 9, 163, kFrontCx + 9, 207, 8)},               // the wheel
+      {"F-7", {492, 250}, RoundRect(kFrontCx - 18, 256, kFrontCx + 18, 274, 6)},             // behind the buttons
+      {"F-6", {356, 226}, RoundRect(362, 232, 440, 272, 9)},                                 // side, rear
+      {"F-5", {503, 176}, RoundRect(kFrontCx - 8, 214, kFrontCx + 8, 232, 4)},               // below the wheel
+      {"F-4", {358, 165}, RoundRect(364, 170, 440, 222, 9)},                                 // side, front
+  };
+}
+
+// ---- the mouse, seen from the side -----------------------------------------------
+
+// The silhouette: a hump over a flat base, front to the right.
+double SideTop(double x) {
+  const double t = (x - 520.0) / 195.0;
+  if (std::abs(t) >= 1) return 1e9;
+  return 425.0 - 175.0 * std::pow(1 - t * t, 0.55);
+}
+Shape SideBody() {
+  return [](double x, double y) { return y >= SideTop(x) && y < 425 && x > 328 && x < 712; };
+}
+// A button on the top of the hump between x0 and x1.
+Shape TopButton(double x0, double x1) {
+  return [=](double x, double y) { return x >= x0 && x < x1 && y >= SideTop(x) + 2 && y < SideTop(x) + 15; };
+}
+
+std::vector<HotSpot> SideSpots() {
+  return {
+      {"S-8", {465, 146}, TopButton(470, 512)},                // k11
+      {"S-9", {500, 272}, RoundRect(506, 300, 552, 318, 7)},   // k10
+      {"S-10", {530, 145}, TopButton(518, 556)},               // k9
+      {"S-11", {565, 145}, TopButton(562, 604)},               // k8
+      {"S-12", {585, 300}, RoundRect(592, 306, 640, 324, 7)},  // k7
+  };
+}
+
+// A hot-spot image: from its point to its shape and a glow's margin.
+SkinImage SpotImage(const std::string& folder, const HotSpot& spot, bool over) {
+  int right = spot.at.x, bottom = spot.at.y;
+  for (int y = spot.at.y; y < 460; ++y)
+    for (int x = spot.at.x; x < 740; ++x)
+      if (spot.shape(x + 0.5, y + 0.5)) {
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+      }
+  const int w = std::min(right + 6, 734) - spot.at.x, h = std::min(bottom + 6, 450) - spot.at.y;
+  Shape shape = spot.shape;
+  POINT at = spot.at;
+  return SkinImage{folder + spot.name + (over ? "-over.png" : "-normal.png"), w, h, false,
+                   [shape, at, over](SkinCanvas& c) {
+                     Pixels px(c, at);
+                     px.Clear();
+                     if (over) {
+                       px.Glow(shape, kRedBright, 5, 0.55);
+                       px.PaintWith(shape, [](double, double) { return RGB(235, 60, 20); });
+                       px.Paint(Rim(shape, 1.5), RGB(255, 170, 120));
+                     } else {
+                       px.Paint(shape, RGB(58, 58, 62));
+                       px.Paint(Rim(shape, 1.2), RGB(110, 110, 116));
+                     }
+                   }};
+}
+
+void MouseFront(SkinCanvas& c) {
+  Pixels px(c, {380, 55});
+  px.Clear();
+  const Shape body = FrontBody();
+  px.Glow(body, RGB(0, 0, 0), 6, 0.5);
+  px.PaintWith(body, Vertical(70, 425, RGB(62, 62, 66), RGB(28, 28, 30)));
+  // The palm rest's sheen and a red stripe down the middle.
+  px.Paint(And(body, Ellipse(kFrontCx - 30, 330, 60, 80)), RGB(255, 255, 255), 0.05);
+  px.Paint(And(body, RoundRect(kFrontCx - 2, 282, kFrontCx + 2, 400, 2)), kRed);
+  // The groove and the split of the two buttons.
+  px.Paint(FrontGroove(), RGB(16, 16, 17));
+  px.Paint(And(body, RoundRect(kFrontCx - 30, 236, kFrontCx + 30, 240, 2)), RGB(16, 16, 17));
+  px.Paint(Rim(body, 1.5), kOutline);
+}
+
+void MouseSide(SkinCanvas& c) {
+  Pixels px(c, {305, 233});
+  px.Clear();
+  const Shape body = SideBody();
+  px.Glow(body, RGB(0, 0, 0), 6, 0.5);
+  px.PaintWith(body, Vertical(250, 425, RGB(62, 62, 66), RGB(26, 26, 28)));
+  // The base plate, the thumb rest and the split of the top buttons.
+  px.Paint(RoundRect(330, 410, 710, 425, 4), RGB(16, 16, 17));
+  px.Paint(And(body, Ellipse(470, 370, 95, 26)), RGB(255, 255, 255), 0.06);
+  px.Paint(And(body, [](double x, double y) { return y > 338 && y < 342 && x > 360 && x < 690; }), kRed);
+  px.Paint(Rim(body, 1.5), kOutline);
+}
+
+// ---- backgrounds -------------------------------------------------------------------
+
+// A panel: dark gradient with a thin outline.
+void Panel(SkinCanvas& c, COLORREF top, COLORREF bottom) {
+  c.VerticalGradient({0, 0, c.Width(), c.Height()}, top, bottom);
+  c.Frame({0, 0, c.Width(), c.Height()}, RGB(48, 48, 51));
+}
+
+// main.png: the window's surface.  Title strip, the frame of the four
+// areas (left column, picture, accordion, bottom bar).
+void MainSurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.Fill({0, 0, w, h}, kWindow);
+  c.VerticalGradient({0, 0, w, 28}, RGB(44, 44, 47), RGB(26, 26, 28));
+  c.Line(0, 28, w - 1, 28, kRed);
+  c.Fill({0, 0, 4, 28}, kRedBright);
+  c.Text({14, 0, 400, 28}, L"VQ318", 15, kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
+  // The areas the window paints over, each framed.
+  c.Frame({19, 31, 263, 598}, RGB(44, 44, 47));
+  c.Frame({261, 31, 735, 451}, RGB(44, 44, 47));
+  c.Fill({262, 451, 734, 598}, RGB(24, 24, 26));
+  c.Frame({261, 450, 735, 598}, RGB(44, 44, 47));
+  c.Frame({734, 31, 996, 594}, RGB(44, 44, 47));
+  // The bottom bar behind the four command buttons.
+  c.VerticalGradient({0, 598, w, h}, RGB(26, 26, 28), RGB(18, 18, 19));
+  c.Line(0, 598, w - 1, 598, RGB(52, 52, 55));
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+void Logo(SkinCanvas& c) {
+  Panel(c, RGB(40, 40, 43), RGB(24, 24, 26));
+  c.Fill({0, 0, 4, c.Height()}, kRed);
+  c.Text({16, 6, 240, 46}, L"VQ318", 34, kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
+  c.Line(16, 48, 150, 48, kRedBright);
+  c.Text({16, 50, 240, 66}, L"GAMING MOUSE", 12, kGlyph, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+void MainMid(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  // A soft light behind the mouse, darker at the edges.
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double u = (x - w / 2.0) / (w / 1.6), v = (y - h / 2.2) / (h / 1.4);
+      const int p = static_cast<int>(std::min(1.0, u * u + v * v) * 100);
+      c.Dc().SetPixel(x, y, Mix(RGB(46, 46, 50), RGB(20, 20, 21), p));
+    }
+  }
+  c.Frame({0, 0, w, h}, RGB(44, 44, 47));
+}
+
+void MainLeft(SkinCanvas& c) { Panel(c, RGB(30, 30, 32), RGB(24, 24, 25)); }
+
+void MLogo(SkinCanvas& c) {
+  Pixels px(c, {0, 0});
+  px.Clear();
+  px.Paint(RoundRect(0, 10, 40, 50, 8), kRed);
+  px.Paint(RoundRect(14, 16, 26, 44, 6), RGB(30, 30, 32));
+  px.Paint(RoundRect(18, 20, 22, 28, 2), kRedBright);
+  TextOver(c, {50, 8, 180, 36}, L"VQ318", 24, kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
+  TextOver(c, {51, 36, 180, 52}, L"GAMING GEAR", 11, kGlyph, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+// The rows of the Button Assignment section: label left, drop-down box
+// right, a faint line between rows.  Rows start 27 pixels down, 20 apart.
+void AssignmentPanel(SkinCanvas& c, int rows) {
+  Panel(c, RGB(34, 34, 37), RGB(26, 26, 28));
+  for (int r = 0; r < rows; ++r) {
+    const int top = 25 + 20 * r;
+    c.Fill({8, top + 2, 98, top + 18}, RGB(40, 40, 44));
+    c.Fill({8, top + 2, 10, top + 18}, kRed);
+    c.Line(8, top + 19, c.Width() - 9, top + 19, RGB(40, 40, 43));
+  }
+}
+
+// The Axis Sensitivity section: two slider grooves under their labels.
+void SensitivityPanel(SkinCanvas& c) {
+  Panel(c, RGB(34, 34, 37), RGB(26, 26, 28));
+  for (int top : {25, 70}) c.Frame({16, top - 1, 226, top + 10}, RGB(56, 56, 60));
+}
+
+void Splash(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.VerticalGradient({0, 0, w, h}, RGB(44, 44, 48), RGB(14, 14, 15));
+  c.Fill({0, 0, w, 4}, kRed);
+  c.Fill({0, h - 4, w, h}, kRed);
+  c.Text({40, 70, w - 40, 150}, L"VQ318", 72, kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
+  c.Line(140, 160, w - 141, 160, kRedBright);
+  c.Text({40, 168, w - 40, 200}, L"GAMING MOUSE", 20, kGlyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+void Add(std::vector<SkinImage>& images, std::string path, int w, int h, bool opaque,
+         std::function<void(SkinCanvas&)> draw) {
+  images.push_back(SkinImage{std::move(path), w, h, opaque, std::move(draw)});
+}
+
+}  // namespace
+
+void AddMainWindowSkins(std::vector<SkinImage>& images) {
+  Add(images, "main.png", 1000, 645, true, MainSurface);
+  Add(images, "Logo.png", 242, 70, true, Logo);
+  Add(images, "BK_MainMid.png", 472, 418, true, MainMid);
+  Add(images, "BK_MainLeft.png", 242, 490, true, MainLeft);
+  Add(images, "MLogo.png", 180, 60, false, MLogo);
+  Add(images, "ButtonAssignment/BK_ButtonAssignment.png", 242, 174, true, [](SkinCanvas& c) { AssignmentPanel(c, 7); });
+  Add(images, "ButtonAssignment/BK_ButtonAssignment-Side.png", 242, 174, true,
+      [](SkinCanvas& c) { AssignmentPanel(c, 5); });
+  Add(images, "XYSensitivity/BK_XYSensSetting.png", 242, 105, true, SensitivityPanel);
+  Add(images, "Mouse/Front/MouseFront.png", 300, 380, false, MouseFront);
+  Add(images, "Mouse/Side/MouseSide.png", 420, 210, false, MouseSide);
+  for (const HotSpot& spot : FrontSpots()) {
+    images.push_back(SpotImage("Mouse/Front/", spot, false));
+    images.push_back(SpotImage("Mouse/Front/", spot, true));
+  }
+  for (const HotSpot& spot : SideSpots()) {
+    images.push_back(SpotImage("Mouse/Side/", spot, false));
+    images.push_back(SpotImage("Mouse/Side/", spot, true));
+  }
+  Add(images, "splash.png", 480, 300, true, Splash);
+}
+
+}  // namespace skingen
