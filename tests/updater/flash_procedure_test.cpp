@@ -1,6 +1,7 @@
 // The flashing procedure against the simulated boot loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +146,51 @@ TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
     EXPECT_EQ(mcu->resets, std::vector{c.target});
     if (c.target == BootLoader::ResetTarget::kUserProgram) {
       EXPECT_EQ(mcu->flash->VersionLow(), 4);
+    }
+    view = RecordingView();
+    TearDown();
+  }
+}
+
+TEST_F(FlashProcedureTest, LastPageCheckLetsOnlyTheImagesOwnOrAnErasedPagePass) {
+  using vq::boot::kFlashPageSize;
+  using vq::boot::kProgramDataSize;
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> lastPage;  // changes the flash's last page
+    bool flashes;
+    Strings checks;  // the calls of the version check
+  };
+  const Case cases[] = {
+      {"the image's own signature", [](auto&) {}, true, {"VerifyByPage(15, 1, 0)"}},
+      {"erased by a failed run",
+       [](auto& page) { std::fill(page.begin(), page.end(), 0xFF); },
+       true,
+       {"VerifyByPage(15, 1, 0)", "BlankCheckByPage(15, 1, 0)"}},
+      {"another board's signature",
+       [](auto& page) { page[3] ^= 0x20; },
+       false,
+       {"VerifyByPage(15, 1, 0)", "BlankCheckByPage(15, 1, 0)"}},
+      {"erased but for one byte",
+       [](auto& page) { std::fill(page.begin() + 1, page.end(), 0xFF); },
+       false,
+       {"VerifyByPage(15, 1, 0)", "BlankCheckByPage(15, 1, 0)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::vector<std::uint8_t> page(mcu->flash->program.end() - kFlashPageSize, mcu->flash->program.end());
+    c.lastPage(page);
+    std::copy(page.begin(), page.end(), mcu->flash->program.begin() + (kProgramDataSize - kFlashPageSize));
+    RunFlashProcedure(view);
+    const Strings log = vq::isp::TakeCallLog();
+    ASSERT_GE(log.size(), 2 + c.checks.size());
+    EXPECT_EQ(Strings(log.begin() + 2, log.begin() + 2 + static_cast<long>(c.checks.size())), c.checks);
+    EXPECT_EQ(Count(log, "EraseByPage"), c.flashes ? 16u : 0u);
+    EXPECT_EQ(view.statuses.back(),
+              c.flashes ? L"F/W Update Finish,Plug-Out Device." : L"F/W Version don't match up!.");
+    if (c.flashes) {
+      EXPECT_EQ(mcu->flash->program, vq::sim::MakeTestProgramData(1, 5));
     }
     view = RecordingView();
     TearDown();

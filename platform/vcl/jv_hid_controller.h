@@ -1,18 +1,33 @@
-// The HID devices of the updater's component library, as Update uses them:
-// a controller that lists the present HID devices, lends one at a time
-// (check-out and check-in by index) and tells when the set of devices has
-// changed; a device with its attributes, capabilities and feature reports.
-// Everything runs on the UI thread; only the change notifier is called
-// from the HID layer's notification thread.
+// The HID device controller of the veneer's component library, as Update
+// uses it: a component that lists the present HID devices, lends one at a
+// time (check-out and check-in by index) and tells when the set of devices
+// has changed; a device with its attributes, capabilities and feature
+// reports.
+//
+// Device changes: the HID layer reports interface changes on its own
+// thread; the controller posts itself a notice to a hidden window of its
+// own, so OnDeviceChange always runs on the UI thread from the message
+// loop, never on the HID layer's thread.  The controller posts one notice
+// when it is made, so OnDeviceChange is raised once after start; afterwards
+// it is raised whenever the set of present devices differs from the last
+// listing.  A notice that arrives while OnDeviceChange runs (the handler may
+// run the message loop) is handled when the handler has returned.
+//
+// Everything but the notice's posting runs on the UI thread.
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/base/types.h"
 #include "platform/hid/hid.h"
+#include "platform/vcl/classes.h"
+
+namespace vq::vcl {
+class UtilityWindow;
+}
 
 class TJvHidDevice {
  public:
@@ -26,27 +41,19 @@ class TJvHidDevice {
   virtual bool GetFeature(void* report, ULONG length) = 0;
 };
 
-class TJvHidDeviceController {
+class TJvHidDeviceController : public TComponent {
  public:
   // Raised once per listed device with its index; enumeration stops early
   // when the handler returns false.
-  using EnumerateEvent = std::function<bool(TJvHidDevice& device, int index)>;
-  using DeviceChangeEvent = std::function<void()>;
+  using TJvHidEnumerateEvent = TClosure<bool(TJvHidDevice* HidDev, int Idx)>;
 
-  TJvHidDeviceController();
-  ~TJvHidDeviceController();
-  TJvHidDeviceController(const TJvHidDeviceController&) = delete;
-  TJvHidDeviceController& operator=(const TJvHidDeviceController&) = delete;
+  explicit TJvHidDeviceController(TComponent* AOwner = nullptr);
+  ~TJvHidDeviceController() override;
 
-  EnumerateEvent OnEnumerate;
-  DeviceChangeEvent OnDeviceChange;
+  TJvHidEnumerateEvent OnEnumerate;
+  TNotifyEvent OnDeviceChange;
   // Kept for the form's settings; only a read thread would use it.
   int DevThreadSleepTime = 100;
-
-  // From the HID layer's notification thread, on every interface change
-  // (and once at start): the window layer posts it to the UI thread, where
-  // it calls DeviceChange.
-  void SetChangeNotifier(std::function<void()> notify);
 
   // Lists the present devices again; raises OnDeviceChange the first time
   // and whenever the set of devices differs from the last listing.
@@ -62,9 +69,15 @@ class TJvHidDeviceController {
 
  private:
   class Device;
+  struct Notice;
+  void PostNotice();
+  void HandleNotice();
   std::vector<std::unique_ptr<Device>> devices_;
   std::vector<std::unique_ptr<Device>> retired_;  // lent when the listing changed
   bool listed_ = false;
+  bool inDeviceChange_ = false;
+  bool noticeWaiting_ = false;  // a notice came while OnDeviceChange ran
+  std::unique_ptr<vq::vcl::UtilityWindow> window_;
+  std::shared_ptr<Notice> notice_;  // shared with the HID layer's thread
   vq::hid::SubscriptionId subscription_ = 0;
-  std::shared_ptr<std::function<void()>> notify_;
 };
