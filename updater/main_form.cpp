@@ -1,5 +1,8 @@
 #include "updater/main_form.h"
 
+#include <cstring>
+
+#include "updater/boot_channel.h"
 #include "updater/device_list.h"
 #include "updater/firmware_slot.h"
 #include "updater/main_form_flash.h"
@@ -71,3 +74,16 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
 }
 
 void TMainForm::btnExitClick(TObject*) { Close(); }
+
+void vq::ResetUpdaterForTesting() {
+  UpdateDisabled = false;
+  HeaderValues = FirmwareHeader{};
+  ImageBuffer.clear();
+  ProgramData = nullptr;
+  ProgramDataLength = 0;
+  DeviceList.clear();
+  EntryAcknowledged = false;
+  ProbeAnswered = false;
+  ScrambleMode = false;
+  std::memset(ImageKey, 0, sizeof ImageKey);
+}

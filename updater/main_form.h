@@ -48,3 +48,9 @@ extern TMainForm* MainForm;
 
 // The form's description: its settings and its components.
 extern const TFormResource MainFormResource;
+
+namespace vq {
+// Puts every global of the updater back to its start value (the form's
+// own are the application's: Application->ResetForTesting).
+void ResetUpdaterForTesting();
+}  // namespace vq

@@ -45,11 +45,13 @@ class TJvHidDeviceController::Device : public TJvHidDevice {
 };
 
 // What the HID layer's thread may touch: the window to post to (NULL once
-// the controller is going) and whether a notice is on its way already.
+// the controller is going), whether a notice is on its way already, and
+// whether a device left since the last listing.
 struct TJvHidDeviceController::Notice {
   std::mutex mutex;
   HWND target = nullptr;
   std::atomic<bool> queued{false};
+  std::atomic<bool> removed{false};
 
   void Post() {
     std::lock_guard lock(mutex);
@@ -67,8 +69,11 @@ TJvHidDeviceController::TJvHidDeviceController(TComponent* AOwner)
   });
   notice_->target = window_->Handle();
   std::weak_ptr<Notice> weak = notice_;
-  subscription_ = vq::hid::SubscribeInterfaceChanges([weak](vq::hid::InterfaceChange, const std::wstring&) {
-    if (auto notice = weak.lock()) notice->Post();
+  subscription_ = vq::hid::SubscribeInterfaceChanges([weak](vq::hid::InterfaceChange change, const std::wstring&) {
+    if (auto notice = weak.lock()) {
+      if (change == vq::hid::InterfaceChange::RemoveComplete) notice->removed = true;
+      notice->Post();
+    }
   });
   // The notice the controller gives once after it is made.
   PostNotice();
@@ -101,8 +106,10 @@ void TJvHidDeviceController::DeviceChange() {
   inDeviceChange_ = true;
   do {
     noticeWaiting_ = false;
+    // A device that left and came back before this listing is a new one.
+    const bool removed = notice_->removed.exchange(false);
     std::vector<vq::hid::HidInterface> listing = vq::hid::ListHidInterfaces();
-    bool changed = !listed_ || listing.size() != devices_.size();
+    bool changed = !listed_ || removed || listing.size() != devices_.size();
     for (std::size_t i = 0; !changed && i < listing.size(); ++i) changed = listing[i].path != devices_[i]->path();
     listed_ = true;
     if (!changed) continue;

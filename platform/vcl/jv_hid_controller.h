@@ -10,7 +10,8 @@
 // loop, never on the HID layer's thread.  The controller posts one notice
 // when it is made, so OnDeviceChange is raised once after start; afterwards
 // it is raised whenever the set of present devices differs from the last
-// listing.  A notice that arrives while OnDeviceChange runs (the handler may
+// listing, or a device left since then (one that came back at once is a
+// new device, whose old handles are gone).  A notice that arrives while OnDeviceChange runs (the handler may
 // run the message loop) is handled when the handler has returned.
 //
 // Everything but the notice's posting runs on the UI thread.
