@@ -12,6 +12,7 @@
 #include "sim/boot_loader.h"
 #include "sim/boot_loader_link.h"
 #include "sim/test_firmware.h"
+#include "updater/device_list.h"
 #include "updater/firmware_slot.h"
 #include "updater/flash_procedure.h"
 
@@ -212,6 +213,21 @@ TEST_F(FlashProcedureTest, UnreachableBootLoaderIsRetriedSilently) {
   EXPECT_EQ(view.timerStarts.size(), 4u);
   RunFlashProcedure(view);
   EXPECT_EQ(view.statuses.back(), L"F/W Update Finish,Plug-Out Device.");
+}
+
+TEST_F(FlashProcedureTest, ARunSpendsTheAcknowledgedEntry) {
+  // A boot loader that cannot be reached yet keeps the entry for the retry.
+  EntryAcknowledged = true;
+  mcu->link->present = false;
+  RunFlashProcedure(view);
+  EXPECT_TRUE(EntryAcknowledged);
+  // Once connected the run has used it, whatever its end: a boot loader
+  // that is listed again afterwards starts nothing by itself.
+  mcu->link->present = true;
+  mcu->ChangeFaults([](auto& f) { f.eraseFailPage = 0; });
+  RunFlashProcedure(view);
+  EXPECT_EQ(view.statuses.back(), L"Erase MCU Flash Fail..");
+  EXPECT_FALSE(EntryAcknowledged);
 }
 
 TEST_F(FlashProcedureTest, ATimerEventDuringTheProcedureDoesNotStartASecondRun) {

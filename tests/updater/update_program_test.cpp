@@ -136,32 +136,28 @@ TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouse) {
   Started update(program_, elsewhere_, env, root_ / "update.log");
   ASSERT_TRUE(update.started());
 
-  // The window, centred on the screen, by its title.
+  // The window, shown centred on the screen, by its title.
   const std::string xdotool = x.env() + " xdotool ";
-  std::string id;
-  ASSERT_TRUE(vq::test::WaitFor(
-      [&] {
-        id = Output(xdotool + "search --name 'RO550 28SSOP F/W Updater Ver1.5' 2>/dev/null");
-        return !id.empty();
-      },
-      10000))
-      << "no Update window";
-  id = id.substr(0, id.find('\n'));
-  const std::string geometry = Output(xdotool + "getwindowgeometry --shell " + id);
   int left = -1, top = -1, width = 0, height = 0;
-  for (std::size_t at = 0; at < geometry.size();) {
-    const std::size_t end = geometry.find('\n', at);
-    const std::string line = geometry.substr(at, end - at);
-    std::sscanf(line.c_str(), "X=%d", &left);
-    std::sscanf(line.c_str(), "Y=%d", &top);
-    std::sscanf(line.c_str(), "WIDTH=%d", &width);
-    std::sscanf(line.c_str(), "HEIGHT=%d", &height);
-    at = end == std::string::npos ? end : end + 1;
-  }
+  auto readGeometry = [&] {
+    std::string id = Output(xdotool + "search --onlyvisible --name 'RO550 28SSOP F/W Updater Ver1.5' 2>/dev/null");
+    if (id.empty()) return false;
+    id = id.substr(0, id.find('\n'));
+    const std::string geometry = Output(xdotool + "getwindowgeometry --shell " + id);
+    for (std::size_t at = 0; at < geometry.size();) {
+      const std::size_t end = geometry.find('\n', at);
+      const std::string line = geometry.substr(at, end - at);
+      std::sscanf(line.c_str(), "X=%d", &left);
+      std::sscanf(line.c_str(), "Y=%d", &top);
+      std::sscanf(line.c_str(), "WIDTH=%d", &width);
+      std::sscanf(line.c_str(), "HEIGHT=%d", &height);
+      at = end == std::string::npos ? end : end + 1;
+    }
+    return left == (1280 - width) / 2 && top == (800 - height) / 2;
+  };
+  EXPECT_TRUE(vq::test::WaitFor(readGeometry, 10000)) << "at " << left << "," << top;
   EXPECT_EQ(width, 266);
   EXPECT_EQ(height, 110);
-  EXPECT_EQ(left, (1280 - width) / 2);
-  EXPECT_EQ(top, (800 - height) / 2);
 
   // Update (client 96,54, 71 x 29, below the 1-pixel frame and the 20-pixel
   // caption) is enabled once the mouse is listed: click it until the mouse
