@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/unicode.h"
+#include "platform/hid/backend.h"
 #include "platform/isp/boot_protocol.h"
 #include "platform/isp/isp.h"
 #include "sim/bus.h"
@@ -72,6 +73,8 @@ class UpdateWindowTest : public ::testing::Test {
     mcu = std::make_unique<vq::sim::Microcontroller>(*bus, mouse, 0x01, 0x04);
     bus->Plug(mouse);
     bus->AttachToHidLayer();
+    mcu->HoldSwitches(true);
+    vq::hid::FlushInterfaceChanges();  // the controller hears only what comes later
     shown.clear();
     g_shown = &shown;
     g_onStatus = &onStatus;
@@ -86,6 +89,7 @@ class UpdateWindowTest : public ::testing::Test {
     vq::test::Pump();
     mcu->HoldSwitches(false);
     mcu->Settle();
+    vq::hid::FlushInterfaceChanges();  // none of this bus's notices reach the next test
     mcu.reset();
     bus->DetachFromHidLayer();
     bus.reset();
@@ -121,16 +125,28 @@ class UpdateWindowTest : public ::testing::Test {
     });
   }
 
-  // Clicks Update, waits until the boot loader is listed and its timer has
-  // fired.  The entry must be acknowledged.  The microcontroller's restart
-  // at the end of the run waits until the test lets it go
-  // (mcu->HoldSwitches(false)), so the window can be seen as the run left it.
+  // The microcontroller's switches between the mouse and its boot loader
+  // are held by every test (mcu->HoldSwitches) and let go here, all at
+  // once: every notice they cause is posted before the window runs its
+  // queue again, so the window sees one device change.  `holdAfter` holds
+  // the next switches again.
+  void LetTheMicrocontrollerSwitch(bool holdAfter) {
+    mcu->HoldSwitches(false);
+    mcu->Settle();
+    if (holdAfter) mcu->HoldSwitches(true);
+    vq::hid::FlushInterfaceChanges();
+  }
+
+  // Clicks Update, lets the acknowledged entry take the mouse into its boot
+  // loader and waits until the timer has fired.  The restart at the end of
+  // the run waits (LetTheMicrocontrollerSwitch), so the window can be seen
+  // as the run left it.
   void RunUpdate() {
     vq::test::Click(MainForm->btnUpdate->Handle());
-    ASSERT_TRUE(EntryAcknowledged);
+    ASSERT_TRUE(EntryAcknowledged) << vq::WideToUtf8(Status());
+    LetTheMicrocontrollerSwitch(true);
     ASSERT_TRUE(WaitUntilListed({0x8022}));
     ASSERT_TRUE(MainForm->Timer1->Enabled);
-    mcu->HoldSwitches(true);
     WaitVirtual(200);
   }
 
@@ -213,7 +229,8 @@ TEST_F(UpdateWindowTest, UpdateTakesTheMouseThroughItsBootLoaderToTheNewFirmware
   };
 
   vq::test::Click(MainForm->btnUpdate->Handle());
-  // Probe and entry: scrambled, acknowledged; both buttons wait.
+  // Probe and entry: scrambled, acknowledged; both buttons wait while the
+  // mouse restarts.
   EXPECT_TRUE(ProbeAnswered);
   EXPECT_TRUE(ScrambleMode);
   EXPECT_TRUE(EntryAcknowledged);
@@ -222,13 +239,13 @@ TEST_F(UpdateWindowTest, UpdateTakesTheMouseThroughItsBootLoaderToTheNewFirmware
   EXPECT_EQ(GetTickCount64() - start, 5u + 5u + 10u + 50u + 20u) << "two probes, the entry and the waits";
 
   // The mouse leaves, its boot loader comes; the timer is set for 200 ms.
+  LetTheMicrocontrollerSwitch(true);
   ASSERT_TRUE(WaitUntilListed({0x8022}));
   EXPECT_FALSE(bus->IsPlugged(*mouse));
   EXPECT_TRUE(MainForm->Timer1->Enabled);
   EXPECT_EQ(MainForm->Timer1->Interval, 200u);
   EXPECT_FALSE(MainForm->btnUpdate->Enabled);
   vq::isp::TakeCallLog();
-  mcu->HoldSwitches(true);  // the restart waits until the end is seen
   WaitVirtual(190);
   EXPECT_TRUE(vq::isp::TakeCallLog().empty()) << "not before 200 ms";
   WaitVirtual(10);
@@ -257,7 +274,7 @@ TEST_F(UpdateWindowTest, UpdateTakesTheMouseThroughItsBootLoaderToTheNewFirmware
   vq::test::SaveScreenshot("finished");
 
   // The mouse comes back with the new firmware, and may be updated again.
-  mcu->HoldSwitches(false);
+  LetTheMicrocontrollerSwitch(false);
   ASSERT_TRUE(WaitUntilUpdateWith(0xA165));
   EXPECT_EQ(MouseFirmwareVersion(), std::make_pair(0x01, 0x05));
   EXPECT_FALSE(EntryAcknowledged);
@@ -301,7 +318,7 @@ TEST_F(UpdateWindowTest, EachFailureShowsItsTextAndLeavesOnlyExit) {
 
     // The microcontroller restarts; a boot loader that comes back waits
     // for the user instead of starting another run by itself.
-    mcu->HoldSwitches(false);
+    LetTheMicrocontrollerSwitch(true);
     ASSERT_TRUE(WaitUntilUpdateWith(c.comesBack));
     WaitVirtual(1000);
     EXPECT_EQ(Count(vq::isp::TakeCallLog(), "ConnectToBootloader"), 0u);
@@ -318,7 +335,7 @@ TEST_F(UpdateWindowTest, AFailedProgramStepAndASecondRunThatFlashes) {
   StartUpdate();
   RunUpdate();
   ASSERT_EQ(Status(), L"Program MCU Flash Fail..");
-  mcu->HoldSwitches(false);
+  LetTheMicrocontrollerSwitch(true);
   ASSERT_TRUE(WaitUntilUpdateWith(0x8022));
 
   // The flash is erased now; the user presses Update again.
@@ -331,6 +348,7 @@ TEST_F(UpdateWindowTest, AFailedProgramStepAndASecondRunThatFlashes) {
   WaitVirtual(200);
   EXPECT_EQ(Status(), L"F/W Update Finish,Plug-Out Device.");
   EXPECT_EQ(shown.front().status, L"Connect ISP Boot-Loader OK..") << "no probe of a boot loader";
+  LetTheMicrocontrollerSwitch(false);
   ASSERT_TRUE(WaitUntilUpdateWith(0xA165));
   EXPECT_EQ(MouseFirmwareVersion(), std::make_pair(0x01, 0x05));
 }
@@ -396,8 +414,7 @@ TEST_F(UpdateWindowTest, WhatTheEntryCanComeTo) {
 
 TEST_F(UpdateWindowTest, AMousePluggedInWhileTheEntryIsPendingCancelsIt) {
   StartUpdate();
-  mcu->HoldSwitches(true);  // the mouse takes its time to restart
-  vq::test::Click(MainForm->btnUpdate->Handle());
+  vq::test::Click(MainForm->btnUpdate->Handle());  // the mouse takes its time to restart
   ASSERT_TRUE(EntryAcknowledged);
   auto other = std::make_shared<vq::sim::Mouse>();
   bus->Plug(other);
@@ -405,7 +422,7 @@ TEST_F(UpdateWindowTest, AMousePluggedInWhileTheEntryIsPendingCancelsIt) {
   EXPECT_FALSE(EntryAcknowledged);
   EXPECT_TRUE(MainForm->btnUpdate->Enabled);
   // The boot loader that comes now was not just entered: no run starts.
-  mcu->HoldSwitches(false);
+  LetTheMicrocontrollerSwitch(false);
   ASSERT_TRUE(PumpUntil([&] {
     mcu->Settle();
     return DeviceList.size() == 2 &&
@@ -420,6 +437,7 @@ TEST_F(UpdateWindowTest, AMousePluggedInWhileTheEntryIsPendingCancelsIt) {
 
 TEST_F(UpdateWindowTest, StartedWithTheMouseInItsBootLoaderUpdateFlashesWithoutAProbe) {
   mcu->EnterBootLoader();
+  vq::hid::FlushInterfaceChanges();
   StartUpdate();
   ASSERT_TRUE(WaitUntilListed({0x8022}));
   EXPECT_FALSE(EntryAcknowledged);
@@ -434,6 +452,7 @@ TEST_F(UpdateWindowTest, StartedWithTheMouseInItsBootLoaderUpdateFlashesWithoutA
   WaitVirtual(10);
   EXPECT_EQ(Status(), L"F/W Update Finish,Plug-Out Device.");
   EXPECT_EQ(shown.front().status, L"Connect ISP Boot-Loader OK..");
+  LetTheMicrocontrollerSwitch(false);
   ASSERT_TRUE(WaitUntilUpdateWith(0xA165));
   EXPECT_EQ(MouseFirmwareVersion(), std::make_pair(0x01, 0x05));
 }
