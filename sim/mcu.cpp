@@ -94,7 +94,7 @@ void Microcontroller::Post(std::function<void()> work) {
 void Microcontroller::Work() {
   std::unique_lock lock(workMutex_);
   for (;;) {
-    workChanged_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+    workChanged_.wait(lock, [this] { return stopping_ || (!work_.empty() && !held_); });
     if (work_.empty()) return;  // stopping, with nothing left to do
     std::function<void()> work = std::move(work_.front());
     work_.pop_front();
@@ -109,7 +109,15 @@ void Microcontroller::Work() {
 
 void Microcontroller::Settle() {
   std::unique_lock lock(workMutex_);
-  workChanged_.wait(lock, [this] { return work_.empty() && !working_; });
+  workChanged_.wait(lock, [this] { return (work_.empty() || held_) && !working_; });
+}
+
+void Microcontroller::HoldSwitches(bool hold) {
+  {
+    std::lock_guard lock(workMutex_);
+    held_ = hold;
+  }
+  workChanged_.notify_all();
 }
 
 void Microcontroller::SetProbeMode(ProbeMode mode) { commands_->SetProbeMode(mode); }

@@ -73,8 +73,13 @@ class Microcontroller {
   void EnterBootLoader();
   // The boot loader's restart.
   void Reset(BootLoader::ResetTarget target);
-  // Returns once every switch caused so far has been carried out.
+  // Returns once every switch caused so far has been carried out (or is
+  // held).
   void Settle();
+  // While held, the switches wait: the device on the bus stays as it is
+  // until the hold ends, and then they are carried out in order (tests of
+  // what happens meanwhile).
+  void HoldSwitches(bool hold);
 
   const std::shared_ptr<McuFlash>& flash() const { return flash_; }
   const std::shared_ptr<BootLoader>& bootLoader() const { return bootLoader_; }
@@ -107,6 +112,7 @@ class Microcontroller {
   std::deque<std::function<void()>> work_;
   bool working_ = false;
   bool stopping_ = false;
+  bool held_ = false;
   std::thread worker_;
 };
 

@@ -60,6 +60,11 @@ void UpdaterCommands::SetEntryHandler(std::function<void()> handler) {
   onEntry_ = std::move(handler);
 }
 
+void UpdaterCommands::SetEntryRefused(bool refused) {
+  std::lock_guard lock(mutex_);
+  refuseEntry_ = refused;
+}
+
 bool UpdaterCommands::EntryAccepted() const {
   std::lock_guard lock(mutex_);
   return entryAccepted_;
@@ -100,7 +105,7 @@ bool UpdaterCommands::OnSetFeature(const std::uint8_t* report, std::size_t lengt
       if (std::equal(block + 1, block + 5, ProbePattern)) std::memcpy(reply_, block, 7);
       break;
     case CMD_ENTER_BOOTLOADER:
-      if (std::equal(block + 1, block + 7, EntryGuardBytes)) entryAccepted_ = true;
+      if (std::equal(block + 1, block + 7, EntryGuardBytes) && !refuseEntry_) entryAccepted_ = true;
       replyPending_ = false;
       return true;
     case CMD_GET_BOOTLOADER_ENTRY:

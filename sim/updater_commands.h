@@ -44,6 +44,9 @@ class UpdaterCommands {
   // has been read: the mouse restarts into its boot loader.
   void SetEntryHandler(std::function<void()> handler);
   bool EntryAccepted() const;
+  // A firmware that takes the entry command but refuses it: the query
+  // then reports no acknowledgement.
+  void SetEntryRefused(bool refused);
   // Back in the user program: forget the accepted entry.
   void Restarted();
 
@@ -54,6 +57,7 @@ class UpdaterCommands {
   bool replyPending_ = false;
   bool entryAccepted_ = false;
   bool ackPending_ = false;  // the pending reply acknowledges the entry
+  bool refuseEntry_ = false;
   std::uint8_t reply_[8] = {};
   std::function<void()> onEntry_;
 };

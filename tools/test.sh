@@ -26,7 +26,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   run_suite build-asan -DVQ_SANITIZE=ON -DVQ_BENCHMARKS=OFF
 
 # The threaded parts once more under ThreadSanitizer: only their test programs.
-tsan_tests=(base_tests ini_test hid_api_tests sim_tests device_channel_tests device_events_tests boot_loader_test user_tests mfc_tests x11_tests)
+tsan_tests=(base_tests ini_test hid_api_tests sim_tests device_channel_tests device_events_tests boot_loader_test user_tests mfc_tests x11_tests vcl_tests updater_test)
 echo "== threaded tests with TSan"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TSAN=ON -DVQ_BENCHMARKS=OFF >/dev/null
 # dist: the program folder, which the tests that run the programs copy.

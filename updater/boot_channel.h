@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/base/types.h"
-#include "updater/jv_hid.h"
+#include "platform/vcl/jv_hid_controller.h"
 
 // The last probe got its pattern back / was answered in the scrambled form.
 extern bool ProbeAnswered;

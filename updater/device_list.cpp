@@ -31,7 +31,7 @@ ListingAction ListDevice(TJvHidDevice& device, int index) {
     EntryAcknowledged = false;
   } else if (EntryAcknowledged) {
     action.startTimer = !FlashProcedureRunning();
-  } else {
+  } else if (!FlashProcedureRunning()) {
     action.enableUpdate = !UpdateDisabled;
   }
   return action;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "updater/jv_hid.h"
+#include "platform/vcl/jv_hid_controller.h"
 
 struct DeviceEntry {
   HIDD_ATTRIBUTES attributes;
@@ -33,5 +33,7 @@ struct ListingAction {
 // The enumeration handler's work for one device: the mouse or the boot
 // loader is appended to DeviceList; listing the mouse clears
 // EntryAcknowledged; the boot loader starts the timer when the entry was
-// acknowledged, and never while the flashing procedure runs.
+// acknowledged, and enables Update otherwise; neither while the flashing
+// procedure runs.  The procedure spends the acknowledgement when it has
+// connected, so one entry starts at most one run.
 ListingAction ListDevice(TJvHidDevice& device, int index);

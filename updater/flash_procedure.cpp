@@ -2,6 +2,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/isp/isp.h"
+#include "updater/device_list.h"
 
 const wchar_t* const StepTitles[5] = {L"Switch ISP Mode....", L"Erase MCU Flash....", L"Program MCU Flash....",
                                       L"Verify MCU Flash....", L"Switch to User Mode...."};
@@ -70,6 +71,9 @@ void RunFlashProcedure(FlashView& view) {
     view.StartTimer(100);
     return;
   }
+  // One acknowledged entry starts one run: a boot loader that leaves and
+  // comes back after this run waits for the user's Update.
+  EntryAcknowledged = false;
   view.SetStatus(L"Connect ISP Boot-Loader OK..");
   view.ProcessMessages();
   Sleep(50);
@@ -80,7 +84,11 @@ void RunFlashProcedure(FlashView& view) {
   if (!UsableMcuInfo(infoResult, info)) {
     view.SetStatus(StepFailTexts[0]);
   } else {
-    const int r = VerifyByPage(static_cast<WORD>(info.pageCount - 1), 1, 0);
+    const WORD lastPage = static_cast<WORD>(info.pageCount - 1);
+    int r = VerifyByPage(lastPage, 1, 0);
+    // An erased last page is what a run that failed after erasing leaves:
+    // flashing may start again.  A page holding other data still stops it.
+    if (r == 1 && BlankCheckByPage(lastPage, 1, 0) == 0) r = 0;
     if (r == 0) {
       for (int i = 0; i < 5; ++i) {
         view.SetStatus(StepTitles[i]);

@@ -61,8 +61,10 @@ bool ProgramRange(const Library& lib, std::uint64_t address, std::uint64_t lengt
 }
 
 // Sends [address, address + length) of the program data in chunks with the
-// given opcode; the first status other than OK ends it.
-std::uint8_t SendProgramData(Library& lib, std::uint8_t opcode, std::uint32_t address, std::uint32_t length) {
+// given opcode (with `erased`, bytes of erased flash instead); the first
+// status other than OK ends it.
+std::uint8_t SendProgramData(Library& lib, std::uint8_t opcode, std::uint32_t address, std::uint32_t length,
+                             bool erased = false) {
   std::uint32_t done = 0;
   while (done < length) {
     const std::uint32_t n = std::min<std::uint32_t>(wire::kChunkSize, length - done);
@@ -70,7 +72,10 @@ std::uint8_t SendProgramData(Library& lib, std::uint8_t opcode, std::uint32_t ad
     args[0] = opcode;
     wire::Put32(args + 1, address + done);
     args[5] = static_cast<std::uint8_t>(n);
-    std::memcpy(args + 6, lib.areas[0].data() + address + done, n);
+    if (erased)
+      std::memset(args + 6, 0xFF, n);
+    else
+      std::memcpy(args + 6, lib.areas[0].data() + address + done, n);
     const std::uint8_t status = Call(lib, args, 6 + n);
     if (status != wire::kStatusOk) return status;
     done += n;
@@ -228,21 +233,38 @@ int GetMCUInfo(McuInfo* info) {
   return 0;
 }
 
-int VerifyByPage(WORD page, int count, int area) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  vq::isp::Log(lib, "VerifyByPage(%u, %d, %d)", page, count, area);
+namespace {
+
+// VerifyByPage and BlankCheckByPage: the pages against the program data or
+// against erased flash.
+int ComparePages(Library& lib, WORD page, int count, int area, bool erased) {
   const std::uint64_t address = static_cast<std::uint64_t>(page) * lib.info.pageSize;
   const std::uint64_t length = static_cast<std::uint64_t>(count) * lib.info.pageSize;
   if (!lib.link || area != wire::kProgramArea || count < 1 || lib.info.pageSize == 0 ||
       !vq::isp::ProgramRange(lib, address, length))
     return 2;
   switch (vq::isp::SendProgramData(lib, wire::kVerify, static_cast<std::uint32_t>(address),
-                                   static_cast<std::uint32_t>(length))) {
+                                   static_cast<std::uint32_t>(length), erased)) {
     case wire::kStatusOk: return 0;
     case wire::kStatusDiffers: return 1;
     default: return 2;
   }
+}
+
+}  // namespace
+
+int VerifyByPage(WORD page, int count, int area) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  vq::isp::Log(lib, "VerifyByPage(%u, %d, %d)", page, count, area);
+  return ComparePages(lib, page, count, area, false);
+}
+
+int BlankCheckByPage(WORD page, int count, int area) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  vq::isp::Log(lib, "BlankCheckByPage(%u, %d, %d)", page, count, area);
+  return ComparePages(lib, page, count, area, true);
 }
 
 void ExecuteProgramFrom(int code) {

@@ -39,8 +39,9 @@ int LoadProgdata(const BYTE* image, DWORD length, BYTE** data1, WORD* length1, B
 DWORD GetChksum(int area);
 int ConnectToBootloader();
 int GetMCUInfo(McuInfo* info);
-int VerifyByPage(WORD page, int count, int area);  // 0 same, 1 differs, other: error
-void ExecuteProgramFrom(int code);                 // 0 boot loader, 2 user program
+int VerifyByPage(WORD page, int count, int area);      // 0 same, 1 differs, other: error
+int BlankCheckByPage(WORD page, int count, int area);  // 0 erased, 1 holds data, other: error
+void ExecuteProgramFrom(int code);                     // 0 boot loader, 2 user program
 int EraseByPage(WORD page, int count, int area);
 int PartialProgram(DWORD address, WORD length);  // from the loaded program data
 int LockAll();

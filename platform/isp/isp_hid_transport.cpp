@@ -1,4 +1,4 @@
-#include "platform/isp/hid_listing.h"
+#include "platform/hid/hid_listing.h"
 #include "platform/isp/isp.h"
 #include "platform/isp/isp_protocol.h"
 
@@ -13,11 +13,11 @@ class HidTransport : public Transport {
 
   bool Open() override {
     Close();
-    for (const auto& item : ListHidInterfaces()) {
+    for (const auto& item : vq::hid::ListHidInterfaces()) {
       if (item.attributes.VendorID != kBootLoaderVendorId || item.attributes.ProductID != kBootLoaderProductId ||
           item.caps.UsagePage != kBootLoaderUsagePage || item.caps.FeatureReportByteLength < wire::kReportLength)
         continue;
-      handle_ = OpenHidInterface(item.path);
+      handle_ = vq::hid::OpenHidInterface(item.path);
       if (handle_ != INVALID_HANDLE_VALUE) return true;
     }
     return false;

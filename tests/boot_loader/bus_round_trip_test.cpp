@@ -10,6 +10,7 @@
 #include "platform/base/clock.h"
 #include "platform/hid/hid.h"
 #include "platform/isp/isp.h"
+#include "platform/vcl/jv_hid_controller.h"
 #include "sim/bus.h"
 #include "sim/control.h"
 #include "sim/mcu.h"
@@ -18,7 +19,6 @@
 #include "updater/device_list.h"
 #include "updater/firmware_slot.h"
 #include "updater/flash_procedure.h"
-#include "updater/jv_hid.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ class BusRoundTrip : public ::testing::Test {
     vq::hid::FlushInterfaceChanges();
     controller.DeviceChange();
     DeviceList.clear();
-    controller.OnEnumerate = [](TJvHidDevice& device, int index) {
-      ListDevice(device, index);
+    controller.OnEnumerate = [](TJvHidDevice* device, int index) {
+      ListDevice(*device, index);
       return true;
     };
     controller.Enumerate();
@@ -146,7 +146,7 @@ TEST_F(BusRoundTrip, FirmwareThatAnswersNeitherFormStaysOnTheBus) {
   EXPECT_FALSE(bus.IsPlugged(*mcu->bootLoaderDevice()));
 }
 
-TEST_F(BusRoundTrip, FailedFlashLeavesTheBootLoaderListed) {
+TEST_F(BusRoundTrip, FailedFlashLeavesTheBootLoaderListedAndASecondRunFlashes) {
   mcu->SetProbeMode(ProbeMode::kPlain);
   ASSERT_EQ(EnterBootLoader(), BootEntryResult::kAcknowledged);
   ASSERT_EQ(List().at(0).productId, 0x8022);
@@ -159,12 +159,13 @@ TEST_F(BusRoundTrip, FailedFlashLeavesTheBootLoaderListed) {
   const auto listed = List();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].productId, 0x8022);
-  // The erased signature page no longer matches the image's, so a second
-  // run refuses to flash and the microcontroller stays in its boot loader.
+  // The failed run erased the signature page; an erased last page lets the
+  // next run flash, and the mouse comes back with the new firmware.
   mcu->bootLoader()->SetFaults({});
   RunFlashProcedure(view);
-  EXPECT_EQ(view.status, L"F/W Version don't match up!.");
-  EXPECT_EQ(List().at(0).productId, 0x8022);
+  EXPECT_EQ(view.status, L"F/W Update Finish,Plug-Out Device.");
+  EXPECT_EQ(List().at(0).productId, 0xA165);
+  EXPECT_EQ(mcu->flash()->VersionLow(), 0x05);
 }
 
 TEST_F(BusRoundTrip, ControllerLendsEachDeviceOnce) {

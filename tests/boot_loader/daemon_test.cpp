@@ -14,13 +14,13 @@
 #include <thread>
 
 #include "platform/base/clock.h"
+#include "platform/hid/hid_listing.h"
 #include "platform/hid/socket_backend.h"
-#include "platform/isp/hid_listing.h"
 #include "platform/isp/isp.h"
+#include "platform/vcl/jv_hid_controller.h"
 #include "updater/boot_channel.h"
 #include "updater/firmware_slot.h"
 #include "updater/flash_procedure.h"
-#include "updater/jv_hid.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ using SimBusDaemon = vq::test::SimBusDaemon;
 bool WaitForListed(USHORT productId) {
   for (int i = 0; i < 500; ++i) {
     int found = 0, other = 0;
-    for (const auto& item : vq::isp::ListHidInterfaces()) {
+    for (const auto& item : vq::hid::ListHidInterfaces()) {
       if (item.attributes.VendorID != 0x04D9) continue;
       (item.attributes.ProductID == productId ? found : other)++;
     }
@@ -71,8 +71,8 @@ TEST(BootLoaderThroughDaemon, ScrambledEntryFlashAndReturn) {
   TJvHidDeviceController controller;
   controller.DeviceChange();
   int mouseIndex = -1;
-  controller.OnEnumerate = [&](TJvHidDevice& device, int index) {
-    if (device.Attributes().ProductID == 0xA165 && device.Caps().FeatureReportByteLength == 9) mouseIndex = index;
+  controller.OnEnumerate = [&](TJvHidDevice* device, int index) {
+    if (device->Attributes().ProductID == 0xA165 && device->Caps().FeatureReportByteLength == 9) mouseIndex = index;
     return true;
   };
   controller.Enumerate();

@@ -81,16 +81,22 @@ class AbsentBootLoader : public vq::isp::Transport {
   bool Exchange(const std::uint8_t*, std::uint8_t*) override { return false; }
 };
 
-TEST(DeviceList, NoTimerWhileTheProcedureRuns) {
+TEST(DeviceList, NoTimerAndNoUpdateWhileTheProcedureRuns) {
   vq::isp::SetTransport(std::make_shared<AbsentBootLoader>());
   ListedDevice bootLoader(0x04D9, 0x8022, 0xFF00, 65);
-  EntryAcknowledged = true;
-  ListingAction during;
-  RunningView view;
-  view.during = [&] { during = ListDevice(bootLoader, 0); };
-  RunFlashProcedure(view);  // no boot loader reachable: one pass, then a retry
-  EXPECT_FALSE(during.startTimer);
-  EXPECT_TRUE(ListDevice(bootLoader, 0).startTimer);
+  for (bool acknowledged : {true, false}) {
+    SCOPED_TRACE(acknowledged ? "entry acknowledged" : "no entry");
+    EntryAcknowledged = acknowledged;
+    ListingAction during;
+    RunningView view;
+    view.during = [&] { during = ListDevice(bootLoader, 0); };
+    RunFlashProcedure(view);  // no boot loader reachable: one pass, then a retry
+    EXPECT_FALSE(during.startTimer);
+    EXPECT_FALSE(during.enableUpdate);
+    const ListingAction after = ListDevice(bootLoader, 0);
+    EXPECT_EQ(after.startTimer, acknowledged);
+    EXPECT_EQ(after.enableUpdate, !acknowledged);
+  }
   DeviceList.clear();
   vq::isp::SetTransport(nullptr);
 }

@@ -1,6 +1,7 @@
 // The flashing procedure against the simulated boot loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "sim/boot_loader.h"
 #include "sim/boot_loader_link.h"
 #include "sim/test_firmware.h"
+#include "updater/device_list.h"
 #include "updater/firmware_slot.h"
 #include "updater/flash_procedure.h"
 
@@ -151,6 +153,51 @@ TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
   }
 }
 
+TEST_F(FlashProcedureTest, LastPageCheckLetsOnlyTheImagesOwnOrAnErasedPagePass) {
+  using vq::boot::kFlashPageSize;
+  using vq::boot::kProgramDataSize;
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> lastPage;  // changes the flash's last page
+    bool flashes;
+    Strings checks;  // the calls of the version check
+  };
+  const Case cases[] = {
+      {"the image's own signature", [](auto&) {}, true, {"VerifyByPage(15, 1, 0)"}},
+      {"erased by a failed run",
+       [](auto& page) { std::fill(page.begin(), page.end(), 0xFF); },
+       true,
+       {"VerifyByPage(15, 1, 0)", "BlankCheckByPage(15, 1, 0)"}},
+      {"another board's signature",
+       [](auto& page) { page[3] ^= 0x20; },
+       false,
+       {"VerifyByPage(15, 1, 0)", "BlankCheckByPage(15, 1, 0)"}},
+      {"erased but for one byte",
+       [](auto& page) { std::fill(page.begin() + 1, page.end(), 0xFF); },
+       false,
+       {"VerifyByPage(15, 1, 0)", "BlankCheckByPage(15, 1, 0)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::vector<std::uint8_t> page(mcu->flash->program.end() - kFlashPageSize, mcu->flash->program.end());
+    c.lastPage(page);
+    std::copy(page.begin(), page.end(), mcu->flash->program.begin() + (kProgramDataSize - kFlashPageSize));
+    RunFlashProcedure(view);
+    const Strings log = vq::isp::TakeCallLog();
+    ASSERT_GE(log.size(), 2 + c.checks.size());
+    EXPECT_EQ(Strings(log.begin() + 2, log.begin() + 2 + static_cast<long>(c.checks.size())), c.checks);
+    EXPECT_EQ(Count(log, "EraseByPage"), c.flashes ? 16u : 0u);
+    EXPECT_EQ(view.statuses.back(),
+              c.flashes ? L"F/W Update Finish,Plug-Out Device." : L"F/W Version don't match up!.");
+    if (c.flashes) {
+      EXPECT_EQ(mcu->flash->program, vq::sim::MakeTestProgramData(1, 5));
+    }
+    view = RecordingView();
+    TearDown();
+  }
+}
+
 TEST_F(FlashProcedureTest, UnreachableBootLoaderIsRetriedSilently) {
   mcu->link->present = false;
   view.statuses.push_back(L"Active ISP Boot-Loader Finish");
@@ -166,6 +213,21 @@ TEST_F(FlashProcedureTest, UnreachableBootLoaderIsRetriedSilently) {
   EXPECT_EQ(view.timerStarts.size(), 4u);
   RunFlashProcedure(view);
   EXPECT_EQ(view.statuses.back(), L"F/W Update Finish,Plug-Out Device.");
+}
+
+TEST_F(FlashProcedureTest, ARunSpendsTheAcknowledgedEntry) {
+  // A boot loader that cannot be reached yet keeps the entry for the retry.
+  EntryAcknowledged = true;
+  mcu->link->present = false;
+  RunFlashProcedure(view);
+  EXPECT_TRUE(EntryAcknowledged);
+  // Once connected the run has used it, whatever its end: a boot loader
+  // that is listed again afterwards starts nothing by itself.
+  mcu->link->present = true;
+  mcu->ChangeFaults([](auto& f) { f.eraseFailPage = 0; });
+  RunFlashProcedure(view);
+  EXPECT_EQ(view.statuses.back(), L"Erase MCU Flash Fail..");
+  EXPECT_FALSE(EntryAcknowledged);
 }
 
 TEST_F(FlashProcedureTest, ATimerEventDuringTheProcedureDoesNotStartASecondRun) {

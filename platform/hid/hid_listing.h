@@ -8,7 +8,7 @@
 
 #include "platform/hid/hid.h"
 
-namespace vq::isp {
+namespace vq::hid {
 
 struct HidInterface {
   std::wstring path;
@@ -21,4 +21,4 @@ std::vector<HidInterface> ListHidInterfaces();
 // Opens an interface for feature reports; INVALID_HANDLE_VALUE on failure.
 HANDLE OpenHidInterface(const std::wstring& path);
 
-}  // namespace vq::isp
+}  // namespace vq::hid

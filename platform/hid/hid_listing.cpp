@@ -1,6 +1,6 @@
-#include "platform/isp/hid_listing.h"
+#include "platform/hid/hid_listing.h"
 
-namespace vq::isp {
+namespace vq::hid {
 
 std::vector<HidInterface> ListHidInterfaces() {
   std::vector<HidInterface> list;
@@ -42,4 +42,4 @@ HANDLE OpenHidInterface(const std::wstring& path) {
                      OPEN_EXISTING, 0, nullptr);
 }
 
-}  // namespace vq::isp
+}  // namespace vq::hid

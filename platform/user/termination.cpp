@@ -1,0 +1,39 @@
+#include "platform/user/termination.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  char c = 1;
+  [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
+}
+
+}  // namespace
+
+namespace vq {
+
+void PostOnTerminationSignals(DWORD threadId, HWND hwnd, UINT msg) {
+  if (pipe(g_signalPipe) != 0) return;
+  std::thread([threadId, hwnd, msg] {
+    char c;
+    while (read(g_signalPipe[0], &c, 1) == 1) {
+      if (hwnd)
+        PostMessageW(hwnd, msg, 0, 0);
+      else
+        PostThreadMessageW(threadId, msg, 0, 0);
+    }
+  }).detach();
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace vq

@@ -1,0 +1,197 @@
+// The Update program itself, started as VQ318 starts it: from a copy of
+// the program folder in a temporary place, with another working folder,
+// against the simulated mouse of the bus daemon.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/simbus_daemon.h"
+#include "tests/support/x_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A started program; its output goes to a log file beside it.
+class Started {
+ public:
+  Started(const fs::path& program, const fs::path& workingFolder, const std::vector<std::string>& env,
+          const fs::path& log) {
+    std::vector<std::string> e;
+    for (char** p = environ; *p; ++p) e.push_back(*p);
+    e.insert(e.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Started() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  // Its exit status once it has ended within `ms`; -1 while it runs.
+  int WaitForExit(int ms) {
+    for (int waited = 0; pid_ > 0; waited += 10) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (waited >= ms) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  void Terminate() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// What a command prints, run with these settings before it.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* f = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, f)) out += buffer;
+    pclose(f);
+  }
+  return out;
+}
+
+class UpdateProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dist = std::getenv("VQ318_TEST_DIST");
+    ASSERT_NE(dist, nullptr) << "run through ctest: it names the program folder";
+    std::string pattern = testing::TempDir() + "/update_program.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    // A fresh copy of the program folder's updater, and a working folder
+    // that has nothing to do with it.
+    program_ = root_ / "Program Files" / "VQ318" / "Update" / "Update.exe";
+    fs::create_directories(program_.parent_path());
+    fs::copy_file(fs::path(dist) / "Update" / "Update.exe", program_);
+    elsewhere_ = root_ / "elsewhere";
+    fs::create_directories(elsewhere_);
+    runtime_ = root_ / "runtime";
+    fs::create_directories(runtime_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::vector<std::string> Env(const vq::test::SimBusDaemon& daemon) const {
+    return {"VQ318_SIMBUS=" + daemon.socket(), "XDG_RUNTIME_DIR=" + runtime_.string()};
+  }
+
+  fs::path root_, program_, elsewhere_, runtime_;
+};
+
+TEST_F(UpdateProgram, StartedFromAnotherFolderItRunsHeadlessAndEndsOnATerminationRequest) {
+  vq::test::SimBusDaemon daemon;
+  ASSERT_TRUE(daemon.running());
+  auto env = Env(daemon);
+  env.push_back("VQ318_DISPLAY=headless");
+  Started update(program_, elsewhere_, env, root_ / "update.log");
+  ASSERT_TRUE(update.started());
+  EXPECT_EQ(update.WaitForExit(1000), -1) << "it keeps its window open";
+  update.Terminate();
+  EXPECT_EQ(update.WaitForExit(10000), 0) << "the form closes, the program ends normally";
+}
+
+TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouse) {
+  vq::test::XServer x(1280, 800);
+  if (!x.running()) GTEST_SKIP() << "Xvfb is not installed";
+  vq::test::SimBusDaemon daemon;
+  ASSERT_TRUE(daemon.running());
+  daemon.Ctl({"probe-mode", "scrambled"});
+  daemon.Ctl({"mcu-firmware", "01", "04"});
+  auto env = Env(daemon);
+  env.push_back(x.env());
+  env.push_back("VQ318_DISPLAY=x11");
+  Started update(program_, elsewhere_, env, root_ / "update.log");
+  ASSERT_TRUE(update.started());
+
+  // The window, shown centred on the screen, by its title.
+  const std::string xdotool = x.env() + " xdotool ";
+  int left = -1, top = -1, width = 0, height = 0;
+  auto readGeometry = [&] {
+    std::string id = Output(xdotool + "search --onlyvisible --name 'RO550 28SSOP F/W Updater Ver1.5' 2>/dev/null");
+    if (id.empty()) return false;
+    id = id.substr(0, id.find('\n'));
+    const std::string geometry = Output(xdotool + "getwindowgeometry --shell " + id);
+    for (std::size_t at = 0; at < geometry.size();) {
+      const std::size_t end = geometry.find('\n', at);
+      const std::string line = geometry.substr(at, end - at);
+      std::sscanf(line.c_str(), "X=%d", &left);
+      std::sscanf(line.c_str(), "Y=%d", &top);
+      std::sscanf(line.c_str(), "WIDTH=%d", &width);
+      std::sscanf(line.c_str(), "HEIGHT=%d", &height);
+      at = end == std::string::npos ? end : end + 1;
+    }
+    return left == (1280 - width) / 2 && top == (800 - height) / 2;
+  };
+  EXPECT_TRUE(vq::test::WaitFor(readGeometry, 10000)) << "at " << left << "," << top;
+  EXPECT_EQ(width, 266);
+  EXPECT_EQ(height, 110);
+
+  // Update (client 96,54, 71 x 29, below the 1-pixel frame and the 20-pixel
+  // caption) is enabled once the mouse is listed: click it until the mouse
+  // goes into its boot loader, slower than a double click.
+  const int x0 = left + 1 + 96 + 35, y0 = top + 21 + 54 + 14;
+  const std::string click = xdotool + "mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " click 1";
+  ASSERT_TRUE(vq::test::WaitFor(
+      [&] {
+        if (daemon.Ctl({"mcu"}).find("\"firmware\":\"01 04\"") == std::string::npos) return true;
+        if (daemon.Ctl({"mcu"}).find("\"device\":\"bootloader\"") != std::string::npos) return true;
+        Output(click);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return false;
+      },
+      15000))
+      << daemon.Ctl({"mcu"});
+  // The procedure runs and the mouse comes back with the new firmware.
+  ASSERT_TRUE(vq::test::WaitFor(
+      [&] {
+        const std::string mcu = daemon.Ctl({"mcu"});
+        return mcu.find("\"firmware\":\"01 05\"") != std::string::npos &&
+               mcu.find("\"device\":\"bootloader\"") == std::string::npos;
+      },
+      30000))
+      << daemon.Ctl({"mcu"});
+  // The window as the X server shows it at the end.
+  const char* shots = std::getenv("VQ318_TEST_SCREENSHOTS");
+  if (shots && *shots) {
+    fs::create_directories(shots);
+    const std::string shot = std::string(shots) + "/UpdateProgram.OnAnXServer-finished.png";
+    EXPECT_EQ(std::system((x.env() + " " VQ_XSHOT " --class VQ318 " + shot).c_str()), 0);
+  }
+  update.Terminate();
+  EXPECT_EQ(update.WaitForExit(10000), 0);
+}
+
+}  // namespace
