@@ -1,9 +1,20 @@
 // Fonts and text: faces resolved through fontconfig, glyphs rendered by
 // FreeType with grey-scale anti-aliasing, per-glyph fallback to the CJK and
 // Latin faces, TextOut, DrawText, extents and metrics.
+//
+// Creating a font is cheap: the work behind it is kept for the run, all of it
+// under one lock (any thread may draw text; one draws at a time):
+//  - fontconfig's answer per (family, weight, slant), at most kMaxMatches;
+//  - each font file's face (FT_Face), opened once per (file, index) and kept:
+//    at most one per font file fontconfig knows;
+//  - realized fonts per LOGFONT, the kMaxRealFonts used last, each with its
+//    own FT_Size on the shared faces and its glyph bitmaps (at most
+//    kMaxGlyphs, then they are rendered afresh).
+// A font deleted and created again draws from the same realized font.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -12,8 +23,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <list>
 #include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/base/unicode.h"
@@ -23,13 +37,29 @@ namespace vq::gdi {
 
 namespace {
 
-// All FreeType and fontconfig work happens under this lock.
-std::recursive_mutex g_textMutex;
+constexpr size_t kMaxMatches = 256;
+constexpr size_t kMaxRealFonts = 64;
+constexpr size_t kMaxGlyphs = 2048;
+
+// All FreeType and fontconfig work happens under this lock.  It outlives
+// every static object, so a font released at exit can still take it.
+std::recursive_mutex& TextMutex() {
+  static auto* mutex = new std::recursive_mutex;
+  return *mutex;
+}
+
+struct FaceFile {
+  std::string file;
+  int index = 0;
+  bool bold = false;
+  bool italic = false;
+};
 
 struct Library {
   FT_Library ft = nullptr;
   FcConfig* fc = nullptr;
-  std::map<std::pair<std::string, int>, FT_Face> faces;  // by file and index, unsized
+  std::map<std::tuple<std::string, bool, bool>, FaceFile> matches;  // by family, bold, italic
+  std::map<std::pair<std::string, int>, FT_Face> faces;             // by file and index, unsized
 };
 Library& Lib() {
   static Library* lib = [] {
@@ -63,17 +93,12 @@ std::string FamilyFor(const std::wstring& face) {
 // Faces tried, in order, for a character the chosen face lacks.
 const char* const kFallbackFamilies[] = {"WenQuanYi Zen Hei", "AR PL UMing CN", "DejaVu Sans", "Liberation Sans"};
 
-struct FaceFile {
-  std::string file;
-  int index = 0;
-  bool bold = false;
-  bool italic = false;
-};
-
 FaceFile Match(const std::string& family, bool bold, bool italic) {
   FaceFile out;
   Library& lib = Lib();
   if (!lib.fc) return out;
+  const auto key = std::make_tuple(family, bold, italic);
+  if (auto it = lib.matches.find(key); it != lib.matches.end()) return it->second;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -93,18 +118,31 @@ FaceFile Match(const std::string& family, bool bold, bool italic) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pat);
+  if (lib.matches.size() >= kMaxMatches) lib.matches.clear();
+  lib.matches.emplace(key, out);
   return out;
 }
 
-// Each (file, index, size) has a face of its own, so sizes never clash.
-FT_Face OpenFace(const FaceFile& f, FT_F26Dot6 em) {
+// The face of a font file, opened once; sizes are FT_Size objects on it.
+FT_Face SharedFace(const FaceFile& f) {
   Library& lib = Lib();
   if (!lib.ft || f.file.empty()) return nullptr;
+  const auto key = std::make_pair(f.file, f.index);
+  if (auto it = lib.faces.find(key); it != lib.faces.end()) return it->second;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib.ft, f.file.c_str(), f.index, &face) != 0) return nullptr;
-  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-  FT_Set_Char_Size(face, 0, em, 72, 72);
+  if (FT_New_Face(lib.ft, f.file.c_str(), f.index, &face) != 0) face = nullptr;
+  if (face) FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  lib.faces.emplace(key, face);  // a file that fails to open is not tried again
   return face;
+}
+
+// A size of its own on a shared face, em in 26.6 pixels.
+FT_Size NewSize(FT_Face face, FT_F26Dot6 em) {
+  FT_Size size = nullptr;
+  if (FT_New_Size(face, &size) != 0) return nullptr;
+  FT_Activate_Size(size);
+  FT_Set_Char_Size(face, 0, em, 72, 72);
+  return size;
 }
 
 // Cell height (usWinAscent + usWinDescent, as Windows measures it) in font units.
@@ -139,11 +177,12 @@ struct Glyph {
 
 struct RealFont {
   ~RealFont() {
-    for (auto& f : faces)
-      if (f.face) FT_Done_Face(f.face);
+    std::lock_guard lock(TextMutex());
+    for (auto& f : faces) FT_Done_Size(f.size);
   }
   struct Face {
-    FT_Face face = nullptr;
+    FT_Face face = nullptr;  // shared, see SharedFace
+    FT_Size size = nullptr;  // this font's own
     bool emboldenNeeded = false;
     bool obliqueNeeded = false;
   };
@@ -160,6 +199,7 @@ struct RealFont {
 const Glyph& RealFont::Get(wchar_t c) {
   auto it = glyphs.find(c);
   if (it != glyphs.end()) return it->second;
+  if (glyphs.size() >= kMaxGlyphs) glyphs.clear();  // no caller holds a glyph across Get
   Glyph g;
   const Face* use = nullptr;
   FT_UInt index = 0;
@@ -172,6 +212,7 @@ const Glyph& RealFont::Get(wchar_t c) {
     }
   }
   if (!use && !faces.empty() && faces[0].face) use = &faces[0];  // its missing-glyph box
+  if (use) FT_Activate_Size(use->size);
   if (use && c >= 0x20 && FT_Load_Glyph(use->face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
     FT_GlyphSlot slot = use->face->glyph;
     if (use->emboldenNeeded) FT_GlyphSlot_Embolden(slot);
@@ -210,12 +251,11 @@ std::shared_ptr<RealFont> Realize(const LOGFONTW& lf) {
   for (const char* fam : kFallbackFamilies) files.push_back(Match(fam, bold, italic));
 
   // Size from the chosen face: a positive height is the cell, a negative one the em.
-  FT_Face probe = OpenFace(files[0], 64 * 16);
+  FT_Face probe = SharedFace(files[0]);
   long asc = 800, desc = 200, upem = 1000;
   if (probe) {
     WinMetrics(probe, asc, desc);
     upem = probe->units_per_EM ? probe->units_per_EM : 1000;
-    FT_Done_Face(probe);
   }
   long cell = lf.lfHeight > 0 ? lf.lfHeight : 0;
   double emPx;
@@ -238,10 +278,11 @@ std::shared_ptr<RealFont> Realize(const LOGFONTW& lf) {
     if (f.file.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
     seen.push_back(key);
     RealFont::Face face;
-    face.face = OpenFace(f, em26);
+    face.face = SharedFace(f);
+    face.size = face.face ? NewSize(face.face, em26) : nullptr;
     face.emboldenNeeded = bold && !f.bold;
     face.obliqueNeeded = italic && !f.italic;
-    if (face.face) rf->faces.push_back(face);
+    if (face.size) rf->faces.push_back(face);
   }
   rf->aveWidth = std::max(1, rf->Get(L'x').advance);
   int maxW = 0;
@@ -252,10 +293,51 @@ std::shared_ptr<RealFont> Realize(const LOGFONTW& lf) {
 
 }  // namespace
 
+namespace {
+
+// What of a LOGFONT decides the realized font.
+std::wstring RealFontKey(const LOGFONTW& lf) {
+  std::wstring key(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE));
+  for (long v : {static_cast<long>(lf.lfHeight), static_cast<long>(lf.lfWeight), static_cast<long>(lf.lfItalic),
+                 static_cast<long>(lf.lfUnderline), static_cast<long>(lf.lfStrikeOut),
+                 static_cast<long>(lf.lfPitchAndFamily), static_cast<long>(lf.lfCharSet)})
+    key += L'|' + std::to_wstring(v);
+  return key;
+}
+
+// The realized fonts used last, most recent first.
+struct RealFontCache {
+  std::list<std::pair<std::wstring, std::shared_ptr<RealFont>>> order;
+  std::unordered_map<std::wstring, decltype(order)::iterator> byKey;
+
+  std::shared_ptr<RealFont> Get(const LOGFONTW& lf) {
+    std::wstring key = RealFontKey(lf);
+    if (auto it = byKey.find(key); it != byKey.end()) {
+      order.splice(order.begin(), order, it->second);
+      return it->second->second;
+    }
+    if (order.size() >= kMaxRealFonts) {
+      byKey.erase(order.back().first);
+      order.pop_back();  // a font object still holding it keeps it alive
+    }
+    order.emplace_front(key, Realize(lf));
+    byKey.emplace(std::move(key), order.begin());
+    return order.front().second;
+  }
+};
+
+RealFontCache& RealFonts() {
+  static auto* cache = new RealFontCache;  // kept past exit, as the faces are
+  return *cache;
+}
+
+}  // namespace
+
 std::shared_ptr<RealFont> RealFontOf(DcObject& dc) {
   auto font = Find<FontObject>(dc.state.font, Kind::Font);
   if (!font) return nullptr;
-  if (!font->real) font->real = Realize(font->lf);
+  std::lock_guard lock(TextMutex());
+  if (!font->real) font->real = RealFonts().Get(font->lf);
   return font->real;
 }
 
@@ -264,7 +346,7 @@ std::shared_ptr<RealFont> RealFontOf(DcObject& dc) {
 using namespace vq::gdi;
 
 std::string vq::ResolvedFontFile(const std::wstring& face) {
-  std::lock_guard lock(g_textMutex);
+  std::lock_guard lock(TextMutex());
   return Match(FamilyFor(face), false, false).file;
 }
 
@@ -364,7 +446,7 @@ bool BeginText(HDC hdc, TextJob& job) {
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
   if (!size || count < 0 || (count > 0 && !text)) return FALSE;
-  std::lock_guard lock(g_textMutex);
+  std::lock_guard lock(TextMutex());
   auto dc = FindDc(hdc);
   if (!dc) return FALSE;
   auto font = RealFontOf(*dc);
@@ -376,7 +458,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
   if (!tm) return FALSE;
-  std::lock_guard lock(g_textMutex);
+  std::lock_guard lock(TextMutex());
   auto dc = FindDc(hdc);
   if (!dc) return FALSE;
   auto f = RealFontOf(*dc);
@@ -406,7 +488,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
   if (count < 0 || (count > 0 && !text)) return FALSE;
-  std::lock_guard lock(g_textMutex);
+  std::lock_guard lock(TextMutex());
   TextJob job;
   if (!BeginText(hdc, job)) return FALSE;
   const std::wstring_view s(text ? text : L"", static_cast<size_t>(count));
@@ -494,7 +576,7 @@ void Ellipsize(RealFont& f, Line& line, int width) {
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format) {
   if (!rc || !text) return 0;
   if (count < 0) count = static_cast<int>(std::wcslen(text));
-  std::lock_guard lock(g_textMutex);
+  std::lock_guard lock(TextMutex());
   TextJob job;
   if (!BeginText(hdc, job)) return 0;
   RealFont& f = *job.font;

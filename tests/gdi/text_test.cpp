@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,64 @@ struct Canvas : MemDc {
   int width, height;
   HGDIOBJ oldFont;
 };
+
+// The pixels text draws in a w x h bitmap, white on black.
+std::vector<std::uint32_t> Pixels(HFONT font, const wchar_t* text, int w, int h) {
+  Canvas c(w, h, font);
+  c.Draw(text, RECT{0, 0, w, h}, DT_NOPREFIX);
+  return vq::SurfaceOfBitmap(c.bmp)->pixels;
+}
+
+struct FontOf {
+  FontOf(int height, const wchar_t* face, int pitchAndFamily, int weight = FW_NORMAL)
+      : h(CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                      static_cast<DWORD>(pitchAndFamily), face)) {}
+  ~FontOf() { DeleteObject(h); }
+  HFONT h;
+};
+
+TEST(GdiText, AFontCreatedAgainDrawsTheSamePixels) {
+  // Once right away, once after enough other fonts were used to push the
+  // first out of whatever is kept of it.
+  for (int othersBetween : {0, 100}) {
+    for (const wchar_t* face : {L"Arial", L"黑体", L"宋体"}) {
+      std::vector<std::uint32_t> first;
+      {
+        Font font(15, face);
+        first = Pixels(font.h, L"Ag鼠标 Wy", 90, 24);
+      }
+      for (int i = 0; i < othersBetween; ++i) {
+        FontOf other(8 + i % 40, i % 2 ? L"Arial" : L"宋体", FF_SWISS, i < 40 ? FW_NORMAL : FW_BOLD);
+        Pixels(other.h, L"x", 8, 8);
+      }
+      Font again(15, face);
+      EXPECT_EQ(Pixels(again.h, L"Ag鼠标 Wy", 90, 24), first) << vq::WideToUtf8(face) << " " << othersBetween;
+    }
+  }
+}
+
+TEST(GdiText, TwoSizesOfOneFaceDrawnInTurnDrawWhatEachDrawsAlone) {
+  // Glyph by glyph in turn at two sizes, then each size alone from fonts that
+  // differ only in their pitch-and-family byte (which changes no pixel, so
+  // they render their glyphs afresh).
+  const wchar_t* const text = L"Hamburg 鼠标";
+  for (const wchar_t* face : {L"Arial", L"黑体"}) {
+    FontOf small(13, face, FF_DECORATIVE), large(27, face, FF_DECORATIVE);
+    Canvas inTurnSmall(160, 40, small.h), inTurnLarge(160, 40, large.h);
+    for (size_t n = 1; n <= std::wcslen(text); ++n) {
+      const std::wstring prefix(text, n);
+      inTurnSmall.FillAll(0xFF000000u);
+      inTurnLarge.FillAll(0xFF000000u);
+      inTurnSmall.Draw(prefix.c_str(), RECT{0, 0, 160, 40}, DT_NOPREFIX);
+      inTurnLarge.Draw(prefix.c_str(), RECT{0, 0, 160, 40}, DT_NOPREFIX);
+    }
+    FontOf smallAlone(13, face, FF_SCRIPT), largeAlone(27, face, FF_SCRIPT);
+    EXPECT_EQ(vq::SurfaceOfBitmap(inTurnSmall.bmp)->pixels, Pixels(smallAlone.h, text, 160, 40))
+        << vq::WideToUtf8(face);
+    EXPECT_EQ(vq::SurfaceOfBitmap(inTurnLarge.bmp)->pixels, Pixels(largeAlone.h, text, 160, 40))
+        << vq::WideToUtf8(face);
+  }
+}
 
 TEST(GdiText, FacesMapToTheInstalledFonts) {
   struct Case {
