@@ -1,5 +1,7 @@
 // Handle table, stock objects, device contexts, selection, DC state and
 // clipping; the rectangle and region helpers.
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -367,6 +369,22 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
 
 // ---------------------------------------------------------------------------
 // Surfaces and surface DCs
+
+namespace {
+
+// Pixel buffers are large (a window, a decoded skin image: megabytes) and
+// short-lived (an image decoded for one paint).  By default the C library
+// maps each one afresh and unmaps it when freed, so every buffer pays the
+// kernel for mapping and first-touching all its pages again.  Serving them
+// from the heap instead lets a freed buffer's pages serve the next one; at
+// most 16 MB of freed memory is kept at the heap's top before it goes back.
+const bool g_pixelMemoryReused = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes: a full screen is 8 MB
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  return true;
+}();
+
+}  // namespace
 
 void vq::Surface::Resize(int w, int h) {
   w = std::max(w, 0);
