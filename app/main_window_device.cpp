@@ -145,10 +145,14 @@ void vq::EndEventReaderThread() {
   vq::AskEventReaderToEnd();
   // A thread never let run is let run to see the request.  The reader
   // resets the event before each wait, so it is signalled until the thread
-  // has gone; an event it is sending meanwhile is answered here.
+  // has gone; an event it is sending meanwhile is answered here.  Whether
+  // the thread has gone is asked of its handle itself on every pass: the
+  // wait below also returns for a message posted to this thread (a device
+  // change answered here posts one), which stays queued for the caller.
   pThread->ResumeThread();
   for (;;) {
     SetEvent(g_ovRead.hEvent);
+    if (WaitForSingleObject(pThread->m_hThread, 0) != WAIT_TIMEOUT) break;
     const DWORD r = MsgWaitForMultipleObjects(1, &pThread->m_hThread, FALSE, 10, QS_SENDMESSAGE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
     MSG msg;

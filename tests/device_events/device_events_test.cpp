@@ -256,3 +256,43 @@ TEST_F(EventsTest, StartUpEndsWhenTheRegistrationFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventsTest, AReplugWithASecondMouseAndAnotherSearchLeaveOneReaderOnTheNewMouse) {
+  bus_.Plug(mouse_);
+  ASSERT_TRUE(Start());
+  CWinThread* const reader = g_pReaderThread;
+  // The user swaps the mouse for another one and the program searches
+  // again before the notices are handled.
+  auto second = std::make_shared<vq::sim::Mouse>();
+  bus_.Unplug(mouse_);
+  bus_.Plug(second);
+  ASSERT_TRUE(FindDevice());
+  NoticesDelivered();
+  ASSERT_TRUE(g_bConnected);
+  EXPECT_EQ(g_pReaderThread, reader);
+
+  // A report may land while the reader still handles the searches' wake-ups;
+  // once one has come, every report comes once, in order.
+  events_.clear();
+  for (int i = 0; i < 100 && events_.empty(); ++i) {
+    second->InjectEvent(2, 6);
+    PumpUntil([&] { return !events_.empty(); }, 50);
+  }
+  ASSERT_FALSE(events_.empty());
+  events_.clear();
+  for (BYTE stage = 1; stage <= 7; ++stage) second->InjectEvent(1, stage);
+  ASSERT_TRUE(PumpUntil([&] { return events_.size() >= 7; }));
+  EXPECT_FALSE(PumpUntil([&] { return events_.size() > 7; }, 100));
+  for (BYTE stage = 1; stage <= 7; ++stage) EXPECT_EQ(events_[stage - 1], (HandledEvent{1, stage, true}));
+
+  // Swapped back, and the test ends with that replug's notices still on
+  // their way: the teardown answers them while it ends the reader, and the
+  // messages they post stay queued meanwhile.
+  bus_.Unplug(second);
+  bus_.Plug(mouse_);
+  ASSERT_TRUE(FindDevice());
+}
+
+}  // namespace
