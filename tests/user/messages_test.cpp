@@ -197,6 +197,20 @@ TEST_F(Messages, CrossThreadSendWaitsWhileTheUiThreadSleeps) {
   EXPECT_EQ(answer.load(), 1);
 }
 
+TEST_F(Messages, ASignalledHandleWinsOverAMessageLeftInTheQueue) {
+  HWND h = Make(WS_POPUP, 0, 0, 10, 10);
+  PostMessageW(h, WM_USER + 4, 0, 0);
+  HANDLE events[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, events, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0 + 2);
+  SetEvent(events[1]);
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, events, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+  SetEvent(events[0]);
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, events, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0);
+  for (HANDLE e : events) CloseHandle(e);
+}
+
 TEST_F(Messages, KeyboardLowLevelHookRunsFirstAndCanSwallow) {
   HWND h = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   Pump();
