@@ -176,8 +176,9 @@ TEST_F(SkinScrollBar, PartsFollowTheScrollInformation) {
     EXPECT_EQ(bar_.HitTest(CPoint(4, 0)), CSkinScrollBar::kLineUp);
     EXPECT_EQ(bar_.HitTest(CPoint(4, c.length + 30)), CSkinScrollBar::kLineDown);
     // The pixels: the thumb's gradient down its length, the track elsewhere.
+    const vq::Surface shot = Screen();
     for (int y = c.arrow; y < c.length - c.arrow; ++y) {
-      const COLORREF px = PixelAt(OnBar(y));
+      const COLORREF px = PixelAt(shot, OnBar(y));
       if (y >= c.thumbTop + 1 && y < c.thumbBottom) {
         EXPECT_TRUE(IsGradientRed(px)) << "thumb at " << y;
       } else if (y < c.thumbTop || y >= c.thumbBottom) {

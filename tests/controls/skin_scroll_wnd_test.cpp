@@ -215,8 +215,9 @@ TEST_F(SkinScrollWnd, LayoutFollowsTheWindowsBars) {
     // pixels: its arrow and its dark track down the strip.
     if (!c.vert.IsRectEmpty()) {
       EXPECT_EQ(PixelAt(InFrame(c.vert.left + 6, 6)), kArrow);
+      const vq::Surface shot = Screen();
       for (int y = kW; y < c.vert.bottom - kW; ++y) {
-        const COLORREF px = PixelAt(InFrame(c.vert.left + 1, y));
+        const COLORREF px = PixelAt(shot, InFrame(c.vert.left + 1, y));
         EXPECT_EQ(px, kCellBack) << "strip at " << y;
         if (px != kCellBack) break;
       }

@@ -183,8 +183,9 @@ COLORREF ColourOf(std::uint32_t px) {
 }
 }  // namespace
 
-COLORREF PixelAt(POINT screen) {
-  const Surface s = Screen();
+COLORREF PixelAt(POINT screen) { return PixelAt(Screen(), screen); }
+
+COLORREF PixelAt(const Surface& s, POINT screen) {
   if (screen.x < 0 || screen.y < 0 || screen.x >= s.width || screen.y >= s.height) {
     ADD_FAILURE() << "PixelAt: " << screen.x << "," << screen.y << " is off the screen";
     return 0;

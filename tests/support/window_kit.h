@@ -87,8 +87,11 @@ void Press(WORD vk);
 
 // The whole screen as composed now (after running the queue).
 Surface Screen();
-// The colour of one screen pixel, as COLORREF.
+// The colour of one screen pixel, as COLORREF.  Each call composes the whole
+// screen: a test that reads many pixels of one picture takes one Screen()
+// and reads it with the overload below.
 COLORREF PixelAt(POINT screen);
+COLORREF PixelAt(const Surface& shot, POINT screen);
 // The colour of a point of a window's client area.
 COLORREF PixelOf(HWND hwnd, POINT client);
 // How many pixels of a screen rectangle satisfy `pred` (COLORREF).
