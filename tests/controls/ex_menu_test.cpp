@@ -37,16 +37,6 @@ class ExMenu : public UserTest {
   Owner owner_;
 };
 
-std::vector<HWND> MenuWindows() {
-  std::vector<std::pair<LONG, HWND>> found;
-  for (const auto& w : vq::WindowTree())
-    if (w.className == L"#32768" && w.visible) found.emplace_back(w.windowRect.left, w.hwnd);
-  std::sort(found.begin(), found.end());
-  std::vector<HWND> out;
-  for (auto& f : found) out.push_back(f.second);
-  return out;
-}
-
 // The three rings of a menu window: outermost dark red, the inner two the
 // item background; checked along the left edge and the top.
 void ExpectRings(HWND menu) {

@@ -195,6 +195,16 @@ COLORREF PixelAt(const Surface& s, POINT screen) {
 
 COLORREF PixelOf(HWND hwnd, POINT client) { return PixelAt(ScreenPoint(hwnd, client)); }
 
+std::vector<HWND> MenuWindows() {
+  std::vector<std::pair<LONG, HWND>> found;
+  for (const auto& w : vq::WindowTree())
+    if (w.className == L"#32768" && w.visible) found.emplace_back(w.windowRect.left, w.hwnd);
+  std::sort(found.begin(), found.end());
+  std::vector<HWND> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
 int CountPixels(const RECT& r, const std::function<bool(COLORREF)>& pred) {
   const Surface s = Screen();
   int n = 0;

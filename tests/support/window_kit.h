@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/display/headless.h"
@@ -94,6 +95,9 @@ COLORREF PixelAt(POINT screen);
 COLORREF PixelAt(const Surface& shot, POINT screen);
 // The colour of a point of a window's client area.
 COLORREF PixelOf(HWND hwnd, POINT client);
+// The popup menu windows shown now, outermost level first (levels open to
+// the right).
+std::vector<HWND> MenuWindows();
 // How many pixels of a screen rectangle satisfy `pred` (COLORREF).
 int CountPixels(const RECT& screen, const std::function<bool(COLORREF)>& pred);
 // Writes the screen as PNG into the build folder's screenshots/ (from

@@ -481,12 +481,8 @@ TEST_F(UserTest, CommonDialogsServeTimersAndSentMessages) {
 // ---- the edit's context menu ----
 
 HWND OpenMenu() {
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    wchar_t cls[32] = {};
-    GetClassNameW(h, cls, 32);
-    if (std::wstring(cls) == L"#32768" && IsWindowVisible(h)) return h;
-  }
-  return nullptr;
+  const std::vector<HWND> menus = MenuWindows();
+  return menus.empty() ? nullptr : menus.front();
 }
 
 // The item's centre: 3 pixels of border, items 20 high, separators 9.

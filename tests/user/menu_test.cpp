@@ -63,17 +63,6 @@ HMENU OwnerDrawn(int n, HMENU sub = nullptr) {
   return h;
 }
 
-// The visible menu windows, outermost level first (levels open to the right).
-std::vector<HWND> MenuWindows() {
-  std::vector<std::pair<LONG, HWND>> found;
-  for (const auto& w : vq::WindowTree())
-    if (w.className == L"#32768" && w.visible) found.emplace_back(w.windowRect.left, w.hwnd);
-  std::sort(found.begin(), found.end());
-  std::vector<HWND> out;
-  for (auto& f : found) out.push_back(f.second);
-  return out;
-}
-
 RECT WindowRectOf(HWND h) {
   RECT r{};
   GetWindowRect(h, &r);
