@@ -3,7 +3,6 @@
 // the last applied state, Close keeps the edits, Reset asks and on OK
 // writes the factory profile, the minimise box, the help menu's web
 // address, and the keys that do nothing.
-#include <fstream>
 #include <vector>
 
 #include "device/profile_write.h"
@@ -199,13 +198,7 @@ TEST_F(Commands, MinimiseHelpMenuAndSwallowedKeys) {
   // The help menu: the web address opened by the shell.
   TempFolder opener;
   const std::string log = opener.File("opened");
-  const std::string script = opener.File("open.sh");
-  {
-    std::ofstream out(script);
-    out << "#!/bin/sh\necho \"$@\" >> " << log << "\n";
-  }
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  vq::shell::SetShellOpenerForTesting(script);
+  vq::shell::SetShellOpenerForTesting(vq::test::WriteArgumentRecorder(opener.File("open.sh"), log));
   // The menu is tracked at the pointer; its first item is the web address.
   const POINT pointer = CentreOf(dlg_->m_btnHelp.m_hWnd);
   screen_.display().Then([&] {

@@ -18,15 +18,6 @@ namespace {
 
 using vq::test::TempFolder;
 
-// A script that writes its arguments, one a line, into `out`.
-std::string WriteRecorder(const TempFolder& dir, const std::string& name, const std::string& out) {
-  std::string path = dir.File(name);
-  vq::test::WriteBytes(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + out + ".tmp\"\nmv \"" + out +
-                                 ".tmp\" \"" + out + "\"\n");
-  chmod(path.c_str(), 0755);
-  return path;
-}
-
 // What the started process wrote, once it has (real time: a process of its own).
 std::string WaitForFile(const std::string& path) {
   for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
@@ -42,7 +33,7 @@ class ShellOpen : public ::testing::Test {
 
 TEST_F(ShellOpen, UrlsAndDocumentsGoToTheOpener) {
   std::string out = dir_.File("opened");
-  vq::shell::SetShellOpenerForTesting(WriteRecorder(dir_, "opener", out));
+  vq::shell::SetShellOpenerForTesting(vq::test::WriteArgumentRecorder(dir_.File("opener"), out));
   auto r = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", L"https://example.com/vq318", nullptr, nullptr, SW_SHOWNORMAL));
   EXPECT_GT(r, 32);
@@ -59,7 +50,7 @@ TEST_F(ShellOpen, UrlsAndDocumentsGoToTheOpener) {
 TEST_F(ShellOpen, ProgramsStartDetachedWithTheirParameters) {
   std::string out = dir_.File("ran");
   std::filesystem::create_directories(dir_.File("Update"));
-  WriteRecorder(dir_, "Update/Update.exe", out);
+  vq::test::WriteArgumentRecorder(dir_.File("Update/Update.exe"), out);
   // Written the Windows way, as the program folder's path plus a relative path.
   std::wstring path = vq::Utf8ToWide(dir_.path()) + L"\\Update\\Update.exe";
   auto r = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, path.c_str(), L"-a \"two words\"", nullptr, 1));

@@ -60,4 +60,14 @@ inline bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// Writes an executable script at `path` that writes its arguments, one a
+// line, into `out`. The file is written aside and renamed, so a test that
+// sees `out` exist reads it whole. Returns `path`.
+inline std::string WriteArgumentRecorder(const std::string& path, const std::string& out) {
+  WriteBytes(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + out + ".tmp\"\nmv \"" + out + ".tmp\" \"" +
+                       out + "\"\n");
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
 }  // namespace vq::test
