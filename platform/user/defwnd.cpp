@@ -177,8 +177,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
+      // Shift+F10 asks for the context menu, at no point (-1).
+      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
       // No keyboard command closes or moves a window here (Alt+F4 does nothing).
+      return 0;
+    case WM_SYSKEYUP: return 0;
+    case WM_KEYUP:
+      // So does the menu key, when it is released.
+      if (wParam == VK_APPS) SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hwnd);

@@ -7,7 +7,7 @@
 // Shift extending, Ctrl by words) edit and move.  Ctrl+C/X/V/Z/A and
 // Ctrl+Insert, Shift+Insert, Shift+Delete are the clipboard operations,
 // undo and select-all; WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR and WM_UNDO do
-// the same for a caller.  A right click (WM_CONTEXTMENU, which the control
+// the same for a caller.  A right click, the menu key or Shift+F10 (WM_CONTEXTMENU, which the control
 // answers itself, as on Windows) opens the standard menu through
 // TrackPopupMenu: Undo, Cut, Copy, Paste, Delete, Select All, each enabled
 // as the state allows; the focus comes to the control first.  ES_NUMBER refuses what is not

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -533,6 +534,47 @@ TEST_F(UserTest, EditContextMenuCommands) {
   EXPECT_EQ(TextOf(edit), L"abc");
   EXPECT_TRUE(stayed) << "a disabled item keeps the menu open";
   EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+TEST_F(UserTest, EditContextMenuOpensFromTheKeyboard) {
+  // The menu key and Shift+F10 open it under the edit, with the focus kept;
+  // the keyboard chooses in it.
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 200);
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24, top,
+                              reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  Click(edit);
+  Type(L"abc");
+  Pump();
+  const std::function<void()> opens[] = {
+      [&] { display().Key(VK_APPS); },
+      [&] {
+        display().KeyEvent(VK_SHIFT, true);
+        display().Key(VK_F10);
+        display().KeyEvent(VK_SHIFT, false);
+      },
+  };
+  for (const auto& open : opens) {
+    SendMessageW(edit, EM_SETSEL, 3, 3);
+    HWND seen = nullptr;
+    RECT menu{};
+    display().Then([&] {
+      seen = OpenMenu();
+      GetWindowRect(seen, &menu);
+      display().Key(VK_UP);  // the last item, Select All
+      display().Key(VK_RETURN);
+    });
+    open();
+    Pump();
+    ASSERT_NE(seen, nullptr);
+    RECT field;
+    GetWindowRect(edit, &field);
+    EXPECT_TRUE(PtInRect(&field, POINT{menu.left, menu.top})) << "placed at the edit";
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 3u) << "Select All was chosen";
+    EXPECT_EQ(GetFocus(), edit);
+  }
 }
 
 TEST_F(UserTest, EditContextMenuGoesThroughASubclass) {
