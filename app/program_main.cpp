@@ -4,6 +4,8 @@
 #include "platform/user/termination.h"
 
 int main() {
+  // A termination request made while VQ318 starts waits for its queue.
+  vq::CatchTerminationSignals();
   auto display = vq::CreateDefaultDisplay();
   if (!display) return 1;  // the reason is on stderr
   vq::InstallDisplay(display);

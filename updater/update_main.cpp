@@ -5,6 +5,8 @@
 #include "updater/main_form.h"
 
 int main() {
+  // A termination request made while Update starts waits for the form.
+  vq::CatchTerminationSignals();
   auto display = vq::CreateDefaultDisplay();
   if (!display) return 1;  // the reason is on stderr
   vq::InstallDisplay(display);

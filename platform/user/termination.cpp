@@ -1,5 +1,6 @@
 #include "platform/user/termination.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,8 +19,23 @@ void OnTerminationSignal(int) {
 
 namespace vq {
 
+void CatchTerminationSignals() {
+  if (g_signalPipe[0] >= 0) return;
+  if (pipe2(g_signalPipe, O_CLOEXEC) != 0) {
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+    return;
+  }
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
 void PostOnTerminationSignals(DWORD threadId, HWND hwnd, UINT msg) {
-  if (pipe(g_signalPipe) != 0) return;
+  CatchTerminationSignals();
+  if (g_signalPipe[0] < 0) return;
+  // Requests made before this point wait in the pipe and come first.
   std::thread([threadId, hwnd, msg] {
     char c;
     while (read(g_signalPipe[0], &c, 1) == 1) {
@@ -29,11 +45,6 @@ void PostOnTerminationSignals(DWORD threadId, HWND hwnd, UINT msg) {
         PostThreadMessageW(threadId, msg, 0, 0);
     }
   }).detach();
-  struct sigaction sa {};
-  sa.sa_handler = OnTerminationSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
 }
 
 }  // namespace vq

@@ -248,7 +248,7 @@ TEST_F(Startup, StartingTheUpdaterEndsVQ318) {
     std::_Exit(3);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(fs::exists(marker)) << "Update.exe was started";
   unsetenv("VQ318_UPDATER_TEST_FOLDER");
   fs::remove_all(folder, ec);

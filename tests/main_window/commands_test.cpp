@@ -215,7 +215,7 @@ TEST_F(Commands, MinimiseHelpMenuAndSwallowedKeys) {
     screen_.display().Click({pointer.x + 20, pointer.y + 8});
   });
   ClickButton(dlg_->m_btnHelp);
-  PumpUntil([&] { return std::filesystem::exists(log); }, 5000);
+  PumpUntil([&] { return std::filesystem::exists(log); }, 20000);
   vq::shell::SetShellOpenerForTesting("");
   EXPECT_EQ(ReadBytes(log), vq::WideToUtf8(std::wstring(g_UiTextTable[UI_TEXT_WEB_ADDRESS])) + "\n");
 

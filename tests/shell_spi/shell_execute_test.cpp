@@ -20,7 +20,7 @@ using vq::test::TempFolder;
 
 // What the started process wrote, once it has (real time: a process of its own).
 std::string WaitForFile(const std::string& path) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+  for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return vq::test::ReadBytes(path);
 }

@@ -1,7 +1,9 @@
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "platform/base/kernel.h"
+#include "platform/user/termination.h"
 #include "tests/support/test_windows.h"
 
 using namespace vq::test;
@@ -243,6 +245,22 @@ TEST_F(Messages, KeyboardLowLevelHookRunsFirstAndCanSwallow) {
   EXPECT_EQ(Seen(h, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}))
       << "the swallowed Windows key reaches no window";
   UnhookWindowsHookEx(hook);
+}
+
+// A termination request made while the program still starts is kept, and
+// arrives as the message once the target is named; later ones follow.
+TEST_F(Messages, TerminationRequestsMadeDuringStartUpAreKept) {
+  HWND h = Make(WS_POPUP, 0, 0, 10, 10);
+  vq::CatchTerminationSignals();
+  vq::CatchTerminationSignals();  // again: nothing changes
+  raise(SIGTERM);                 // caught: the test goes on
+  raise(SIGINT);
+  Pump();
+  EXPECT_TRUE(Seen(h, {WM_APP}).empty()) << "no target yet";
+  vq::PostOnTerminationSignals(0, h, WM_APP);
+  EXPECT_TRUE(PumpUntil([&] { return Seen(h, {WM_APP}).size() == 2; }, 20000));
+  raise(SIGTERM);
+  EXPECT_TRUE(PumpUntil([&] { return Seen(h, {WM_APP}).size() == 3; }, 20000));
 }
 
 }  // namespace

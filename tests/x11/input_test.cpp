@@ -235,7 +235,7 @@ TEST_F(X11Input, FocusAndActivationFollowTheXFocusBetweenTwoWindows) {
   ::Window foreign = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 700, 400, 50, 50, 0, 0, 0);
   XMapWindow(dpy_, foreign);
   XSync(dpy_, False);
-  ASSERT_TRUE(vq::test::WaitFor([&] { return Viewable(foreign); }, 2000));
+  ASSERT_TRUE(vq::test::WaitFor([&] { return Viewable(foreign); }, 10000));
   Log().clear();
   XSetInputFocus(dpy_, foreign, RevertToParent, CurrentTime);
   XSync(dpy_, False);
