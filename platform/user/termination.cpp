@@ -25,6 +25,8 @@ void CatchTerminationSignals() {
     g_signalPipe[0] = g_signalPipe[1] = -1;
     return;
   }
+  // The handler never blocks: with the pipe full, a request is already waiting.
+  fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
   struct sigaction sa {};
   sa.sa_handler = OnTerminationSignal;
   sigemptyset(&sa.sa_mask);
