@@ -189,9 +189,7 @@ void CMouseConfigurationDlg::OnVisitWebSite() {
 }
 
 void CMouseConfigurationDlg::OnFirmwareUpdate() {
-  CString strUpdater = g_szProgramFolder;
-  strUpdater += L"Update\\Update.exe";
-  ShellExecuteW(nullptr, nullptr, strUpdater, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(nullptr, nullptr, vq::ProgramFolderPath(L"Update\\Update.exe"), nullptr, nullptr, SW_SHOWNORMAL);
   AfxPostQuitMessage(0);
 }
 

@@ -30,12 +30,10 @@ constexpr MouseHotSpot kSideSpots[] = {
 // clang-format on
 
 CString HotSpotPath(BOOL bSide, const MouseHotSpot& spot, bool bOver) {
-  CString strPath = g_szProgramFolder;
-  strPath += L"Skins";
-  strPath += bSide ? L"/Mouse/Side/" : L"/Mouse/Front/";
-  strPath += spot.name;
-  strPath += bOver ? L"-over.png" : L"-normal.png";
-  return strPath;
+  CString strName = bSide ? L"Skins/Mouse/Side/" : L"Skins/Mouse/Front/";
+  strName += spot.name;
+  strName += bOver ? L"-over.png" : L"-normal.png";
+  return vq::ProgramFolderPath(strName);
 }
 
 void DrawLabel(CDC& dc, const CString& strText, RECT rc, UINT nFormat) { dc.DrawText(strText, &rc, nFormat); }
