@@ -133,25 +133,25 @@ void CMouseConfigurationDlg::SelectViewTab(int nView) {
   g_nMouseView = nView;
 }
 
-void CMouseConfigurationDlg::ClearButtonSelection() {
-  for (CBitmapBtn& btn : m_btnAssign) {
+// Every assignment button in the pressed state loses it and is invalidated.
+static void ReleaseAssignButtons(CBitmapBtn (&buttons)[12]) {
+  for (CBitmapBtn& btn : buttons) {
     if (btn.m_bChecked) {
       btn.m_bChecked = FALSE;
       if (btn.m_hWnd) btn.Invalidate();
     }
   }
+}
+
+void CMouseConfigurationDlg::ClearButtonSelection() {
+  ReleaseAssignButtons(m_btnAssign);
   g_nSelectedButton = -1;
   if (m_hWnd) InvalidateRect(&g_rcMousePicture, TRUE);
 }
 
 void CMouseConfigurationDlg::SelectButton(int k) {
-  for (CBitmapBtn& btn : m_btnAssign) {
-    if (btn.m_bChecked) {
-      btn.m_bChecked = FALSE;
-      btn.Invalidate();
-    }
-  }
-  if (k >= 0 && k < 12 && !m_btnAssign[k].m_bChecked) {
+  ReleaseAssignButtons(m_btnAssign);
+  if (k >= 0 && k < 12) {
     m_btnAssign[k].m_bChecked = TRUE;
     m_btnAssign[k].Invalidate();
   }
