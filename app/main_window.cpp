@@ -29,9 +29,11 @@ UINT IniCodePageOfLanguage(const CString& strLanguage) {
   }
 }
 
-bool IsChineseLanguage() {
+// The face of the window's text and of its buttons' captions: "黑体" for
+// the Chinese languages, "Arial" for every other.
+const wchar_t* SkinFontFace() {
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
-  return nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT;
+  return nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT ? L"黑体" : L"Arial";
 }
 
 // The skin images the buttons are cut from, each file loaded once for all
@@ -218,10 +220,9 @@ void CMouseConfigurationDlg::LoadSkinAndFonts() {
   // 2. The text font.
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
   const BYTE byCharSet = nLanguage == UI_LANG_CHT ? ANSI_CHARSET : DEFAULT_CHARSET;
-  const wchar_t* face = IsChineseLanguage() ? L"黑体" : L"Arial";
   m_font.DeleteObject();
   m_font.CreateFont(13, 0, 0, 0, 400, FALSE, FALSE, FALSE, byCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, FF_SWISS, face);
+                    DEFAULT_QUALITY, FF_SWISS, SkinFontFace());
   // 3. The height the unfolded Button Assignment section takes.
   CImage panel;
   panel.Load(vq::ProgramFolderPath(L"/skins/ButtonAssignment/BK_ButtonAssignment.png"));
@@ -230,7 +231,7 @@ void CMouseConfigurationDlg::LoadSkinAndFonts() {
 
 void CMouseConfigurationDlg::CreateSkinControls() {
   SkinBitmaps bitmaps;
-  const wchar_t* fontName = IsChineseLanguage() ? L"黑体" : L"Arial";
+  const wchar_t* fontName = SkinFontFace();
   auto make = [&](CBitmapBtn& btn, const RECT& rect, DWORD dwVisible, const ButtonSpec& spec) {
     btn.Create(L"", WS_CHILD | dwVisible | BS_OWNERDRAW, rect, this, 0);
     btn.SetBitmaps(CRect(0, 0, spec.nCropWidth, spec.nCropHeight), bitmaps.Get(spec.normal), bitmaps.Get(spec.hover),
