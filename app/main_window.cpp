@@ -203,7 +203,7 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   InitTrayIcon();
   // 14. The DPI function names of the assignment menu.
   TakeDpiFunctionNamesFromTexts();
-  // 15.
+  // 15. Page 0 again.
   SwitchMouseView(0);
   return TRUE;
 }
