@@ -55,7 +55,7 @@ class SkinBitmaps {
 };
 
 // One skinned button of the main window.
-struct ButtonSpec {
+struct SkinButton {
   CBitmapBtn CMouseConfigurationDlg::*pButton;
   RECT rect;
   const wchar_t* normal;
@@ -78,7 +78,7 @@ constexpr const wchar_t* kItemBk = L"\\skins\\ItemBK.png";
 constexpr const wchar_t* kMacroBk = L"\\skins\\MacroManagementBK.png";
 
 // clang-format off
-const ButtonSpec kButtons[] = {
+const SkinButton kButtons[] = {
     {&CMouseConfigurationDlg::m_btnReset,    {798, 604, 855, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_RESET, 0, 0},
     {&CMouseConfigurationDlg::m_btnCancel,   {860, 604, 917, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_CANCEL, 0, 0},
     {&CMouseConfigurationDlg::m_btnApply,    {923, 604, 980, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_APPLY, 0, 0},
@@ -232,22 +232,22 @@ void CMouseConfigurationDlg::LoadSkinAndFonts() {
 void CMouseConfigurationDlg::CreateSkinControls() {
   SkinBitmaps bitmaps;
   const wchar_t* fontName = SkinFontFace();
-  auto make = [&](CBitmapBtn& btn, const RECT& rect, DWORD dwVisible, const ButtonSpec& spec) {
+  auto make = [&](CBitmapBtn& btn, const RECT& rect, DWORD dwVisible, const SkinButton& button) {
     btn.Create(L"", WS_CHILD | dwVisible | BS_OWNERDRAW, rect, this, 0);
-    btn.SetBitmaps(CRect(0, 0, spec.nCropWidth, spec.nCropHeight), bitmaps.Get(spec.normal), bitmaps.Get(spec.hover),
-                   bitmaps.Get(spec.pressed), bitmaps.Get(spec.disabled));
-    if (spec.nCaption >= 0) {
-      btn.m_strText = g_UiTextTable[static_cast<UiTextSlot>(spec.nCaption)];
-      btn.m_nFontHeight = FittedCaptionHeight(btn.m_strText, fontName, rect.right - rect.left, spec.nTextOffsetX);
+    btn.SetBitmaps(CRect(0, 0, button.nCropWidth, button.nCropHeight), bitmaps.Get(button.normal),
+                   bitmaps.Get(button.hover), bitmaps.Get(button.pressed), bitmaps.Get(button.disabled));
+    if (button.nCaption >= 0) {
+      btn.m_strText = g_UiTextTable[static_cast<UiTextSlot>(button.nCaption)];
+      btn.m_nFontHeight = FittedCaptionHeight(btn.m_strText, fontName, rect.right - rect.left, button.nTextOffsetX);
       btn.m_strFontName = fontName;
-      btn.m_nAlign = spec.nAlign;
-      btn.m_nTextOffsetX = spec.nTextOffsetX;
+      btn.m_nAlign = button.nAlign;
+      btn.m_nTextOffsetX = button.nTextOffsetX;
     }
   };
-  for (const ButtonSpec& spec : kButtons) make(this->*spec.pButton, spec.rect, WS_VISIBLE, spec);
+  for (const SkinButton& button : kButtons) make(this->*button.pButton, button.rect, WS_VISIBLE, button);
 
   // The twelve assignment buttons, hidden, each in its row.
-  const ButtonSpec dropdown{nullptr,
+  const SkinButton dropdown{nullptr,
                             {},
                             L"\\skins\\ButtonAssignment\\DropdownBox-normal.png",
                             L"\\skins\\ButtonAssignment\\DropdownBox-over.png",
