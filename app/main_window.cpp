@@ -29,9 +29,11 @@ UINT IniCodePageOfLanguage(const CString& strLanguage) {
   }
 }
 
-bool IsChineseLanguage() {
+// The face of the window's text and of its buttons' captions: "黑体" for
+// the Chinese languages, "Arial" for every other.
+const wchar_t* SkinFontFace() {
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
-  return nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT;
+  return nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT ? L"黑体" : L"Arial";
 }
 
 // The skin images the buttons are cut from, each file loaded once for all
@@ -53,7 +55,7 @@ class SkinBitmaps {
 };
 
 // One skinned button of the main window.
-struct ButtonSpec {
+struct SkinButton {
   CBitmapBtn CMouseConfigurationDlg::*pButton;
   RECT rect;
   const wchar_t* normal;
@@ -76,7 +78,7 @@ constexpr const wchar_t* kItemBk = L"\\skins\\ItemBK.png";
 constexpr const wchar_t* kMacroBk = L"\\skins\\MacroManagementBK.png";
 
 // clang-format off
-const ButtonSpec kButtons[] = {
+const SkinButton kButtons[] = {
     {&CMouseConfigurationDlg::m_btnReset,    {798, 604, 855, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_RESET, 0, 0},
     {&CMouseConfigurationDlg::m_btnCancel,   {860, 604, 917, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_CANCEL, 0, 0},
     {&CMouseConfigurationDlg::m_btnApply,    {923, 604, 980, 634}, kCancelNormal, kCancelOver, kCancelLeave, kCancelOver, 57, 30, UI_TEXT_BTN_APPLY, 0, 0},
@@ -201,7 +203,7 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   InitTrayIcon();
   // 14. The DPI function names of the assignment menu.
   TakeDpiFunctionNamesFromTexts();
-  // 15.
+  // 15. Page 0 again.
   SwitchMouseView(0);
   return TRUE;
 }
@@ -218,10 +220,9 @@ void CMouseConfigurationDlg::LoadSkinAndFonts() {
   // 2. The text font.
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
   const BYTE byCharSet = nLanguage == UI_LANG_CHT ? ANSI_CHARSET : DEFAULT_CHARSET;
-  const wchar_t* face = IsChineseLanguage() ? L"黑体" : L"Arial";
   m_font.DeleteObject();
   m_font.CreateFont(13, 0, 0, 0, 400, FALSE, FALSE, FALSE, byCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, FF_SWISS, face);
+                    DEFAULT_QUALITY, FF_SWISS, SkinFontFace());
   // 3. The height the unfolded Button Assignment section takes.
   CImage panel;
   panel.Load(vq::ProgramFolderPath(L"/skins/ButtonAssignment/BK_ButtonAssignment.png"));
@@ -230,23 +231,23 @@ void CMouseConfigurationDlg::LoadSkinAndFonts() {
 
 void CMouseConfigurationDlg::CreateSkinControls() {
   SkinBitmaps bitmaps;
-  const wchar_t* fontName = IsChineseLanguage() ? L"黑体" : L"Arial";
-  auto make = [&](CBitmapBtn& btn, const RECT& rect, DWORD dwVisible, const ButtonSpec& spec) {
+  const wchar_t* fontName = SkinFontFace();
+  auto make = [&](CBitmapBtn& btn, const RECT& rect, DWORD dwVisible, const SkinButton& button) {
     btn.Create(L"", WS_CHILD | dwVisible | BS_OWNERDRAW, rect, this, 0);
-    btn.SetBitmaps(CRect(0, 0, spec.nCropWidth, spec.nCropHeight), bitmaps.Get(spec.normal), bitmaps.Get(spec.hover),
-                   bitmaps.Get(spec.pressed), bitmaps.Get(spec.disabled));
-    if (spec.nCaption >= 0) {
-      btn.m_strText = g_UiTextTable[static_cast<UiTextSlot>(spec.nCaption)];
-      btn.m_nFontHeight = FittedCaptionHeight(btn.m_strText, fontName, rect.right - rect.left, spec.nTextOffsetX);
+    btn.SetBitmaps(CRect(0, 0, button.nCropWidth, button.nCropHeight), bitmaps.Get(button.normal),
+                   bitmaps.Get(button.hover), bitmaps.Get(button.pressed), bitmaps.Get(button.disabled));
+    if (button.nCaption >= 0) {
+      btn.m_strText = g_UiTextTable[static_cast<UiTextSlot>(button.nCaption)];
+      btn.m_nFontHeight = FittedCaptionHeight(btn.m_strText, fontName, rect.right - rect.left, button.nTextOffsetX);
       btn.m_strFontName = fontName;
-      btn.m_nAlign = spec.nAlign;
-      btn.m_nTextOffsetX = spec.nTextOffsetX;
+      btn.m_nAlign = button.nAlign;
+      btn.m_nTextOffsetX = button.nTextOffsetX;
     }
   };
-  for (const ButtonSpec& spec : kButtons) make(this->*spec.pButton, spec.rect, WS_VISIBLE, spec);
+  for (const SkinButton& button : kButtons) make(this->*button.pButton, button.rect, WS_VISIBLE, button);
 
   // The twelve assignment buttons, hidden, each in its row.
-  const ButtonSpec dropdown{nullptr,
+  const SkinButton dropdown{nullptr,
                             {},
                             L"\\skins\\ButtonAssignment\\DropdownBox-normal.png",
                             L"\\skins\\ButtonAssignment\\DropdownBox-over.png",

@@ -10,8 +10,6 @@
 #include "app/pointer_settings.h"
 #include "controls/ex_menu.h"
 #include "device/hid_device.h"
-#include "platform/base/kernel.h"
-#include "platform/hid/hid_api.h"
 #include "platform/shell/shellapi.h"
 #include "profile/app_state.h"
 #include "profile/profile_settings.h"
@@ -121,12 +119,10 @@ void CMouseConfigurationDlg::OnResetToFactory() {
   UpdateAssignmentCaptions();
   for (int k = 0; k < 12; ++k) CacheButtonCaption(k);
   SaveStrIni();
-  // The factory-reset command, sent whether or not the mouse is there.
-  const CommandBlock block{CMD_FACTORY_RESET, 0x02, 0, 0, 0, 0, 0, 0};
-  BYTE report[REPORT_BUFFER_SIZE] = {0};
-  BuildCommandReport(block, report);
-  HidD_SetFeature(g_hCommandDevice, report, g_nFeatureLength);
-  Sleep(10);
+  // The factory-reset command, sent whether or not the mouse is there,
+  // and the 10 ms after it.
+  CommandBlock block{CMD_FACTORY_RESET, 0x02, 0, 0, 0, 0, 0, 0};
+  SendCommand(block, FALSE);
   g_byUseFactoryProfile = 0;
   EndWaitCursor();
 }
@@ -189,9 +185,7 @@ void CMouseConfigurationDlg::OnVisitWebSite() {
 }
 
 void CMouseConfigurationDlg::OnFirmwareUpdate() {
-  CString strUpdater = g_szProgramFolder;
-  strUpdater += L"Update\\Update.exe";
-  ShellExecuteW(nullptr, nullptr, strUpdater, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(nullptr, nullptr, vq::ProgramFolderPath(L"Update\\Update.exe"), nullptr, nullptr, SW_SHOWNORMAL);
   AfxPostQuitMessage(0);
 }
 

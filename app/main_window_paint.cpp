@@ -30,12 +30,10 @@ constexpr MouseHotSpot kSideSpots[] = {
 // clang-format on
 
 CString HotSpotPath(BOOL bSide, const MouseHotSpot& spot, bool bOver) {
-  CString strPath = g_szProgramFolder;
-  strPath += L"Skins";
-  strPath += bSide ? L"/Mouse/Side/" : L"/Mouse/Front/";
-  strPath += spot.name;
-  strPath += bOver ? L"-over.png" : L"-normal.png";
-  return strPath;
+  CString strName = bSide ? L"Skins/Mouse/Side/" : L"Skins/Mouse/Front/";
+  strName += spot.name;
+  strName += bOver ? L"-over.png" : L"-normal.png";
+  return vq::ProgramFolderPath(strName);
 }
 
 void DrawLabel(CDC& dc, const CString& strText, RECT rc, UINT nFormat) { dc.DrawText(strText, &rc, nFormat); }
@@ -135,25 +133,25 @@ void CMouseConfigurationDlg::SelectViewTab(int nView) {
   g_nMouseView = nView;
 }
 
-void CMouseConfigurationDlg::ClearButtonSelection() {
-  for (CBitmapBtn& btn : m_btnAssign) {
+// Every assignment button in the pressed state loses it and is invalidated.
+static void ReleaseAssignButtons(CBitmapBtn (&buttons)[12]) {
+  for (CBitmapBtn& btn : buttons) {
     if (btn.m_bChecked) {
       btn.m_bChecked = FALSE;
       if (btn.m_hWnd) btn.Invalidate();
     }
   }
+}
+
+void CMouseConfigurationDlg::ClearButtonSelection() {
+  ReleaseAssignButtons(m_btnAssign);
   g_nSelectedButton = -1;
   if (m_hWnd) InvalidateRect(&g_rcMousePicture, TRUE);
 }
 
 void CMouseConfigurationDlg::SelectButton(int k) {
-  for (CBitmapBtn& btn : m_btnAssign) {
-    if (btn.m_bChecked) {
-      btn.m_bChecked = FALSE;
-      btn.Invalidate();
-    }
-  }
-  if (k >= 0 && k < 12 && !m_btnAssign[k].m_bChecked) {
+  ReleaseAssignButtons(m_btnAssign);
+  if (k >= 0 && k < 12) {
     m_btnAssign[k].m_bChecked = TRUE;
     m_btnAssign[k].Invalidate();
   }

@@ -39,12 +39,7 @@ LRESULT CMouseConfigurationDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     SetAssignmentPanelCollapsed(TRUE);
     UpdateAssignmentCaptions();
     ShowViewPageButtons(SW_HIDE);
-    m_bSensCollapsed = TRUE;
-    m_markerX.ShowWindow(SW_HIDE);
-    m_markerY.ShowWindow(SW_HIDE);
-    const RECT rcLeft{20, 107, 262, 707};
-    InvalidateRect(&rcLeft, TRUE);
-    UpdateWindow();
+    SetSensitivityPanelCollapsed(TRUE);
     for (auto [pMarker, byValue] :
          {std::pair{&m_markerX, g_Profile.m_bySensitivityX}, std::pair{&m_markerY, g_Profile.m_bySensitivityY}}) {
       pMarker->SetPos(byValue >= 1 && byValue <= 11 ? byValue : 1);

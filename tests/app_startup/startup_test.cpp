@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -22,6 +21,7 @@
 #include "platform/user/inspect.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
+#include "tests/support/temp_files.h"
 
 extern char** environ;
 
@@ -218,11 +218,7 @@ TEST_F(Startup, StartingTheUpdaterEndsVQ318) {
   fs::create_directories(folder + "/Update");
   fs::create_directory_symlink(fs::path(program).parent_path() / "Skins", folder + "/Skins");
   const std::string marker = folder + "/updater-started";
-  {
-    std::ofstream out(folder + "/Update/Update.exe");
-    out << "#!/bin/sh\ntouch " << marker << "\n";
-  }
-  fs::permissions(folder + "/Update/Update.exe", fs::perms::owner_all);
+  vq::test::WriteArgumentRecorder(folder + "/Update/Update.exe", marker);
   auto run = [&] {
     vq::ScopedVirtualClock clock;
     vq::HeadlessDisplay& display = vq::Headless();

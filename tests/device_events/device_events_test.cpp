@@ -255,10 +255,6 @@ TEST_F(EventsTest, StartUpEndsWhenTheRegistrationFails) {
   EXPECT_EQ(dlg_->m_devFilter.dbcc_devicetype, DBT_DEVTYP_DEVICEINTERFACE);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(EventsTest, AReplugWithASecondMouseAndAnotherSearchLeaveOneReaderOnTheNewMouse) {
   bus_.Plug(mouse_);
   ASSERT_TRUE(Start());

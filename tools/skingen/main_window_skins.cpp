@@ -32,7 +32,7 @@ using Shape = std::function<bool(double x, double y)>;
 class Pixels {
  public:
   // `origin`: where the canvas's (0,0) lies in window coordinates.
-  Pixels(SkinCanvas& c, POINT origin) : c_(c), origin_(origin), surface_(vq::SurfaceOfDC(c.Dc().m_hDC)) {}
+  Pixels(SkinCanvas& c, POINT origin) : origin_(origin), surface_(vq::SurfaceOfDC(c.Dc().m_hDC)) {}
 
   void Clear() {
     if (surface_) std::fill(surface_->pixels.begin(), surface_->pixels.end(), 0u);
@@ -87,9 +87,9 @@ class Pixels {
     }
   }
 
- private:
-  // Source-over in straight alpha.
+  // Source-over in straight alpha of canvas pixel (x, y).
   void Over(int x, int y, COLORREF c, double a) {
+    if (!surface_) return;
     std::uint32_t& p = surface_->Row(y)[x];
     const double da = (p >> 24) / 255.0;
     const double oa = a + da * (1 - a);
@@ -102,7 +102,7 @@ class Pixels {
     p = (static_cast<std::uint32_t>(std::lround(oa * 255)) << 24) | (r << 16) | (g << 8) | b;
   }
 
-  SkinCanvas& c_;
+ private:
   POINT origin_;
   std::shared_ptr<vq::Surface> surface_;
 };
@@ -155,7 +155,7 @@ void TextOver(SkinCanvas& c, const RECT& rc, const wchar_t* text, int height, CO
   for (int y = 0; y < c.Height(); ++y) {
     for (int x = 0; x < c.Width(); ++x) {
       const int a = static_cast<int>(coverage[static_cast<size_t>(y) * c.Width() + x] & 0xFF);
-      if (a) px.Paint(RoundRect(x, y, x + 1, y + 1, 0), colour, a / 255.0);
+      if (a) px.Over(x, y, colour, a / 255.0);
     }
   }
 }
