@@ -176,12 +176,9 @@ void CSkinScrollBar::DrawThumb(CDC* pDestDC, const RECT& rcDest, CDC* pSourDC, c
 
 void CSkinScrollBar::DrawArrow(int nPart, int nState) {
   if (!m_hBmp) return;
-  CDC* pDC = GetDC();
-  {
-    SkinDC mem(pDC, m_hBmp);
-    CopyCell(pDC, GetPartRect(nPart), &mem, GetPartImageRect(nPart, nState), m_nCellWidth);
-  }
-  ReleaseDC(pDC);
+  CClientDC dc(this);
+  SkinDC mem(&dc, m_hBmp);
+  CopyCell(&dc, GetPartRect(nPart), &mem, GetPartImageRect(nPart, nState), m_nCellWidth);
 }
 
 void CSkinScrollBar::RedrawTrack(CDC* pDC, CDC* pMemDC) {
@@ -254,9 +251,9 @@ void CSkinScrollBar::OnMouseMove(UINT nFlags, CPoint point) {
     else if (nNew > Positions())
       nNew = Positions();
     if (nNew == m_si.nTrackPos) return;
-    CDC* pDC = GetDC();
     {
-      SkinDC mem(pDC, m_hBmp);
+      CClientDC dc(this);
+      SkinDC mem(&dc, m_hBmp);
       const CRect rcOld = GetPartRect(kThumb);
       m_si.nTrackPos = nNew;
       const CRect rcNew = GetPartRect(kThumb);
@@ -268,10 +265,9 @@ void CSkinScrollBar::OnMouseMove(UINT nFlags, CPoint point) {
       else
         rcStrip = rcNew.left > rcOld.left ? CRect(rcOld.left, 0, rcNew.left, m_nCellWidth)
                                           : CRect(rcNew.right, 0, rcOld.right, m_nCellWidth);
-      TileBitmapRect(pDC, rcStrip, &mem, GetPartImageRect(kPageUp, kNormal));
-      DrawThumb(pDC, rcNew, &mem, GetPartImageRect(kThumb, kPressed));
+      TileBitmapRect(&dc, rcStrip, &mem, GetPartImageRect(kPageUp, kNormal));
+      DrawThumb(&dc, rcNew, &mem, GetPartImageRect(kThumb, kPressed));
     }
-    ReleaseDC(pDC);
     Notify(SB_THUMBTRACK, m_si.nTrackPos);
     return;
   }
@@ -284,13 +280,12 @@ void CSkinScrollBar::OnMouseMove(UINT nFlags, CPoint point) {
   const int nPart = HitTest(point);
   if (nPart == m_nHoverPart) return;
   if (m_hBmp) {
-    CDC* pDC = GetDC();
     {
-      SkinDC mem(pDC, m_hBmp);
-      if (m_nHoverPart == kThumb) DrawThumb(pDC, GetPartRect(kThumb), &mem, GetPartImageRect(kThumb, kNormal));
-      if (nPart == kThumb) DrawThumb(pDC, GetPartRect(kThumb), &mem, GetPartImageRect(kThumb, kHover));
+      CClientDC dc(this);
+      SkinDC mem(&dc, m_hBmp);
+      if (m_nHoverPart == kThumb) DrawThumb(&dc, GetPartRect(kThumb), &mem, GetPartImageRect(kThumb, kNormal));
+      if (nPart == kThumb) DrawThumb(&dc, GetPartRect(kThumb), &mem, GetPartImageRect(kThumb, kHover));
     }
-    ReleaseDC(pDC);
     if (IsArrow(m_nHoverPart)) DrawArrow(m_nHoverPart, kNormal);
     if (IsArrow(nPart)) DrawArrow(nPart, kHover);
   }
@@ -313,15 +308,12 @@ void CSkinScrollBar::EndPress() {
     Notify(SB_THUMBPOSITION, m_si.nTrackPos);
     if (m_si.nPos != m_si.nTrackPos && m_hBmp) {
       // The window did not take that position: the thumb drawn there goes.
-      CDC* pDC = GetDC();
-      {
-        SkinDC mem(pDC, m_hBmp);
-        const CRect rcThumb = GetPartRect(kThumb);
-        const int A = m_nCellWidth;
-        const CRect rcTrack = GetPartImageRect(kPageUp, kNormal);
-        TileBitmapRect(pDC, rcThumb, &mem, CRect(rcTrack.left, rcTrack.top, rcTrack.left + A, rcTrack.top + A));
-      }
-      ReleaseDC(pDC);
+      CClientDC dc(this);
+      SkinDC mem(&dc, m_hBmp);
+      const CRect rcThumb = GetPartRect(kThumb);
+      const int A = m_nCellWidth;
+      const CRect rcTrack = GetPartImageRect(kPageUp, kNormal);
+      TileBitmapRect(&dc, rcThumb, &mem, CRect(rcTrack.left, rcTrack.top, rcTrack.left + A, rcTrack.top + A));
     }
     m_si.nTrackPos = -1;
     return;
@@ -387,12 +379,9 @@ LRESULT CSkinScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_si.nMax = si->nMax;
       }
       if (wParam && m_hBmp) {
-        CDC* pDC = GetDC();
-        {
-          SkinDC mem(pDC, m_hBmp);
-          RedrawTrack(pDC, &mem);
-        }
-        ReleaseDC(pDC);
+        CClientDC dc(this);
+        SkinDC mem(&dc, m_hBmp);
+        RedrawTrack(&dc, &mem);
       }
       return 1;
     }

@@ -22,6 +22,19 @@ bool SameValues(const SCROLLINFO& a, const SCROLLINFO& b) {
   return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
 }
 
+// Reads the target's information of `nBar` (SIF_ALL) into `si` and sets it
+// on `bar` with redraw when nMin, nMax, nPage or nPos differ from the
+// bar's.  Whether it was set.
+bool CopyWhenChanged(HWND hTarget, int nBar, CSkinScrollBar& bar, SCROLLINFO& si) {
+  si = SCROLLINFO{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(hTarget, nBar, &si);
+  SCROLLINFO mine{sizeof mine, SIF_ALL, 0, 0, 0, 0, 0};
+  bar.GetScrollInfo(&mine, SIF_ALL);
+  if (SameValues(si, mine)) return false;
+  bar.SetScrollInfo(&si, TRUE);
+  return true;
+}
+
 }  // namespace
 
 namespace vq {
@@ -117,14 +130,8 @@ LRESULT CALLBACK SkinScrollTargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     for (int nBar : {SB_VERT, SB_HORZ}) {
       if (!(dwStyle & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
       CSkinScrollBar& bar = nBar == SB_VERT ? pFrame->m_sbVert : pFrame->m_sbHorz;
-      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-      ::GetScrollInfo(hwnd, nBar, &si);
-      SCROLLINFO mine{sizeof mine, SIF_ALL, 0, 0, 0, 0, 0};
-      bar.GetScrollInfo(&mine, SIF_ALL);
-      if (!SameValues(si, mine)) {
-        bar.SetScrollInfo(&si, TRUE);
-        bar.EnableWindow(static_cast<UINT>(si.nMax) >= si.nPage);
-      }
+      SCROLLINFO si;
+      if (CopyWhenChanged(hwnd, nBar, bar, si)) bar.EnableWindow(static_cast<UINT>(si.nMax) >= si.nPage);
     }
   } else if (msg == WM_NCCALCSIZE && wParam) {
     RECT& rcClient = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
@@ -227,11 +234,8 @@ void CSkinScrollWnd::OnSize(UINT nType, int cx, int cy) {
 
 void CSkinScrollWnd::SyncBar(int nBar, CSkinScrollBar& bar) {
   if (!Shown(bar) || bar.m_bDragging) return;
-  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-  ::GetScrollInfo(Target(), nBar, &si);
-  SCROLLINFO mine{sizeof mine, SIF_ALL, 0, 0, 0, 0, 0};
-  bar.SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&mine));
-  if (!SameValues(si, mine)) bar.SetScrollInfo(&si, TRUE);
+  SCROLLINFO si;
+  CopyWhenChanged(Target(), nBar, bar, si);
 }
 
 void CSkinScrollWnd::OnTimer(UINT_PTR) {

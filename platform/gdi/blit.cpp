@@ -93,13 +93,11 @@ BOOL Transfer(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, 
         const auto count = static_cast<size_t>(r.right - r.left);
         if constexpr (std::is_same_v<Op, CopySource>) {
           vq::CopyRow(drow + r.left, from, count, force);
-          continue;
-        }
-        if constexpr (std::is_same_v<Op, BlendOver>) {
+        } else if constexpr (std::is_same_v<Op, BlendOver>) {
           vq::BlendPremultipliedRow(drow + r.left, from, count, force);
-          continue;
+        } else {
+          for (LONG px = r.left; px < r.right; ++px) drow[px] = op(drow[px], srow[px - area.left + sx0]) | force;
         }
-        for (LONG px = r.left; px < r.right; ++px) drow[px] = op(drow[px], srow[px - area.left + sx0]) | force;
       }
     }
     return TRUE;

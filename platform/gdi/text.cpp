@@ -291,10 +291,6 @@ std::shared_ptr<RealFont> Realize(const LOGFONTW& lf) {
   return rf;
 }
 
-}  // namespace
-
-namespace {
-
 // What of a LOGFONT decides the realized font.
 std::wstring RealFontKey(const LOGFONTW& lf) {
   std::wstring key(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE));

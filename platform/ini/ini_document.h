@@ -38,11 +38,8 @@ class NameIndex {
   template <class NameOf>
   std::size_t Find(std::wstring_view name, const NameOf& nameOf) const {
     if (slots_.empty()) return kNone;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == 0) return kNone;
-      if (NamesEqual(nameOf(slots_[i] - 1), name)) return slots_[i] - 1;
-    }
+    const std::uint32_t slot = slots_[Probe(name, nameOf)];
+    return slot == 0 ? kNone : slot - 1;
   }
   // Adds the position of a name unless the name is there already.
   template <class NameOf>
@@ -56,16 +53,21 @@ class NameIndex {
   }
 
  private:
+  // The slot that holds the name, or the free slot where it would go (the
+  // table is never full).
+  template <class NameOf>
+  std::size_t Probe(std::wstring_view name, const NameOf& nameOf) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = NameHash(name) & mask;
+    while (slots_[i] != 0 && !NamesEqual(nameOf(slots_[i] - 1), name)) i = (i + 1) & mask;
+    return i;
+  }
   template <class NameOf>
   bool Place(std::wstring_view name, std::size_t position, const NameOf& nameOf) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == 0) {
-        slots_[i] = static_cast<std::uint32_t>(position + 1);
-        return true;
-      }
-      if (NamesEqual(nameOf(slots_[i] - 1), name)) return false;
-    }
+    std::uint32_t& slot = slots_[Probe(name, nameOf)];
+    if (slot != 0) return false;
+    slot = static_cast<std::uint32_t>(position + 1);
+    return true;
   }
   template <class NameOf>
   void Grow(const NameOf& nameOf) {
