@@ -12,6 +12,10 @@
 
 #include "platform/vcl/stdctrls.h"
 
+namespace vq::vcl {
+class UtilityWindow;
+}
+
 class TBoundLabel : public TStaticText {
  public:
   using TStaticText::TStaticText;
@@ -36,9 +40,8 @@ class TTimer : public TComponent {
   TNotifyEvent OnTimer;
 
  private:
-  class Window;
   void Update();
   bool enabled_ = true;
   UINT interval_ = 1000;
-  std::unique_ptr<Window> window_;
+  std::unique_ptr<vq::vcl::UtilityWindow> window_;
 };

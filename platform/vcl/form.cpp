@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/dialog_face.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/forms.h"
@@ -10,12 +11,7 @@
 
 namespace {
 
-// clang-format off
-constexpr COLORREF kCaption     = RGB(111, 41, 41);
-constexpr COLORREF kFrame       = RGB(143, 32, 32);
-constexpr COLORREF kCaptionText = RGB(240, 240, 240);
-constexpr int kFrameWidth       = 1;
-// clang-format on
+constexpr int kFrameWidth = 1;
 
 bool HasCaption(TFormBorderStyle style) { return style != bsNone; }
 
@@ -150,23 +146,24 @@ void TForm::Close() {
   }
 }
 
+// The frame and the caption strip in the colours of the layer's own dialogs.
 void TForm::PaintFrame() {
   if (!HasCaption(borderStyle_)) return;
   HDC dc = GetWindowDC(Handle());
   RECT window;
   GetWindowRect(Handle(), &window);
   RECT r{0, 0, window.right - window.left, window.bottom - window.top};
-  HBRUSH frame = CreateSolidBrush(kFrame);
+  HBRUSH frame = CreateSolidBrush(vq::user::kFaceFrame);
   FrameRect(dc, &r, frame);
   DeleteObject(frame);
   RECT strip{kFrameWidth, kFrameWidth, r.right - kFrameWidth, kFrameWidth + kCaptionHeight};
-  HBRUSH caption = CreateSolidBrush(kCaption);
+  HBRUSH caption = CreateSolidBrush(vq::user::kFaceCaption);
   FillRect(dc, &strip, caption);
   DeleteObject(caption);
   const std::wstring title = Caption;
   HGDIOBJ old = SelectObject(dc, CaptionFont());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kCaptionText);
+  SetTextColor(dc, vq::user::kFaceText);
   RECT text = strip;
   text.left += 6;
   text.right -= 6;

@@ -14,8 +14,10 @@
 //   screen when first shown.
 // - OnActivate: each time the window becomes the active window.
 // - Close(): OnClose with caHide (the handler may change the action); the
-//   main form's close ends the application (Terminate), another form
-//   hides (caHide) or is freed (caFree).  WM_CLOSE closes the same way.
+//   main form's close ends the application (Terminate); another form
+//   stays (caNone), is minimised (caMinimize) or hides (caHide, and caFree
+//   too: it stays with its owner until the owner goes).  WM_CLOSE closes
+//   the same way.
 //
 // TApplication: Initialize, CreateForm (the first form made is the main
 // form), Run (shows the main form, then runs the message loop until

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "platform/hid/hid_listing.h"
 #include "platform/user/winuser.h"
@@ -76,7 +77,7 @@ TJvHidDeviceController::TJvHidDeviceController(TComponent* AOwner)
     }
   });
   // The notice the controller gives once after it is made.
-  PostNotice();
+  notice_->Post();
 }
 
 TJvHidDeviceController::~TJvHidDeviceController() {
@@ -87,14 +88,8 @@ TJvHidDeviceController::~TJvHidDeviceController() {
   vq::hid::UnsubscribeInterfaceChanges(subscription_);
 }
 
-void TJvHidDeviceController::PostNotice() { notice_->Post(); }
-
 void TJvHidDeviceController::HandleNotice() {
   notice_->queued = false;
-  if (inDeviceChange_) {
-    noticeWaiting_ = true;
-    return;
-  }
   DeviceChange();
 }
 

@@ -11,14 +11,14 @@
 // when it is made, so OnDeviceChange is raised once after start; afterwards
 // it is raised whenever the set of present devices differs from the last
 // listing, or a device left since then (one that came back at once is a
-// new device, whose old handles are gone).  A notice that arrives while OnDeviceChange runs (the handler may
-// run the message loop) is handled when the handler has returned.
+// new device, whose old handles are gone).  A notice that arrives while
+// OnDeviceChange runs (the handler may run the message loop) is handled
+// when the handler has returned.
 //
 // Everything but the notice's posting runs on the UI thread.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,7 +71,6 @@ class TJvHidDeviceController : public TComponent {
  private:
   class Device;
   struct Notice;
-  void PostNotice();
   void HandleNotice();
   std::vector<std::unique_ptr<Device>> devices_;
   std::vector<std::unique_ptr<Device>> retired_;  // lent when the listing changed

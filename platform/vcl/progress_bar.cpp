@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/dialog_face.h"
 #include "platform/vcl/comctrls.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // clang-format off
 constexpr wchar_t kClassName[] = L"msctls_progress32";
 constexpr COLORREF kTrough = RGB(32, 32, 32);
-constexpr COLORREF kFrame  = RGB(143, 32, 32);
+constexpr COLORREF kFrame  = vq::user::kFaceFrame;
 constexpr COLORREF kFill   = RGB(196, 52, 40);
 constexpr int kBlockWidth  = 8;
 constexpr int kBlockGap    = 2;

@@ -5,17 +5,6 @@ namespace {
 constexpr UINT_PTR kTimerId = 1;
 }
 
-class TTimer::Window : public vq::vcl::UtilityWindow {
- public:
-  explicit Window(TTimer* timer)
-      : UtilityWindow([timer](UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
-          if (msg != WM_TIMER || wParam != kTimerId) return false;
-          if (timer->OnTimer) timer->OnTimer(timer);
-          result = 0;
-          return true;
-        }) {}
-};
-
 TTimer::TTimer(TComponent* AOwner)
     : TComponent(AOwner),
       Enabled([this] { return enabled_; },
@@ -28,7 +17,12 @@ TTimer::TTimer(TComponent* AOwner)
                  interval_ = v;
                  Update();
                }),
-      window_(std::make_unique<Window>(this)) {
+      window_(std::make_unique<vq::vcl::UtilityWindow>([this](UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+        if (msg != WM_TIMER || wParam != kTimerId) return false;
+        if (OnTimer) OnTimer(this);
+        result = 0;
+        return true;
+      })) {
   Update();
 }
 

@@ -237,7 +237,7 @@ TEST_F(VclTest, ActivationAndClose) {
   SetActiveWindow(main->Handle());
   EXPECT_EQ(activations, 2) << "each time it becomes active";
 
-  // Another form hides, frees or stays as its OnClose says.
+  // Another form hides or stays as its OnClose says.
   TCloseAction next = caNone;
   int closes = 0;
   second->OnClose = [&](TObject* sender, TCloseAction& action) {
