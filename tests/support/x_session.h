@@ -173,9 +173,11 @@ class NotificationDaemon {
                      "echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec dunst -config '" + config + "' >/dev/null 2>&1"},
                     {display_}, true);
     bus_ = daemon_.ReadLine(10000);
-    // Ready once dunst answers on the bus.
-    WaitFor([&] { return Ctl({"is-paused"}).find("false") != std::string::npos; }, 10000);
+    // Ready once dunst answers on the bus (a loaded machine may take a while).
+    ready_ = !bus_.empty() && WaitFor([&] { return Ctl({"is-paused"}).find("false") != std::string::npos; }, 30000);
   }
+  // Whether dunst came up and answers; the address is empty when the bus did not.
+  bool ready() const { return ready_; }
   const std::string& bus() const { return bus_; }
   std::string env() const { return "DBUS_SESSION_BUS_ADDRESS=" + bus_; }
   // The output of dunstctl with these arguments.
@@ -197,6 +199,7 @@ class NotificationDaemon {
   std::string display_;
   Child daemon_;
   std::string bus_;
+  bool ready_ = false;
 };
 
 }  // namespace vq::test

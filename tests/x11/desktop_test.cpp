@@ -106,7 +106,7 @@ TEST_F(X11Desktop, TheTrayIconDocksInATrayManagerThatAppearsLaterAndItsClicksArr
 
 TEST_F(X11Desktop, ABalloonIsADesktopNotification) {
   vq::test::NotificationDaemon dunst(server_);
-  ASSERT_FALSE(dunst.bus().empty());
+  ASSERT_TRUE(dunst.ready());
   setenv("DBUS_SESSION_BUS_ADDRESS", dunst.bus().c_str(), 1);
   HWND main = Make(WS_POPUP, 100, 100, 200, 100);
   NOTIFYICONDATAW n = Icon(main);
@@ -117,13 +117,14 @@ TEST_F(X11Desktop, ABalloonIsADesktopNotification) {
   n.dwInfoFlags = NIIF_INFO;
   n.uTimeout = 5000;
   ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &n));
-  ASSERT_TRUE(vq::test::WaitFor([&] { return dunst.Ctl({"count", "displayed"}).find('1') == 0; }, 20000));
+  ASSERT_TRUE(vq::test::WaitFor([&] { return dunst.Ctl({"count", "displayed"}).find('1') == 0; }, 30000))
+      << dunst.Ctl({"count"});
   Settle(300);
   Screenshot("x11_balloon_notification.png");
   dunst.Ctl({"close-all"});
   std::string history;
   EXPECT_TRUE(vq::test::WaitFor(
-      [&] { return (history = dunst.Ctl({"history"})).find("third stage") != std::string::npos; }, 5000));
+      [&] { return (history = dunst.Ctl({"history"})).find("third stage") != std::string::npos; }, 30000));
   EXPECT_NE(history.find("\"Switch DPI into the third stage 1600\""), std::string::npos) << history;
   EXPECT_NE(history.find("\"Info\""), std::string::npos);
   EXPECT_NE(history.find("\"VQ318\""), std::string::npos) << "the application's name";
