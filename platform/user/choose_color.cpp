@@ -501,7 +501,6 @@ BOOL ChooseColorW(LPCHOOSECOLORW cc) {
   ColourDialog d;
   d.cc = cc;
   d.initial = d.colour = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0xFFFFFFu) : RGB(0, 0, 0);
-  d.hsl = HslOfRgb(d.colour, 0);
   HWND owner = cc->hwndOwner && IsWindow(cc->hwndOwner) ? Root(cc->hwndOwner) : nullptr;
   DialogTemplate t;
   t.style = WS_POPUP | WS_VISIBLE | DS_MODALFRAME;
