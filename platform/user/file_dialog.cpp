@@ -256,13 +256,18 @@ void Choose(FileDialog& d, const std::wstring& typed) {
   EndDialog(d.dlg, IDOK);
 }
 
+// A folder of the list opens; a file is chosen.
+void OpenEntry(FileDialog& d, const Entry& e) {
+  if (e.folder)
+    EnterFolder(d, d.folder / Native(e.name));
+  else
+    Choose(d, e.name);
+}
+
 void OnOk(FileDialog& d) {
   const Entry* sel = SelectedEntry(d);
   if (GetFocus() == GetDlgItem(d.dlg, kIdList) && sel) {
-    if (sel->folder)
-      EnterFolder(d, d.folder / Native(sel->name));
-    else
-      Choose(d, sel->name);
+    OpenEntry(d, *sel);
     return;
   }
   wchar_t typed[4096] = {};
@@ -350,12 +355,7 @@ INT_PTR CALLBACK FileProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
           const Entry* sel = SelectedEntry(*d);
           if (!sel) return TRUE;
           if (code == LBN_SELCHANGE && !sel->folder) SetDlgItemTextW(dlg, kIdName, sel->name.c_str());
-          if (code == LBN_DBLCLK) {
-            if (sel->folder)
-              EnterFolder(*d, d->folder / Native(sel->name));
-            else
-              Choose(*d, sel->name);
-          }
+          if (code == LBN_DBLCLK) OpenEntry(*d, *sel);
           return TRUE;
         }
         case kIdFilter:
