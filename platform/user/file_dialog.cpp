@@ -158,10 +158,11 @@ void ShowFolder(FileDialog& d) {
   SetDlgItemTextW(d.dlg, kIdFolder, FitPath(Wide(d.folder), r.right).c_str());
 }
 
-void Warn(FileDialog& d, const std::wstring& text) {
+// A warning over the dialog, under the dialog's caption; the button chosen.
+int Warn(FileDialog& d, const std::wstring& text, UINT buttons = MB_OK) {
   wchar_t caption[256] = {};
   GetWindowTextW(d.dlg, caption, 256);
-  MessageBoxW(d.dlg, text.c_str(), caption, MB_OK | MB_ICONWARNING);
+  return MessageBoxW(d.dlg, text.c_str(), caption, buttons | MB_ICONWARNING);
 }
 
 // Reads a folder into the list; false (and a message) when it cannot be read.
@@ -246,12 +247,9 @@ void Choose(FileDialog& d, const std::wstring& typed) {
     Warn(d, name + L"\nFile not found.\nCheck the file name and try again.");
     return;
   }
-  if (d.save && exists && (flags & OFN_OVERWRITEPROMPT)) {
-    wchar_t caption[256] = {};
-    GetWindowTextW(d.dlg, caption, 256);
-    std::wstring text = name + L" already exists.\nDo you want to replace it?";
-    if (MessageBoxW(d.dlg, text.c_str(), caption, MB_YESNO | MB_ICONWARNING) != IDYES) return;
-  }
+  if (d.save && exists && (flags & OFN_OVERWRITEPROMPT) &&
+      Warn(d, name + L" already exists.\nDo you want to replace it?", MB_YESNO) != IDYES)
+    return;
   d.chosen = p;
   EndDialog(d.dlg, IDOK);
 }
