@@ -82,6 +82,13 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
+// Without the spaces at either end.
+std::wstring TrimSpaces(std::wstring s) {
+  s.erase(0, s.find_first_not_of(L' '));
+  s.erase(s.find_last_not_of(L' ') + 1);
+  return s;
+}
+
 std::wstring Wide(const fs::path& p) { return vq::Utf8ToWide(p.string()); }
 fs::path Native(const std::wstring& s) { return fs::path(vq::WideToUtf8(s)); }
 
@@ -118,9 +125,7 @@ std::vector<Filter> ParseFilters(LPCWSTR spec) {
     while (start <= patterns.size()) {
       size_t end = patterns.find(L';', start);
       if (end == std::wstring::npos) end = patterns.size();
-      std::wstring one = patterns.substr(start, end - start);
-      one.erase(0, one.find_first_not_of(L' '));
-      one.erase(one.find_last_not_of(L' ') + 1);
+      std::wstring one = TrimSpaces(patterns.substr(start, end - start));
       if (!one.empty()) f.patterns.push_back(Lower(one == L"*.*" ? L"*" : one));
       start = end + 1;
     }
@@ -270,9 +275,7 @@ void OnOk(FileDialog& d) {
   }
   wchar_t typed[4096] = {};
   GetDlgItemTextW(d.dlg, kIdName, typed, 4096);
-  std::wstring text = typed;
-  text.erase(0, text.find_first_not_of(L' '));
-  text.erase(text.find_last_not_of(L' ') + 1);
+  const std::wstring text = TrimSpaces(typed);
   if (!text.empty())
     Choose(d, text);
   else if (sel && sel->folder)
