@@ -185,7 +185,7 @@ HBITMAP FieldBitmap() {
     info.bmiHeader.biWidth = kFieldWidth;
     info.bmiHeader.biHeight = -kFieldHeight;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = 32;  // rows of width*4 bytes, B, G, R, A
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
