@@ -35,7 +35,7 @@ struct CHOOSECOLORW {
   HWND hwndOwner;
   HWND hInstance;
   COLORREF rgbResult;      // in with CC_RGBINIT: the initial colour; out: the chosen one
-  COLORREF* lpCustColors;  // 16 custom colours, read and written (may be NULL here)
+  COLORREF* lpCustColors;  // 16 custom colours: neither shown nor changed here (may be NULL)
   DWORD Flags;             // CC_*
   LPARAM lCustData;
   LPCCHOOKPROC lpfnHook;  // not called

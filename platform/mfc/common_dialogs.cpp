@@ -51,10 +51,10 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCWSTR lpszDefExt, LPCWSTR lpszF
     m_szFileName[n] = 0;
   }
   if (lpszFilter && *lpszFilter) {
-    // "a|b|c|d||" -> "a\0b\0c\0d\0\0": every '|' ends a string.
-    m_strFilter = lpszFilter;
-    if (!m_strFilter.str().ends_with(L"||")) m_strFilter += m_strFilter.str().ends_with(L"|") ? L"|" : L"||";
-    std::wstring pairs = m_strFilter.str();
+    // "a|b|c|d||" -> "a\0b\0c\0d\0\0": every '|' ends a string; a filter
+    // without its closing "||" gets it.
+    std::wstring pairs = lpszFilter;
+    while (!pairs.ends_with(L"||")) pairs += L'|';
     std::replace(pairs.begin(), pairs.end(), L'|', L'\0');
     m_strFilter = CString(pairs.data(), static_cast<int>(pairs.size()));
     m_ofn.lpstrFilter = m_strFilter;

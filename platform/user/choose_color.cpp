@@ -185,7 +185,7 @@ HBITMAP FieldBitmap() {
     info.bmiHeader.biWidth = kFieldWidth;
     info.bmiHeader.biHeight = -kFieldHeight;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = 32;  // rows of width*4 bytes, B, G, R, A
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -391,14 +391,22 @@ void Layout(HWND dlg, ColourDialog& d) {
   int previewTop = top + labelHeight + kPaletteHeight + 10;
   part(kIdPreview, RECT{m, previewTop, m + kPaletteWidth, editsTop + 2 * editHeight + 8}, 0);
 
+  // The three label and edit pairs fill the right column, the gaps between
+  // them taking what the labels leave.
   const int ids[3] = {kIdRed, kIdGreen, kIdBlue}, labels[3] = {kIdLabelRed, kIdLabelGreen, kIdLabelBlue};
   const wchar_t* names[3] = {L"Red:", L"Green:", L"Blue:"};
+  int widths[3], used = 0;
+  for (int i = 0; i < 3; ++i) {
+    widths[i] = MeasureFaceText(names[i], 1000, DT_SINGLELINE | DT_NOPREFIX).cx + 6;
+    used += widths[i] + editWidth;
+  }
+  const int gap = std::max(4, (width - m - right - used) / 2);
   int x = right;
   for (int i = 0; i < 3; ++i) {
-    int w = MeasureFaceText(names[i], 1000, DT_SINGLELINE | DT_NOPREFIX).cx + 6;
+    const int w = widths[i];
     label(labels[i], names[i], RECT{x, editsTop + 2, x + w, editsTop + editHeight});
     edit(ids[i], RECT{x + w, editsTop, x + w + editWidth, editsTop + editHeight}, ES_NUMBER, 3);
-    x += w + editWidth + 12;
+    x += w + editWidth + gap;
   }
   int hexTop = editsTop + editHeight + 8;
   label(kIdLabelHex, L"Hex:", RECT{right, hexTop + 2, right + labelWidth, hexTop + editHeight});
@@ -493,7 +501,6 @@ BOOL ChooseColorW(LPCHOOSECOLORW cc) {
   ColourDialog d;
   d.cc = cc;
   d.initial = d.colour = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0xFFFFFFu) : RGB(0, 0, 0);
-  d.hsl = HslOfRgb(d.colour, 0);
   HWND owner = cc->hwndOwner && IsWindow(cc->hwndOwner) ? Root(cc->hwndOwner) : nullptr;
   DialogTemplate t;
   t.style = WS_POPUP | WS_VISIBLE | DS_MODALFRAME;

@@ -350,8 +350,9 @@ LRESULT Char(HWND hwnd, Edit& e, wchar_t ch) {
   return 0;
 }
 
-// The standard menu of a right click: each command's id is the message
-// that carries it out, each enabled as the state allows.
+// The standard menu, for WM_CONTEXTMENU (a right click, the menu key,
+// Shift+F10): each command's id is the message that carries it out, each
+// enabled as the state allows.
 void ContextMenu(HWND hwnd, Edit& e, LPARAM screenPt) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   if (!IsWindow(hwnd)) return;

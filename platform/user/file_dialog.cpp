@@ -82,6 +82,13 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
+// Without the spaces at either end.
+std::wstring TrimSpaces(std::wstring s) {
+  s.erase(0, s.find_first_not_of(L' '));
+  s.erase(s.find_last_not_of(L' ') + 1);
+  return s;
+}
+
 std::wstring Wide(const fs::path& p) { return vq::Utf8ToWide(p.string()); }
 fs::path Native(const std::wstring& s) { return fs::path(vq::WideToUtf8(s)); }
 
@@ -118,9 +125,7 @@ std::vector<Filter> ParseFilters(LPCWSTR spec) {
     while (start <= patterns.size()) {
       size_t end = patterns.find(L';', start);
       if (end == std::wstring::npos) end = patterns.size();
-      std::wstring one = patterns.substr(start, end - start);
-      one.erase(0, one.find_first_not_of(L' '));
-      one.erase(one.find_last_not_of(L' ') + 1);
+      std::wstring one = TrimSpaces(patterns.substr(start, end - start));
       if (!one.empty()) f.patterns.push_back(Lower(one == L"*.*" ? L"*" : one));
       start = end + 1;
     }
@@ -158,10 +163,11 @@ void ShowFolder(FileDialog& d) {
   SetDlgItemTextW(d.dlg, kIdFolder, FitPath(Wide(d.folder), r.right).c_str());
 }
 
-void Warn(FileDialog& d, const std::wstring& text) {
+// A warning over the dialog, under the dialog's caption; the button chosen.
+int Warn(FileDialog& d, const std::wstring& text, UINT buttons = MB_OK) {
   wchar_t caption[256] = {};
   GetWindowTextW(d.dlg, caption, 256);
-  MessageBoxW(d.dlg, text.c_str(), caption, MB_OK | MB_ICONWARNING);
+  return MessageBoxW(d.dlg, text.c_str(), caption, buttons | MB_ICONWARNING);
 }
 
 // Reads a folder into the list; false (and a message) when it cannot be read.
@@ -246,30 +252,30 @@ void Choose(FileDialog& d, const std::wstring& typed) {
     Warn(d, name + L"\nFile not found.\nCheck the file name and try again.");
     return;
   }
-  if (d.save && exists && (flags & OFN_OVERWRITEPROMPT)) {
-    wchar_t caption[256] = {};
-    GetWindowTextW(d.dlg, caption, 256);
-    std::wstring text = name + L" already exists.\nDo you want to replace it?";
-    if (MessageBoxW(d.dlg, text.c_str(), caption, MB_YESNO | MB_ICONWARNING) != IDYES) return;
-  }
+  if (d.save && exists && (flags & OFN_OVERWRITEPROMPT) &&
+      Warn(d, name + L" already exists.\nDo you want to replace it?", MB_YESNO) != IDYES)
+    return;
   d.chosen = p;
   EndDialog(d.dlg, IDOK);
+}
+
+// A folder of the list opens; a file is chosen.
+void OpenEntry(FileDialog& d, const Entry& e) {
+  if (e.folder)
+    EnterFolder(d, d.folder / Native(e.name));
+  else
+    Choose(d, e.name);
 }
 
 void OnOk(FileDialog& d) {
   const Entry* sel = SelectedEntry(d);
   if (GetFocus() == GetDlgItem(d.dlg, kIdList) && sel) {
-    if (sel->folder)
-      EnterFolder(d, d.folder / Native(sel->name));
-    else
-      Choose(d, sel->name);
+    OpenEntry(d, *sel);
     return;
   }
   wchar_t typed[4096] = {};
   GetDlgItemTextW(d.dlg, kIdName, typed, 4096);
-  std::wstring text = typed;
-  text.erase(0, text.find_first_not_of(L' '));
-  text.erase(text.find_last_not_of(L' ') + 1);
+  const std::wstring text = TrimSpaces(typed);
   if (!text.empty())
     Choose(d, text);
   else if (sel && sel->folder)
@@ -350,12 +356,7 @@ INT_PTR CALLBACK FileProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
           const Entry* sel = SelectedEntry(*d);
           if (!sel) return TRUE;
           if (code == LBN_SELCHANGE && !sel->folder) SetDlgItemTextW(dlg, kIdName, sel->name.c_str());
-          if (code == LBN_DBLCLK) {
-            if (sel->folder)
-              EnterFolder(*d, d->folder / Native(sel->name));
-            else
-              Choose(*d, sel->name);
-          }
+          if (code == LBN_DBLCLK) OpenEntry(*d, *sel);
           return TRUE;
         }
         case kIdFilter:

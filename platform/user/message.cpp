@@ -468,17 +468,19 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   ThreadState& ts = CurrentThreadState();
   if (!ts.queueHandle) ts.queueHandle = vq::RegisterWaitable(std::make_shared<QueueWaitable>(ts.id));
   std::vector<HANDLE> all(handles, handles + count);
-  // A handle that is signalled already wins over queued messages, as the
-  // queue counts as the last object of the wait: a message left queued
-  // (PM_NOREMOVE) must not hide a thread that has ended.
-  if (count && !waitAll) {
-    const DWORD r = WaitForMultipleObjects(count, handles, FALSE, 0);
-    if (r < WAIT_OBJECT_0 + count) return r;
-  }
   if (wakeMask) {
     // Raw input counts as queued input once it is turned into messages.
     MSG m;
-    if (RetrieveOnce(ts, &m, nullptr, 0, 0, PM_NOREMOVE)) return WAIT_OBJECT_0 + count;
+    if (RetrieveOnce(ts, &m, nullptr, 0, 0, PM_NOREMOVE)) {
+      // A handle that is signalled already wins over queued messages, as the
+      // queue counts as the last object of the wait: a message left queued
+      // (PM_NOREMOVE) must not hide a thread that has ended.
+      if (count && !waitAll) {
+        const DWORD r = WaitForMultipleObjects(count, handles, FALSE, 0);
+        if (r < WAIT_OBJECT_0 + count) return r;
+      }
+      return WAIT_OBJECT_0 + count;
+    }
     all.push_back(ts.queueHandle);
   }
   return WaitForMultipleObjects(static_cast<DWORD>(all.size()), all.data(), waitAll, milliseconds);

@@ -486,6 +486,12 @@ HWND OpenMenu() {
   return menus.empty() ? nullptr : menus.front();
 }
 
+// A one-line edit on `top`, a window of its own.
+HWND EditOn(HWND top, const wchar_t* text = L"") {
+  return CreateWindowExW(0, L"Edit", text, WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24, top,
+                         reinterpret_cast<HMENU>(7), nullptr, nullptr);
+}
+
 // The item's centre: 3 pixels of border, items 20 high, separators 9.
 POINT MenuItem(HWND menu, int index) {
   static const int kTops[] = {0, 20, 29, 49, 69, 89, 109, 118};  // Undo, -, Cut, Copy, Paste, Delete, -, Select All
@@ -495,9 +501,7 @@ POINT MenuItem(HWND menu, int index) {
 }
 
 TEST_F(UserTest, EditContextMenuCommands) {
-  HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 200);
-  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24, top,
-                              reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  HWND edit = EditOn(Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 200));
   Click(edit);
   Type(L"hello");
   Pump();
@@ -539,9 +543,7 @@ TEST_F(UserTest, EditContextMenuCommands) {
 TEST_F(UserTest, EditContextMenuOpensFromTheKeyboard) {
   // The menu key and Shift+F10 open it under the edit, with the focus kept;
   // the keyboard chooses in it.
-  HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 200);
-  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24, top,
-                              reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  HWND edit = EditOn(Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 200));
   Click(edit);
   Type(L"abc");
   Pump();
@@ -580,9 +582,7 @@ TEST_F(UserTest, EditContextMenuOpensFromTheKeyboard) {
 TEST_F(UserTest, EditContextMenuGoesThroughASubclass) {
   // A window procedure put in front of the edit that answers WM_CONTEXTMENU
   // keeps the standard menu away.
-  HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 200);
-  HWND edit = CreateWindowExW(0, L"Edit", L"x", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24, top,
-                              reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  HWND edit = EditOn(Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 200), L"x");
   static WNDPROC original;
   static int asked;
   asked = 0;
