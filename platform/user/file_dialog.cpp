@@ -131,6 +131,8 @@ std::vector<Filter> ParseFilters(LPCWSTR spec) {
     }
     if (f.patterns.empty()) f.patterns.push_back(L"*");
     out.push_back(std::move(f));
+    // A text without patterns ("text\0\0"): its terminator ended the list.
+    if (patterns.empty()) break;
   }
   if (out.empty()) out.push_back({L"All files", {L"*"}});
   return out;

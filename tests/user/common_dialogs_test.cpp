@@ -225,7 +225,7 @@ class FileDialogs : public UserTest {
     std::copy(initial, initial + std::wcslen(initial) + 1, buffer_.begin());
     ofn_ = OPENFILENAMEW{};
     ofn_.lStructSize = sizeof(ofn_);
-    ofn_.lpstrFilter = L"Profiles (*.bin)\0*.bin\0All files (*.*)\0*.*\0";
+    ofn_.lpstrFilter = filter_ ? filter_ : L"Profiles (*.bin)\0*.bin\0All files (*.*)\0*.*\0";
     ofn_.nFilterIndex = 1;
     ofn_.lpstrFile = buffer_.data();
     ofn_.nMaxFile = size;
@@ -269,6 +269,7 @@ class FileDialogs : public UserTest {
   std::string home_;
   std::vector<wchar_t> buffer_;
   std::wstring initialDir_;
+  const wchar_t* filter_ = nullptr;  // the filters, when not the usual two
   OPENFILENAMEW ofn_{};
 };
 
@@ -287,6 +288,27 @@ TEST_F(FileDialogs, ListsFoldersFirstThenMatchingFilesSortedWithoutCase) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(bins, (std::vector<std::wstring>{L"Alpha/", L"beta/", L"Apple.BIN", L"zeta.bin", kCjkName}));
   EXPECT_EQ(all, (std::vector<std::wstring>{L"Alpha/", L"beta/", L"Apple.BIN", L"b.txt", L"zeta.bin", kCjkName}));
+}
+
+TEST_F(FileDialogs, AFilterTextWithoutPatternsEndsTheListAndShowsAllFiles) {
+  // "Everything||" in the program's form: the text's pattern is missing and
+  // its terminator is the list's.  Held in a buffer of exactly that size.
+  const wchar_t kEverything[] = L"Everything\0";
+  std::vector<wchar_t> filter(kEverything, kEverything + std::size(kEverything));
+  filter_ = filter.data();
+  std::vector<std::wstring> lines;
+  wchar_t shown[64] = {};
+  LRESULT filters = 0;
+  BOOL ok = Run(false, 0, [&](HWND dlg) {
+    lines = Lines(dlg);
+    filters = SendDlgItemMessageW(dlg, kFilter, LB_GETCOUNT, 0, 0);
+    SendDlgItemMessageW(dlg, kFilter, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(shown));
+    display().Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(filters, 1);
+  EXPECT_STREQ(shown, L"Everything");
+  EXPECT_EQ(lines.size(), 6u) << "every file";
 }
 
 TEST_F(FileDialogs, IntoAFolderAndUpThenAFileChosen) {
