@@ -169,7 +169,16 @@ class NotificationDaemon {
   explicit NotificationDaemon(const XServer& x) : display_(x.env()) {
     const std::string config = testing::TempDir() + "/dunstrc." + std::to_string(getpid());
     std::ofstream(config) << "[global]\n    idle_threshold = 0\n";
-    daemon_ = Child({"dbus-run-session", "--", "sh", "-c",
+    // A session bus that starts no services: with the standard one, a call
+    // made before dunst owns its name starts a second dunst, ours loses the
+    // name and exits, and dbus-run-session takes the bus down with it.
+    const std::string bus = testing::TempDir() + "/test-bus.conf." + std::to_string(getpid());
+    std::ofstream(bus) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                          "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                          "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    daemon_ = Child({"dbus-run-session", "--config-file=" + bus, "--", "sh", "-c",
                      "echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec dunst -config '" + config + "' >/dev/null 2>&1"},
                     {display_}, true);
     bus_ = daemon_.ReadLine(10000);
