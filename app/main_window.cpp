@@ -178,13 +178,16 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   // 4..7. g_hMainWnd, the search with the start-up queries, the read event,
   //    the reader thread and the registration for HID interface notifications.
   if (!InitDeviceLink()) return FALSE;
-  // 8. The current profile, and the copy that Cancel goes back to.
-  LoadCurrentProfile();
+  // 8. The current profile (the factory profile when its file cannot be
+  //    read), and the copy that Cancel goes back to.
+  m_profileFiles.LoadStartProfile();
   TakeProfileBackup();
-  // 9. The language, from the current strings file, once per run.
+  // 9. The language, from the current strings file, once per run.  A file
+  //    that names none of the four (damaged, or no "Lan" in it) gives the
+  //    English texts rather than none at all.
   WCHAR szLanguage[1024];
   GetPrivateProfileStringW(L"Skins", L"Lan", nullptr, szLanguage, 1024, g_strCurStrIni);
-  AppState().m_strLanguage = szLanguage;
+  AppState().m_strLanguage = UiLanguageOfCode(szLanguage) < 0 ? CString(L"EN") : CString(szLanguage);
   g_UiTextTable.LoadUiTextTable(AppState().m_strLanguage);
   vq::SetIniLegacyCodePage(IniCodePageOfLanguage(AppState().m_strLanguage));
   // 10. Captions, gun names and the strings file's other values.

@@ -16,7 +16,7 @@ class MouseConfigurationAppState {
   MouseConfigurationAppState();
   virtual ~MouseConfigurationAppState();
 
-  CString m_strLanguage;   // "CHS", "CHT", "EN", "DE" or whatever the strings file holds
+  CString m_strLanguage;   // "CHS", "CHT", "EN" or "DE": "Lan" of the strings file, "EN" when it names none
   CString m_strRecordIni;  // full path of record.ini beside the program
   CString m_strStrIni;     // full path of str.ini beside the program
   int m_nCurProfile = 0;   // index of the current profile in the profile list

@@ -57,17 +57,18 @@ CString ReadValue(LPCWSTR section, LPCWSTR key, const CString& strFile) {
 
 // Reads a profile file into g_byFirstRunFlag and g_Profile.  A short file
 // fills only the beginning of the record; further bytes are ignored.
-void ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText) {
+// Returns false, g_Profile untouched, when there was no file to read.
+bool ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText) {
   if (!PathFileExistsW(strPath)) {
     if (missingText) DebugText(missingText);
-    return;
+    return false;
   }
   FILE* file = _wfopen(strPath, L"rb");
-  if (!file) return;
+  if (!file) return false;
   struct stat st;
   if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {  // a folder of that name cannot be read
     std::fclose(file);
-    return;
+    return false;
   }
   size_t flagRead = std::fread(&g_byFirstRunFlag, 1, 1, file);
   size_t recordRead = flagRead ? std::fread(RecordBytes(g_Profile), 1, kProfileSettingsSize, file) : 0;
@@ -77,6 +78,7 @@ void ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText
     text.Format(L"Program First Run Flag:%d\nRead Size is: %d", g_byFirstRunFlag, static_cast<int>(recordRead));
     DebugText(text);
   }
+  return true;
 }
 
 bool FileSizeIs(const CString& strPath, DWORD size) {
@@ -145,7 +147,7 @@ void ProfileFiles::SetProfilePaths(int nProfile) {
   g_strCurStrIni = folder + Numbered(L"str%d.ini", nProfile);
 }
 
-void ProfileFiles::LoadCurrentProfile() {
+bool ProfileFiles::LoadCurrentProfile() {
   ReadProgramPath();
   CString folder = ProgramFolder(m_strModulePath);
   MouseConfigurationAppState& app = AppState();
@@ -159,7 +161,12 @@ void ProfileFiles::LoadCurrentProfile() {
   if (!g_byUseFactoryProfile) {
     CString curName = ReadValue(L"Profile", L"CurProfileName", app.m_strStrIni);
     int itemCount = _wtoi(ReadValue(L"Profile", L"ItemCount", app.m_strStrIni));
-    if (itemCount == 0 || itemCount > 6) return;
+    // A list without a usable count (missing, out of 1..6, or a str.ini
+    // that is no text at all) names no profile, as a list where no name
+    // matches: the current index stays, at start the first profile, and
+    // its own files are read.  Reading nothing would leave a record that
+    // the next Apply sends and saves over that profile's file.
+    if (itemCount < 1 || itemCount > 6) itemCount = 0;
     for (int i = 0; i < itemCount; ++i) {
       if (ReadValue(L"Profile", Numbered(L"Item%d", i), app.m_strStrIni) == curName) app.m_nCurProfile = i;
     }
@@ -168,7 +175,15 @@ void ProfileFiles::LoadCurrentProfile() {
     m_strConfigPath = folder + L"config.bin";
     g_strCurStrIni = folder + (app.m_nCurProfile == 1 ? L"strGaming.ini" : L"str.ini");
   }
-  ReadProfileFile(m_strConfigPath, L"Config file is not exist.\n", true);
+  return ReadProfileFile(m_strConfigPath, L"Config file is not exist.\n", true);
+}
+
+void ProfileFiles::LoadStartProfile() {
+  if (LoadCurrentProfile()) return;
+  // The factory record as a factory reset makes it, without its strings:
+  // the current profile's strings file stays current.
+  ReadProfileFile(ProgramFolder(m_strModulePath) + L"config.bin", L"Config file is not exist.\n", true);
+  SetFactoryDefaults();
 }
 
 void ProfileFiles::LoadProfile(int nProfile) {

@@ -40,7 +40,14 @@ class ProfileFiles {
   ProfileFiles(const ProfileFiles&) = delete;
   ProfileFiles& operator=(const ProfileFiles&) = delete;
 
-  void LoadCurrentProfile();
+  // True when the current profile's file was there to be read.
+  bool LoadCurrentProfile();
+  // The start-up's load: the current profile, or, when its file cannot be
+  // read, the factory profile (config.bin with the factory values over
+  // it), so that the record in memory is always a profile that was read,
+  // never the empty one of the start.  The current strings file is the
+  // current profile's in both cases.
+  void LoadStartProfile();
   void LoadProfile(int nProfile);
   void SaveProfileConfig();
   void LoadStrIni();

@@ -5,7 +5,6 @@
 // address, and the keys that do nothing.
 #include <vector>
 
-#include "device/profile_write.h"
 #include "platform/shell/shellapi.h"
 #include "tests/main_window/main_window_fixture.h"
 
@@ -21,26 +20,6 @@ class Commands : public MainWindowTest {
     PlugMouse();
     Start();
     ClickButton(dlg_->m_btnHdrAxis);  // the sliders show
-  }
-
-  // The reports of a transcript from `t0` on, as "time kind bytes" lines.
-  static std::vector<std::string> Reports(const std::vector<vq::sim::TranscriptEntry>& transcript, std::uint64_t t0) {
-    std::vector<std::string> lines;
-    for (const auto& e : transcript)
-      lines.push_back(std::to_string(e.timeMs - t0) + " " + vq::sim::KindName(e.kind) + " " + HexBytes(e.bytes));
-    return lines;
-  }
-
-  // What the device link itself sends for `record`, on the same
-  // connection: the reports a write of that record must consist of.
-  std::vector<std::string> ReferenceWrite(const ProfileSettings& record) {
-    const ProfileSettings saved = g_Profile;
-    mouse_->ClearTranscript();
-    g_Profile = record;
-    const std::uint64_t t0 = screen_.clock().NowMs();
-    vq::SendProfileToDevice();
-    g_Profile = saved;
-    return Reports(mouse_->Transcript(), t0);
   }
 
   // The Reset question's box, answered by a click on one of its buttons.

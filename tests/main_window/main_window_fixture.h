@@ -18,11 +18,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/application.h"
 #include "app/dialog_templates.h"
 #include "app/main_window.h"
 #include "device/hid_device.h"
+#include "device/profile_write.h"
 #include "platform/base/paths.h"
 #include "platform/hid/backend.h"
 #include "platform/ini/ini.h"
@@ -147,6 +149,26 @@ class MainWindowTest : public EventsTest {
     ScreenToClient(hMain_, &tl);
     ScreenToClient(hMain_, &br);
     return RECT{tl.x, tl.y, br.x, br.y};
+  }
+
+  // The reports of a transcript from `t0` on, as "time kind bytes" lines.
+  static std::vector<std::string> Reports(const std::vector<vq::sim::TranscriptEntry>& transcript, std::uint64_t t0) {
+    std::vector<std::string> lines;
+    for (const auto& e : transcript)
+      lines.push_back(std::to_string(e.timeMs - t0) + " " + vq::sim::KindName(e.kind) + " " +
+                      vq::sim::HexBytes(e.bytes));
+    return lines;
+  }
+  // What the device link itself sends for `record`, on the same
+  // connection: the reports a write of that record must consist of.
+  std::vector<std::string> ReferenceWrite(const ProfileSettings& record) {
+    const ProfileSettings saved = g_Profile;
+    mouse_->ClearTranscript();
+    g_Profile = record;
+    const std::uint64_t t0 = screen_.clock().NowMs();
+    vq::SendProfileToDevice();
+    g_Profile = saved;
+    return Reports(mouse_->Transcript(), t0);
   }
 
   static std::string RecordBytes(const ProfileSettings& record) {

@@ -95,21 +95,22 @@ class ProfileFilesTest : public ::testing::Test {
 };
 
 // The profile list: the last exact match wins, names are case-sensitive, and
-// an ItemCount outside 1..6 reads nothing and leaves no strings file current.
+// a list without a usable ItemCount (outside 1..6) matches no name: the
+// current index stays and its files are read.
 TEST_F(ProfileFilesTest, CurrentProfileComesFromTheProfileList) {
   struct Case {
     const char* name;
     std::wstring curName, count;
     std::vector<std::wstring> names;
     int startIndex;
-    int expectedIndex;  // -1: nothing read
+    int expectedIndex;
   } cases[] = {
       {"last match", L"Game", L"3", {L"Game", L"Office", L"Game"}, 0, 2},
       {"case differs", L"game", L"1", {L"Game"}, 4, 4},
       {"single", L"Office", L"2", {L"Game", L"Office"}, 0, 1},
-      {"count 7", L"Game", L"7", {L"Game"}, 0, -1},
-      {"count 0", L"Game", L"0", {L"Game"}, 0, -1},
-      {"count text", L"Game", L"many", {L"Game"}, 0, -1},
+      {"count 7", L"Game", L"7", {L"Game", L"Game"}, 0, 0},
+      {"count 0", L"Game", L"0", {L"Game"}, 3, 3},
+      {"count text", L"Game", L"many", {L"Office", L"Game"}, 0, 0},
   };
   WriteProfileFiles();
   for (const Case& c : cases) {
@@ -124,12 +125,6 @@ TEST_F(ProfileFilesTest, CurrentProfileComesFromTheProfileList) {
 
     EXPECT_EQ(Mapped(AppState().m_strStrIni), dir.WFile("str.ini"));
     EXPECT_EQ(Mapped(AppState().m_strRecordIni), dir.WFile("record.ini"));
-    if (c.expectedIndex < 0) {
-      EXPECT_EQ(Record(g_Profile), std::string(kProfileSettingsSize, '\xEE'));
-      EXPECT_TRUE(g_strCurStrIni.IsEmpty());
-      EXPECT_EQ(debug.Text(), L"");
-      continue;
-    }
     EXPECT_EQ(AppState().m_nCurProfile, c.expectedIndex);
     std::string n = std::to_string(c.expectedIndex);
     EXPECT_EQ(Mapped(dlg.m_strConfigPath), dir.WFile("config" + n + ".bin"));
@@ -139,16 +134,15 @@ TEST_F(ProfileFilesTest, CurrentProfileComesFromTheProfileList) {
   }
 }
 
-// Without a current strings file nothing is written anywhere, least of all
-// over the program file.
+// Without a current strings file (before any profile is loaded) nothing is
+// written anywhere, least of all over the program file.
 TEST_F(ProfileFilesTest, NoCurrentStringsFileWritesNowhere) {
-  WriteProfileList(L"Game", L"0", {});
+  WriteProfileList(L"Game", L"1", {L"Game"});
   const std::string program = ReadBytes(dir.File("VQ318.exe"));
   const std::string list = ReadBytes(dir.File("str.ini"));
   captions.m_captions[0] = L"Click";
   g_strGunName[0] = L"AKM";
 
-  dlg.LoadCurrentProfile();
   dlg.SaveStrIni();
   dlg.LoadStrIni();
 
