@@ -1,5 +1,5 @@
 #include "app/dialog_templates.h"
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 
 #include <mutex>
 

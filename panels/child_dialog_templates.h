@@ -3,7 +3,7 @@
 // the windows draw themselves and create their controls in code.
 #pragma once
 
-#include "app/ids/resource.h"  // their ids, IDD_ADVANCE to IDD_LIGHTING
+#include "ids/resource.h"  // their ids, IDD_ADVANCE to IDD_LIGHTING
 
 // Registers them with the window system (once).
 void RegisterChildDialogTemplates();

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 #include "tests/support/test_windows.h"
 #include "tools/skingen/program_images.h"
 

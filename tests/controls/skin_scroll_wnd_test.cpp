@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 #include "platform/user/listbox.h"
 #include "tests/support/test_windows.h"
 #include "tools/skingen/program_images.h"
