@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ids/resource.h"
+#include "resources/program_images.h"
 #include "tests/support/test_windows.h"
-#include "tools/skingen/program_images.h"
 
 using namespace vq::test;
 
