@@ -9,7 +9,7 @@
 #include "controls/ex_menu.h"
 #include "platform/mfc/afxdlgs.h"
 #include "profile/file_dialog_service.h"
-#include "tools/skingen/program_images.h"
+#include "resources/program_images.h"
 
 CMouseConfigurationApp theApp;
 WCHAR g_szProgramFolder[MAX_PATH];

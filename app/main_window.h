@@ -28,10 +28,10 @@
 // thread only sends WM_DEVICE_EVENT to g_hMainWnd.
 #pragma once
 
-#include "app/ids/resource.h"
 #include "controls/bitmap_btn.h"
 #include "controls/level_slider.h"
 #include "device/device_events.h"
+#include "ids/resource.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/shell/tray.h"
 #include "platform/user/dbt.h"

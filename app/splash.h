@@ -8,7 +8,7 @@
 // virtual time.
 #pragma once
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 #include "platform/mfc/afxwin.h"
 
 class CDlgSplash : public CDialog {

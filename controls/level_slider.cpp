@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/ids/resource.h"
 #include "controls/png_draw.h"
+#include "ids/resource.h"
 
 namespace {
 

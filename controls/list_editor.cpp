@@ -4,7 +4,7 @@
 #include <climits>
 #include <cwchar>
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 #include "profile/app_state.h"
 
 CString g_strListEditOrigText;

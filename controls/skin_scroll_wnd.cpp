@@ -1,6 +1,6 @@
 #include "controls/skin_scroll_wnd.h"
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 
 CWnd* g_pSkinScrollOldParent = nullptr;
 

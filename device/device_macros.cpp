@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "device/hid_device.h"
-#include "macro/store/macro_store.h"
+#include "macro_store/macro_store.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/ini/ini.h"

@@ -7,8 +7,13 @@ order (VQ_FOLDERS of the top CMakeLists.txt).
 The rules are read from the CMake files themselves, so the check stays true
 as folders and dependencies change:
 
-- a module folder is every folder of VQ_FOLDERS, every folder below tools/
-  and every folder below tests/ that has a CMakeLists.txt;
+- a module folder is every folder that has a CMakeLists.txt and is a folder
+  of VQ_FOLDERS, lies below one, or lies below tests/;
+- a module folder's place in the order is its own in VQ_FOLDERS, or else
+  that of the folder of VQ_FOLDERS it lies in (tools/skingen is where tools
+  is); folders below tests/ have none and may build on anything;
+- a folder of VQ_FOLDERS does not lie inside one that comes after it: the
+  tree shows the order;
 - a folder's libraries are the names its CMakeLists.txt gives to
   vq_folder_library, vq_library and add_library; its dependencies are every
   library named in DEPS of vq_folder_library, vq_library and vq_test and in
@@ -69,16 +74,17 @@ def read_folder(root, folder):
 
 
 def module_folders(root, order):
+    """Every folder of VQ_FOLDERS with a CMakeLists.txt, then every other
+    folder with one below them or below tests/, sorted."""
     folders = [f for f in order if os.path.isfile(os.path.join(root, f, "CMakeLists.txt"))]
-    for parent in ("tools", "tests"):
-        base = os.path.join(root, parent)
-        if not os.path.isdir(base):
-            continue
-        for name in sorted(os.listdir(base)):
-            folder = f"{parent}/{name}"
-            if folder not in folders and os.path.isfile(os.path.join(base, name, "CMakeLists.txt")):
-                folders.append(folder)
-    return folders
+    nested = set()
+    for top in order + ["tests"]:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
+            dirnames[:] = [d for d in dirnames if not d.startswith(".")]
+            folder = os.path.relpath(dirpath, root).replace(os.sep, "/")
+            if "CMakeLists.txt" in filenames and folder not in folders:
+                nested.add(folder)
+    return folders + sorted(nested)
 
 
 def owner(path, folders):
@@ -88,6 +94,19 @@ def owner(path, folders):
         if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
             best = folder
     return best
+
+
+def places(order, folders):
+    """The place in the order of each module folder that has one: the index
+    in VQ_FOLDERS of the folder itself or of the innermost folder of
+    VQ_FOLDERS it lies in."""
+    position = {f: i for i, f in enumerate(order)}
+    place = {}
+    for folder in folders:
+        outer = owner(folder + "/", order)
+        if outer is not None:
+            place[folder] = position[outer]
+    return place
 
 
 def check(root):
@@ -103,13 +122,20 @@ def check(root):
     for folder in folders:
         named[folder] = {folder_of_library[d] for d in deps[folder] if d in folder_of_library} - {folder}
 
-    # The order: a module folder builds only on folders before it.
-    position = {f: i for i, f in enumerate(order)}
+    # The order: a folder of VQ_FOLDERS lies in no folder after it, and a
+    # module folder builds only on folders before it.
+    place = places(order, folders)
     for folder in folders:
-        if folder not in position:
-            continue
+        outer = owner(folder, order)
+        if folder in order and outer is not None and order.index(outer) > order.index(folder):
+            faults.append(f"{folder}: lies inside {outer}, which comes after it in VQ_FOLDERS")
+
+    def after(dep, folder):
+        return dep in place and folder in place and place[dep] > place[folder]
+
+    for folder in folders:
         for dep in sorted(named[folder]):
-            if dep in position and position[dep] > position[folder]:
+            if after(dep, folder):
                 faults.append(f"{folder}/CMakeLists.txt: depends on {dep}, which comes after it in VQ_FOLDERS")
 
     # The includes.
@@ -128,10 +154,14 @@ def check(root):
                         if not m:
                             continue
                         target = owner(m.group(1), folders)
-                        if target is None or target == folder or target in named[folder]:
+                        if target is None or target == folder:
                             continue
-                        faults.append(f"{rel}:{lineno}: includes \"{m.group(1)}\" of {target}, "
-                                      f"which {folder}/CMakeLists.txt does not name")
+                        if target not in named[folder]:
+                            faults.append(f"{rel}:{lineno}: includes \"{m.group(1)}\" of {target}, "
+                                          f"which {folder}/CMakeLists.txt does not name")
+                        elif after(target, folder):
+                            faults.append(f"{rel}:{lineno}: includes \"{m.group(1)}\" of {target}, "
+                                          f"which comes after {folder} in VQ_FOLDERS")
     return faults
 
 

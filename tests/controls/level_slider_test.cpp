@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 #include "platform/base/unicode.h"
 #include "tests/support/test_windows.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 #include "platform/user/button.h"
 #include "profile/app_state.h"
 #include "tests/support/test_windows.h"

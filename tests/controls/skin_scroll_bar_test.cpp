@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
+#include "resources/program_images.h"
 #include "tests/support/test_windows.h"
-#include "tools/skingen/program_images.h"
 
 using namespace vq::test;
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/ids/resource.h"
+#include "ids/resource.h"
 #include "platform/user/listbox.h"
+#include "resources/program_images.h"
 #include "tests/support/test_windows.h"
-#include "tools/skingen/program_images.h"
 
 using namespace vq::test;
 

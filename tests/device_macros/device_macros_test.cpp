@@ -12,7 +12,7 @@
 
 #include "device/device_macros.h"
 #include "device/hid_device.h"
-#include "macro/store/macro_store.h"
+#include "macro_store/macro_store.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/base/unicode.h"

@@ -86,6 +86,23 @@ class FixtureTree(unittest.TestCase):
         self.assertEqual(len(faults), 1, faults)
         self.assertIn("lib/b/inner/i.h:1:", faults[0])
 
+    def test_a_nested_folder_takes_the_place_of_the_folder_it_lies_in(self):
+        write(self.root, "CMakeLists.txt", "set(VQ_FOLDERS lib/a lib/b app tools)\n")
+        write(self.root, "tools/CMakeLists.txt", "add_subdirectory(gen)\n")
+        write(self.root, "tools/gen/CMakeLists.txt", "vq_library(vq_gen SOURCES gen.cpp DEPS vq_a)\n")
+        write(self.root, "tools/gen/gen.h", '#pragma once\n#include "lib/a/a.h"\n')
+        write(self.root, "app/CMakeLists.txt", "vq_folder_library(vq_app DEPS vq_b vq_gen)\n")
+        write(self.root, "app/uses_gen.cpp", '#include "tools/gen/gen.h"\n')
+        self.assertEqual(self.faults(), [
+            "app/CMakeLists.txt: depends on tools/gen, which comes after it in VQ_FOLDERS",
+            'app/uses_gen.cpp:1: includes "tools/gen/gen.h" of tools/gen, which comes after app in VQ_FOLDERS',
+        ])
+
+    def test_a_folder_inside_one_after_it_is_a_fault(self):
+        write(self.root, "CMakeLists.txt", "set(VQ_FOLDERS lib/a app/inner lib/b app)\n")
+        write(self.root, "app/inner/CMakeLists.txt", "vq_folder_library(vq_inner DEPS vq_a)\n")
+        self.assertEqual(self.faults(), ["app/inner: lies inside app, which comes after it in VQ_FOLDERS"])
+
 
 class RealTree(unittest.TestCase):
     """The tree itself, copied, passes; with a window include planted in

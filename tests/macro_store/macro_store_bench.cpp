@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "device/device_macros.h"
-#include "macro/store/macro_store.h"
+#include "macro_store/macro_store.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini_document.h"

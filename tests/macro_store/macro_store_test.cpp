@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "macro/store/macro_store.h"
+#include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/ini.h"

@@ -6,7 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/winuser.h"
-#include "tools/skingen/program_images.h"
+#include "resources/program_images.h"
 
 namespace {
 

@@ -92,7 +92,7 @@ std::string ResourceSource() {
       "#include <cstdint>\n\n"
       "#include \"platform/gdi/gdi.h\"\n"
       "#include \"platform/user/winuser.h\"\n"
-      "#include \"tools/skingen/program_images.h\"\n\n"
+      "#include \"resources/program_images.h\"\n\n"
       "namespace {\n";
   std::string body;
   std::map<unsigned, std::vector<std::string>> icons;

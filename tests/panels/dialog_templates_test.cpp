@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panels/child_dialog_templates.h"
+#include "panels/dialog_templates.h"
 #include "platform/base/clock.h"
 #include "platform/display/headless.h"
 #include "platform/user/winuser.h"
@@ -9,10 +9,10 @@ namespace {
 
 INT_PTR CALLBACK Quiet(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
 
-TEST(ChildDialogTemplates, EachMakesAnEmptyChildOfTheMainWindow) {
+TEST(PanelTemplates, EachMakesAnEmptyChildOfTheMainWindow) {
   vq::ScopedVirtualClock clock;
   vq::InstallDisplay(std::make_shared<vq::HeadlessDisplay>());
-  RegisterChildDialogTemplates();
+  vq::RegisterPanelTemplates();
   HWND main =
       CreateWindowExW(0, WC_DIALOG, L"", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(main);

@@ -1,4 +1,4 @@
-#include "panels/child_dialog_templates.h"
+#include "panels/dialog_templates.h"
 
 #include <mutex>
 
@@ -18,7 +18,7 @@ DialogTemplate Child(DWORD style, short cx, short cy) {
 
 }  // namespace
 
-void RegisterChildDialogTemplates() {
+void vq::RegisterPanelTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
     // The accordion: visible, with a vertical scroll bar; moved and sized by the main window.

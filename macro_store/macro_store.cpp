@@ -1,4 +1,4 @@
-#include "macro/store/macro_store.h"
+#include "macro_store/macro_store.h"
 
 #include <algorithm>
 #include <climits>
