@@ -163,8 +163,11 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   vq::SetIniLegacyCodePage(IniCodePageOfLanguage(AppState().m_strLanguage));
   // 10. Captions, gun names and the strings file's other values.
   LoadStrIni();
-  // 11. The skin, the controls, both sections folded, nothing selected.
+  // 11. The skin, the window at its size centred on the work area (where
+  //    the tray brings it back), the controls, both sections folded,
+  //    nothing selected.
   LoadSkinAndFonts();
+  CenterWindow();
   CreateSkinControls();
   CollapsePanels();
   ClearButtonSelection();
