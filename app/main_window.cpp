@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -99,31 +98,6 @@ const SkinButton kButtons[] = {
 };
 // clang-format on
 
-// The caption font's height for a skinned button: 13 pixels, or less for
-// a caption that would not fit at 13 (the German texts of the narrow
-// command buttons), down to 9.  The button draws its caption 4 pixels in
-// from the left and 5 from the right, a left one `nOffset` further in.
-int FittedCaptionHeight(const CString& strText, const wchar_t* face, int nWidth, int nOffset) {
-  const int nRoom = nWidth - 9 - nOffset;
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  auto widthAt = [&](int nHeight) {
-    CFont font;
-    font.CreateFont(nHeight, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_MODERN, face);
-    CFont* pOld = dc.SelectObject(&font);
-    const int nText = dc.GetTextExtent(strText).cx;
-    dc.SelectObject(pOld);
-    return nText;
-  };
-  const int nFull = widthAt(13);
-  if (nFull <= nRoom) return 13;
-  // The width grows with the height: the first guess, then down to fit.
-  int nHeight = std::clamp(13 * nRoom / std::max(nFull, 1), 9, 12);
-  while (nHeight > 9 && widthAt(nHeight) > nRoom) --nHeight;
-  return nHeight;
-}
-
 // The row of assignment button k on its page: page 0 holds k 0, 1, 2, 4,
 // 3, 5, 6 in rows 0..6, page 1 k 11, 10, 9, 8, 7 in rows 0..4.
 constexpr int kRowOfButton[12] = {0, 1, 2, 4, 3, 5, 6, 4, 3, 2, 1, 0};
@@ -192,8 +166,11 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   vq::SetIniLegacyCodePage(IniCodePageOfLanguage(AppState().m_strLanguage));
   // 10. Captions, gun names and the strings file's other values.
   LoadStrIni();
-  // 11. The skin, the controls, both sections folded, nothing selected.
+  // 11. The skin, the window at its size centred on the work area (where
+  //    the tray brings it back), the controls, both sections folded,
+  //    nothing selected.
   LoadSkinAndFonts();
+  CenterWindow();
   CreateSkinControls();
   CollapsePanels();
   ClearButtonSelection();
@@ -241,7 +218,7 @@ void CMouseConfigurationDlg::CreateSkinControls() {
                    bitmaps.Get(button.hover), bitmaps.Get(button.pressed), bitmaps.Get(button.disabled));
     if (button.nCaption >= 0) {
       btn.m_strText = g_UiTextTable[static_cast<UiTextSlot>(button.nCaption)];
-      btn.m_nFontHeight = FittedCaptionHeight(btn.m_strText, fontName, rect.right - rect.left, button.nTextOffsetX);
+      btn.m_nFontHeight = 13;
       btn.m_strFontName = fontName;
       btn.m_nAlign = button.nAlign;
       btn.m_nTextOffsetX = button.nTextOffsetX;

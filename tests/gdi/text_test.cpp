@@ -230,6 +230,47 @@ TEST(GdiText, DrawTextBreaksMeasuresAndCentres) {
   EXPECT_GT(ink.box.right, 40) << "the cut text fills the width";
 }
 
+// DT_END_ELLIPSIS draws the longest beginning of the text that fits with
+// "..." after it, for Latin and CJK text alike; a text that fits is drawn
+// whole.
+TEST(GdiText, EndEllipsisKeepsTheLongestBeginningThatFitsWithTheDots) {
+  struct Case {
+    const wchar_t* face;
+    const wchar_t* text;
+    int width;
+  } cases[] = {
+      {L"Arial", L"Zurücksetzen", 48},    {L"Arial", L"Spiel-Profile", 43}, {L"黑体", L"遊戲設定檔", 43},
+      {L"黑体", L"按键设置按键设置", 60}, {L"黑体", L"Gun 管理", 40},       {L"Arial", L"Apply", 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(vq::WideToUtf8(c.face) + " \"" + vq::WideToUtf8(c.text) + "\"");
+    Font font(13, c.face);
+    MemDc m(4, 4);
+    HGDIOBJ old = SelectObject(m.dc, font.h);
+    auto extent = [&](const std::wstring& s) {
+      SIZE size{};
+      GetTextExtentPoint32W(m.dc, s.c_str(), static_cast<int>(s.size()), &size);
+      return static_cast<int>(size.cx);
+    };
+    std::wstring expected = c.text;
+    if (extent(expected) > c.width) {
+      while (!expected.empty() && extent(expected + L"...") > c.width) expected.pop_back();
+      expected += L"...";
+    }
+    SelectObject(m.dc, old);
+    const RECT rc{4, 0, 4 + c.width, 20};
+    for (UINT align : {DT_LEFT, DT_CENTER, DT_RIGHT}) {
+      Canvas cut(c.width + 10, 20, font.h), whole(c.width + 10, 20, font.h);
+      const Ink ink = cut.Draw(c.text, rc, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+      whole.Draw(expected.c_str(), rc, align | DT_VCENTER | DT_SINGLELINE);
+      EXPECT_EQ(vq::SurfaceOfBitmap(cut.bmp)->pixels, vq::SurfaceOfBitmap(whole.bmp)->pixels)
+          << "drawn as \"" << vq::WideToUtf8(expected) << "\", align " << align;
+      EXPECT_GE(ink.box.left, rc.left);
+      EXPECT_LE(ink.box.right, rc.right);
+    }
+  }
+}
+
 TEST(GdiText, PrefixesUnderlineTheMarkedCharacter) {
   Font font(14, L"Arial");
   Canvas plain(60, 20, font.h), prefixed(60, 20, font.h), literal(60, 20, font.h);

@@ -58,6 +58,8 @@ TEST_F(MainWindowStart, WithTheMouseTheWindowShowsFoldedWithTheProfileAndATrayIc
   GetWindowRect(hMain_, &rc);
   EXPECT_EQ(rc.right - rc.left, 1000) << "main.png's size";
   EXPECT_EQ(rc.bottom - rc.top, 645);
+  EXPECT_EQ(rc.left, (1920 - 1000) / 2) << "centred on the screen";
+  EXPECT_EQ(rc.top, (1080 - 645) / 2);
   EXPECT_TRUE(GetWindowLongW(hMain_, GWL_EXSTYLE) & WS_EX_APPWINDOW);
   wchar_t title[64] = {};
   GetWindowTextW(hMain_, title, 64);
@@ -79,6 +81,25 @@ TEST_F(MainWindowStart, WithTheMouseTheWindowShowsFoldedWithTheProfileAndATrayIc
   EXPECT_TRUE(vq::TrayIconExists(hMain_, TRAY_ICON_ID));
   EXPECT_EQ(std::wstring(g_UiTextTable[UI_TEXT_BTN_APPLY]), L"Apply") << "the texts of \"Lan\"";
   SaveScreenshot("started");
+}
+
+// The work area leaves out what panels take of the screen: the window opens
+// in its middle, as the tray brings it back.
+TEST_F(MainWindowStart, TheWindowOpensCentredOnTheWorkArea) {
+  const RECT work{200, 40, 1920, 1080};
+  screen_.display().SetWorkArea(work);
+  PlugMouse();
+  Start();
+  RECT rc;
+  GetWindowRect(hMain_, &rc);
+  EXPECT_EQ(rc.left, work.left + (work.right - work.left - 1000) / 2);
+  EXPECT_EQ(rc.top, work.top + (work.bottom - work.top - 645) / 2);
+  ASSERT_TRUE(vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_LBUTTONDBLCLK));
+  Pump();
+  RECT restored;
+  GetWindowRect(hMain_, &restored);
+  EXPECT_EQ(restored.left, rc.left) << "where the tray restore puts it";
+  EXPECT_EQ(restored.top, rc.top);
 }
 
 TEST_F(MainWindowStart, WithoutTheMouseNothingStaysUntilItArrivesAndTheTrayBringsTheWindow) {

@@ -9,6 +9,8 @@
 
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
+#include "tests/support/simbus_daemon.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/x_session.h"
 #include "tests/x11/x11_fixture.h"
 
@@ -230,6 +232,54 @@ TEST(X11Program, TheRunCommandWithoutADisplayShowsVQ318OnItsOwnXvfbAndSavesAScre
   EXPECT_NE(out.find("vq318-simbus ctl"), std::string::npos) << "how to drive the simulated mouse\n" << out;
   ASSERT_TRUE(std::filesystem::exists(shot)) << out;
   EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+// VQ318 with its mouse, on a screen without a window manager: after the
+// splash its main window opens in the middle of the screen.
+TEST(X11Program, VQ318OpensItsMainWindowCentredOnTheScreen) {
+  const char* dist = std::getenv("VQ318_TEST_DIST");
+  const std::filesystem::path from = dist ? dist : VQ_TEST_DIST_DIR;
+  // A program folder of its own: the files copied, the skins linked.
+  TempFolder folder, runtime;
+  for (const auto& entry : std::filesystem::directory_iterator(from)) {
+    const std::filesystem::path to = folder.path() / entry.path().filename();
+    if (entry.is_directory())
+      std::filesystem::create_directory_symlink(entry.path(), to);
+    else
+      std::filesystem::copy_file(entry.path(), to);
+  }
+  XServer x(1920, 1080);
+  ASSERT_TRUE(x.running());
+  SimBusDaemon bus;
+  ASSERT_TRUE(bus.running());
+  Child program({folder.File("VQ318.exe")},
+                {x.env(), "VQ318_DISPLAY=x11", "VQ318_SIMBUS=" + bus.socket(), "XDG_RUNTIME_DIR=" + runtime.path()},
+                false);
+  Display* dpy = XOpenDisplay(x.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  // The main window: a shown top-level window of main.png's size.
+  auto mainWindowAt = [&](POINT* at) {
+    ::Window root = DefaultRootWindow(dpy), parent, *kids = nullptr;
+    unsigned n = 0;
+    bool found = false;
+    if (XQueryTree(dpy, root, &root, &parent, &kids, &n)) {
+      for (unsigned i = 0; i < n && !found; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable && a.width == 1000 && a.height == 645) {
+          *at = {a.x, a.y};
+          found = true;
+        }
+      }
+      if (kids) XFree(kids);
+    }
+    return found;
+  };
+  POINT at{-1, -1};
+  EXPECT_TRUE(WaitFor([&] { return mainWindowAt(&at); }, 30000)) << "no main window within 30 s";
+  EXPECT_EQ(at.x, (1920 - 1000) / 2);
+  EXPECT_EQ(at.y, (1080 - 645) / 2);
+  XCloseDisplay(dpy);
+  program.Stop(20000);
 }
 
 }  // namespace
