@@ -12,6 +12,39 @@ namespace wire = vq::isp::wire;
 using vq::boot::kFlashPageCount;
 using vq::boot::kFlashPageSize;
 
+namespace {
+
+std::string OpcodeName(std::uint8_t op) {
+  char name[16];
+  std::snprintf(name, sizeof name, "op 0x%02X", op);
+  return name;
+}
+
+// A request as Requests() names it ("erase 3", "write 0x0200+56", ...).
+std::string Describe(const std::uint8_t* request) {
+  const std::uint8_t op = request[1];
+  const std::uint8_t* args = request + 2;
+  char note[48];
+  switch (op) {
+    case wire::kConnect: return "connect";
+    case wire::kGetInfo: return "info";
+    case wire::kErase: std::snprintf(note, sizeof note, "erase %u", static_cast<unsigned>(wire::Get16(args))); break;
+    case wire::kWrite:
+    case wire::kVerify:
+      std::snprintf(note, sizeof note, "%s 0x%04X+%u", op == wire::kWrite ? "write" : "verify",
+                    static_cast<unsigned>(wire::Get32(args)), static_cast<unsigned>(args[4]));
+      break;
+    case wire::kLock: return "lock";
+    case wire::kExecute: std::snprintf(note, sizeof note, "execute %u", static_cast<unsigned>(args[0])); break;
+    case wire::kReset: return "reset";
+    case wire::kDisconnect: return "disconnect";
+    default: return OpcodeName(op);
+  }
+  return note;
+}
+
+}  // namespace
+
 BootLoader::BootLoader(std::shared_ptr<McuFlash> flash) : flash_(std::move(flash)) {}
 
 void BootLoader::SetResetHandler(std::function<void(ResetTarget)> handler) {
@@ -39,9 +72,47 @@ std::vector<std::string> BootLoader::Requests() const {
   return requests_;
 }
 
+void BootLoader::SetGateClosed(bool closed) {
+  std::lock_guard lock(gateMutex_);
+  gateClosed_ = closed;
+  gateChanged_.notify_all();
+}
+
+bool BootLoader::GateClosed() const {
+  std::lock_guard lock(gateMutex_);
+  return gateClosed_;
+}
+
+std::string BootLoader::HeldRequest() const {
+  std::lock_guard lock(gateMutex_);
+  return heldPassed_ ? std::string() : held_;
+}
+
+bool BootLoader::PassHeldRequest() {
+  std::lock_guard lock(gateMutex_);
+  if (held_.empty() || heldPassed_) return false;
+  heldPassed_ = true;
+  gateChanged_.notify_all();
+  return true;
+}
+
+void BootLoader::WaitAtGate(const std::uint8_t* request) {
+  std::unique_lock lock(gateMutex_);
+  // One request waits at a time; a second host waits behind it.
+  gateChanged_.wait(lock, [&] { return !gateClosed_ || held_.empty(); });
+  if (!gateClosed_) return;
+  held_ = Describe(request);
+  heldPassed_ = false;
+  gateChanged_.wait(lock, [&] { return !gateClosed_ || heldPassed_; });
+  held_.clear();
+  heldPassed_ = false;
+  gateChanged_.notify_all();
+}
+
 void BootLoader::SetFeature(const std::uint8_t* report, std::size_t length) {
   std::uint8_t request[wire::kReportLength] = {};
   std::memcpy(request, report, std::min(length, wire::kReportLength));
+  WaitAtGate(request);
   std::lock_guard lock(mutex_);
   std::lock_guard flashLock(flash_->mutex);
   reply_.assign(wire::kReportLength, 0);
@@ -76,17 +147,14 @@ void BootLoader::Handle(const std::uint8_t* request, std::uint8_t* reply) {
   reply[1] = op;
   std::uint8_t& status = reply[2];
   std::uint8_t* data = reply + 3;
-  char note[48];
-  std::snprintf(note, sizeof note, "op 0x%02X", op);
 
   if (op != wire::kConnect && !connected_) {
     status = wire::kStatusNotConnected;
-    requests_.emplace_back(note);
+    requests_.push_back(OpcodeName(op));
     return;
   }
   switch (op) {
     case wire::kConnect:
-      std::snprintf(note, sizeof note, "connect");
       if (faults_.connectFailures > 0) {
         --faults_.connectFailures;
         status = wire::kStatusFailed;
@@ -96,7 +164,6 @@ void BootLoader::Handle(const std::uint8_t* request, std::uint8_t* reply) {
       }
       break;
     case wire::kGetInfo:
-      std::snprintf(note, sizeof note, "info");
       if (faults_.infoFails) {
         status = wire::kStatusFailed;
         break;
@@ -107,22 +174,15 @@ void BootLoader::Handle(const std::uint8_t* request, std::uint8_t* reply) {
       wire::Put32(data + 12, wire::kChipId);
       status = wire::kStatusOk;
       break;
-    case wire::kErase: {
-      const std::uint32_t page = wire::Get16(args), count = wire::Get16(args + 2);
-      std::snprintf(note, sizeof note, "erase %u", page);
-      status = Erase(page, count, args[4]);
-      break;
-    }
+    case wire::kErase: status = Erase(wire::Get16(args), wire::Get16(args + 2), args[4]); break;
     case wire::kWrite:
     case wire::kVerify: {
       const std::uint32_t address = wire::Get32(args), len = args[4];
-      std::snprintf(note, sizeof note, "%s 0x%04X+%u", op == wire::kWrite ? "write" : "verify", address, len);
       status = len > wire::kChunkSize ? static_cast<std::uint8_t>(wire::kStatusBadRequest)
                                       : Write(address, len, args + 5, op == wire::kVerify);
       break;
     }
     case wire::kLock:
-      std::snprintf(note, sizeof note, "lock");
       if (faults_.lockFails) {
         status = wire::kStatusFailed;
       } else {
@@ -131,23 +191,20 @@ void BootLoader::Handle(const std::uint8_t* request, std::uint8_t* reply) {
       }
       break;
     case wire::kExecute:
-      std::snprintf(note, sizeof note, "execute %u", args[0]);
       flash_->bootSelect = args[0];
       status = wire::kStatusOk;
       break;
     case wire::kReset:
-      std::snprintf(note, sizeof note, "reset");
       resetPending_ = true;
       status = wire::kStatusOk;
       break;
     case wire::kDisconnect:
-      std::snprintf(note, sizeof note, "disconnect");
       connected_ = false;
       status = wire::kStatusOk;
       break;
     default: status = wire::kStatusBadRequest; break;
   }
-  requests_.emplace_back(note);
+  requests_.push_back(Describe(request));
 }
 
 std::uint8_t BootLoader::Erase(std::uint32_t page, std::uint32_t count, std::uint8_t area) {

@@ -12,8 +12,13 @@
 // Faults are injected per call (connect refused n times, info query fails
 // or reports other geometry, lock refused) and per page (erase, program or
 // verify fails at page k).
+//
+// A gate lets a test look at the host between two requests: while it is
+// closed, every request waits before it is served (on the host's thread,
+// which stays blocked in its report) until the test passes it.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,7 +81,19 @@ class BootLoader {
   // "write 0x0200+56", ...).
   std::vector<std::string> Requests() const;
 
+  // Closing the gate holds each request from then on; opening it lets the
+  // waiting one and all later ones through.
+  void SetGateClosed(bool closed);
+  bool GateClosed() const;
+  // The request waiting at the closed gate, named as Requests() names it;
+  // empty when none waits.
+  std::string HeldRequest() const;
+  // Lets the waiting request through (the next one waits again); false
+  // when none waits.
+  bool PassHeldRequest();
+
  private:
+  void WaitAtGate(const std::uint8_t* request);
   void Handle(const std::uint8_t* request, std::uint8_t* reply);
   std::uint8_t Erase(std::uint32_t page, std::uint32_t count, std::uint8_t area);
   std::uint8_t Write(std::uint32_t address, std::uint32_t length, const std::uint8_t* data, bool verify);
@@ -89,6 +106,12 @@ class BootLoader {
   std::vector<std::uint8_t> reply_;
   std::vector<std::string> requests_;
   std::function<void(ResetTarget)> onReset_;
+
+  mutable std::mutex gateMutex_;  // never held while mutex_ is
+  std::condition_variable gateChanged_;
+  bool gateClosed_ = false;
+  bool heldPassed_ = false;
+  std::string held_;  // the request at the gate; empty when none
 };
 
 }  // namespace vq::sim

@@ -245,6 +245,24 @@ void Microcontroller::RegisterControl(SimControl& control) {
     *reply = "ok";
     return true;
   });
+  control.Register("boot-gate", [this, usage](const std::vector<std::string>& args, std::string* reply) {
+    if (args.size() == 1) {
+      const std::string held = bootLoader_->HeldRequest();
+      *reply = !held.empty() ? "held " + held : bootLoader_->GateClosed() ? "closed" : "open";
+      return true;
+    }
+    if (args.size() == 2 && (args[1] == "close" || args[1] == "open")) {
+      bootLoader_->SetGateClosed(args[1] == "close");
+      *reply = args[1] == "close" ? "closed" : "open";
+      return true;
+    }
+    if (args.size() == 2 && args[1] == "pass") {
+      if (!bootLoader_->PassHeldRequest()) return usage(reply, "no request is held");
+      *reply = "passed";
+      return true;
+    }
+    return usage(reply, "usage: boot-gate [close|open|pass]");
+  });
   control.Register("mcu", [this](const std::vector<std::string>&, std::string* reply) {
     const char* device = bus_.IsPlugged(*mouse_) ? "mouse" : bus_.IsPlugged(*bootLoaderDevice_) ? "bootloader" : "none";
     const bool connected = bootLoader_->Connected();

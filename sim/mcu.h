@@ -94,6 +94,9 @@ class Microcontroller {
   //   mcu-firmware HH HH         our firmware of that version in flash
   //   boot-fault connect N | info on|off | page-size N | page-count N |
   //              erase-at K | program-at K | verify-at K | lock on|off | none
+  //   boot-gate close|open       hold each boot-loader request until passed
+  //   boot-gate pass             serve the held request
+  //   boot-gate                  "held REQUEST", "closed" or "open"
   void RegisterControl(SimControl& control);
 
  private:

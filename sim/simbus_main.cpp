@@ -65,6 +65,8 @@ int Serve(const std::string& socket, const std::vector<std::string>& options) {
   }
   int signal = 0;
   sigwait(&ending, &signal);
+  // A request held at the boot loader's gate would keep its connection open.
+  mcu.bootLoader()->SetGateClosed(false);
   server.Stop();
   return 0;
 }

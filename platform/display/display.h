@@ -139,6 +139,11 @@ class DisplayBackend {
   // How long a waiting UI thread may sleep before it looks again (OnIdle)
   // without being woken by the input listener.
   virtual unsigned IdleRecheckMs() const { return 50; }
+  // The UI thread found its queue empty without waiting (PeekMessage
+  // between the steps of a long job that keeps its windows alive): a backend
+  // that presents shows what was painted so far now, as each finished paint
+  // is on the screen at once on Windows, not only when the thread goes idle.
+  virtual void PresentPending() {}
 
   // A top-level window changed (created, moved, shown, hidden, retitled) or
   // was destroyed (`destroyed`).  The X11 backend maps these to X windows.

@@ -77,8 +77,9 @@ class X11Display : public DisplayBackend {
   bool TrayIconDocked(const TrayIconKey& key) const;
   unsigned long BalloonPopupWindow() const;  // our own balloon popup, 0 when none is shown
   bool UsesShm() const;
-  // Presents every dirty window now (what the idle UI thread does).
-  void PresentPending();
+  // Presents every dirty window now (what the UI thread does when it goes
+  // idle or finds its queue empty).
+  void PresentPending() override;
   // The presentation path alone: shows `frame` as the window's pixels
   // (sending only what changed) and waits until the server has them.
   void PresentFrame(HWND hwnd, const Surface& frame);

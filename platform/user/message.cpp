@@ -279,7 +279,12 @@ bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
   ThreadState& ts = CurrentThreadState();
   for (;;) {
     if (RetrieveOnce(ts, out, filter, lo, hi, flags)) return true;
-    if (!wait) return false;
+    if (!wait) {
+      // A long job pumping between its steps shows each step: what its
+      // paints drew goes to the screen now, not when the loop is idle.
+      if (ts.id == Ui().uiThread) CurrentDisplay().PresentPending();
+      return false;
+    }
     if (CurrentDisplay().OnIdle()) continue;
     WaitForWork(ts);
   }

@@ -1,7 +1,10 @@
 // The ISP functions against the simulated boot loader, reached directly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/isp/isp.h"
@@ -160,6 +163,44 @@ TEST_F(IspTest, InjectedFaults) {
   ExecuteProgramFrom(0);
   SwitchToUserProgram();
   EXPECT_EQ(mcu->resets, std::vector{BootLoader::ResetTarget::kBootLoader});
+}
+
+// The gate holds the host inside each request until the test passes it.
+TEST_F(IspTest, TheClosedGateHoldsEachRequestUntilPassed) {
+  BootLoader& loader = *mcu->bootLoader;
+  auto heldWithin = [&](const std::string& request) {
+    for (int i = 0; i < 5000 && loader.HeldRequest() != request; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return loader.HeldRequest() == request;
+  };
+  EXPECT_FALSE(loader.PassHeldRequest());
+  loader.SetGateClosed(true);
+  int connected = -1, erased = -1;
+  struct Host {
+    BootLoader& loader;
+    std::thread thread;
+    ~Host() {
+      loader.SetGateClosed(false);
+      if (thread.joinable()) thread.join();
+    }
+  } host{loader, std::thread([&] {
+           connected = ConnectToBootloader();
+           erased = EraseByPage(3, 1, 0);
+         })};
+  ASSERT_TRUE(heldWithin("connect"));
+  EXPECT_TRUE(loader.Requests().empty());
+  EXPECT_TRUE(loader.PassHeldRequest());
+  ASSERT_TRUE(heldWithin("info"));
+  EXPECT_TRUE(loader.PassHeldRequest());
+  ASSERT_TRUE(heldWithin("erase 3"));
+  EXPECT_EQ(loader.Requests(), (std::vector<std::string>{"connect", "info"}));
+  loader.SetGateClosed(false);  // lets the held one and every later one through
+  host.thread.join();
+  EXPECT_EQ(connected, 0);
+  EXPECT_EQ(erased, 0);
+  EXPECT_EQ(loader.Requests(), (std::vector<std::string>{"connect", "info", "erase 3"}));
+  EXPECT_EQ(loader.HeldRequest(), "");
+  EXPECT_FALSE(loader.PassHeldRequest());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/isp/boot_protocol.h"
 #include "tests/support/simbus_daemon.h"
 #include "tests/support/x_session.h"
 
@@ -19,6 +20,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -123,13 +128,56 @@ TEST_F(UpdateProgram, StartedFromAnotherFolderItRunsHeadlessAndEndsOnATerminatio
   EXPECT_EQ(update.WaitForExit(10000), 0) << "the form closes, the program ends normally";
 }
 
-TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouse) {
+// What the X server shows of Update's window: the status line (client rows
+// 26 to 52, below the progress bar) and how far the bar is filled.
+struct Seen {
+  std::string request;  // the boot-loader request held meanwhile
+  std::vector<unsigned long> status;
+  int filled = 0, trough = 0;  // columns of the bar's middle row
+};
+
+class WindowReader {
+ public:
+  explicit WindowReader(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+  ~WindowReader() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  bool ok() const { return dpy_ != nullptr; }
+  // The window `id` (266 x 110: a 1-pixel frame and a 20-pixel caption
+  // around the 264 x 88 client area).
+  Seen Read(unsigned long id) {
+    Seen seen;
+    XImage* image = XGetImage(dpy_, id, 0, 0, 266, 110, AllPlanes, ZPixmap);
+    if (!image) return seen;
+    for (int y = 21 + 26; y < 21 + 52; ++y)
+      for (int x = 1; x < 265; ++x) seen.status.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    for (int x = 1; x < 265; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, 21 + 13) & 0xFFFFFF;
+      seen.filled += pixel == 0xC43428;  // the bar's fill
+      seen.trough += pixel == 0x202020;  // the bar's empty part
+    }
+    XDestroyImage(image);
+    return seen;
+  }
+
+ private:
+  Display* dpy_;
+};
+
+TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouseShowingEachStep) {
   vq::test::XServer x(1280, 800);
   if (!x.running()) GTEST_SKIP() << "Xvfb is not installed";
   vq::test::SimBusDaemon daemon;
   ASSERT_TRUE(daemon.running());
   daemon.Ctl({"probe-mode", "scrambled"});
   daemon.Ctl({"mcu-firmware", "01", "04"});
+  // Every boot-loader request waits until the test has looked at the
+  // window: the procedure is held between its steps and pages.
+  daemon.Ctl({"boot-gate", "close"});
+  struct OpenGate {
+    vq::test::SimBusDaemon& daemon;
+    ~OpenGate() { daemon.Ctl({"boot-gate", "open"}); }
+  } openGate{daemon};
   auto env = Env(daemon);
   env.push_back(x.env());
   env.push_back("VQ318_DISPLAY=x11");
@@ -139,10 +187,12 @@ TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouse) {
   // The window, shown centred on the screen, by its title.
   const std::string xdotool = x.env() + " xdotool ";
   int left = -1, top = -1, width = 0, height = 0;
+  unsigned long window = 0;
   auto readGeometry = [&] {
     std::string id = Output(xdotool + "search --onlyvisible --name 'RO550 28SSOP F/W Updater Ver1.5' 2>/dev/null");
     if (id.empty()) return false;
     id = id.substr(0, id.find('\n'));
+    window = std::strtoul(id.c_str(), nullptr, 10);
     const std::string geometry = Output(xdotool + "getwindowgeometry --shell " + id);
     for (std::size_t at = 0; at < geometry.size();) {
       const std::size_t end = geometry.find('\n', at);
@@ -156,8 +206,8 @@ TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouse) {
     return left == (1280 - width) / 2 && top == (800 - height) / 2;
   };
   EXPECT_TRUE(vq::test::WaitFor(readGeometry, 10000)) << "at " << left << "," << top;
-  EXPECT_EQ(width, 266);
-  EXPECT_EQ(height, 110);
+  ASSERT_EQ(width, 266);
+  ASSERT_EQ(height, 110);
 
   // Update (client 96,54, 71 x 29, below the 1-pixel frame and the 20-pixel
   // caption) is enabled once the mouse is listed: click it until the mouse
@@ -174,7 +224,93 @@ TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouse) {
       },
       15000))
       << daemon.Ctl({"mcu"});
-  // The procedure runs and the mouse comes back with the new firmware.
+
+  // The procedure, request by request, as the window shows it meanwhile,
+  // up to the boot loader's reset into the new firmware.
+  WindowReader reader(x.name());
+  ASSERT_TRUE(reader.ok());
+  const char* shots = std::getenv("VQ318_TEST_SCREENSHOTS");
+  auto screenshot = [&](const std::string& name) {
+    if (!shots || !*shots) return;
+    fs::create_directories(shots);
+    const std::string shot = std::string(shots) + "/UpdateProgram.OnAnXServer-" + name + ".png";
+    EXPECT_EQ(std::system((x.env() + " " VQ_XSHOT " --class VQ318 " + shot).c_str()), 0);
+  };
+  using vq::boot::kFlashPageCount;
+  using vq::boot::kFlashPageSize;
+  auto pageAddress = [](unsigned page) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X+", page * kFlashPageSize);
+    return std::string(text);
+  };
+  const unsigned middle = kFlashPageCount / 2;
+  std::vector<Seen> seen;
+  bool writing = false;
+  ASSERT_TRUE(vq::test::WaitFor(
+      [&] {
+        const std::string gate = daemon.Ctl({"boot-gate"});
+        if (gate.rfind("held ", 0) != 0) return false;
+        const std::string request = gate.substr(5);
+        seen.push_back(reader.Read(window));
+        seen.back().request = request;
+        writing |= request.rfind("write ", 0) == 0;
+        if (request == "erase " + std::to_string(middle)) screenshot("erasing");
+        if (request == "write " + pageAddress(middle) + "56") screenshot("programming");
+        if (writing && request == "verify " + pageAddress(middle) + "56") screenshot("verifying");
+        if (request == "reset") return true;
+        daemon.Ctl({"boot-gate", "pass"});
+        return false;
+      },
+      60000))
+      << seen.size() << " requests, the last " << (seen.empty() ? "" : seen.back().request);
+  daemon.Ctl({"boot-gate", "open"});
+
+  // Where the procedure stood at a request: the status line it set before
+  // and, at the first request of a page, the bar it moved before.
+  auto at = [&](const std::string& request, std::size_t from = 0) {
+    for (std::size_t i = from; i < seen.size(); ++i)
+      if (seen[i].request.rfind(request, 0) == 0) return i;
+    return seen.size();
+  };
+  const std::size_t connect = at("connect");
+  const std::size_t info = at("info", at("info", connect) + 1);  // GetMCUInfo after the connection's own query
+  const std::size_t firstWrite = at("write ");
+  const std::size_t steps[5] = {at("execute 0"), at("erase 0"), firstWrite, at("verify ", firstWrite + 1),
+                                at("execute 2")};
+  const std::size_t finish = at("reset");
+  const std::vector<std::pair<std::size_t, const char*>> texts = {
+      {connect, "Active ISP Boot-Loader Finish"}, {info, "Connect ISP Boot-Loader OK.."},
+      {steps[0], "Switch ISP Mode...."},          {steps[1], "Erase MCU Flash...."},
+      {steps[2], "Program MCU Flash...."},        {steps[3], "Verify MCU Flash...."},
+      {steps[4], "Switch to User Mode...."},      {finish, "F/W Update Finish,Plug-Out Device."}};
+  for (const auto& [i, text] : texts) ASSERT_LT(i, seen.size()) << text << " was never reached";
+  for (std::size_t a = 0; a < texts.size(); ++a)
+    for (std::size_t b = a + 1; b < texts.size(); ++b)
+      EXPECT_TRUE(seen[texts[a].first].status != seen[texts[b].first].status)
+          << "\"" << texts[b].second << "\" was not on the screen, or looked like \"" << texts[a].second << "\"";
+
+  // Every page of erasing, programming and verifying moves the bar on the
+  // screen, while the step's text stays.  (The bar's return to 0 at a
+  // step's start is painted with its first page.)
+  const char* pageRequests[3] = {"erase ", "write ", "verify "};
+  for (int step = 1; step <= 3; ++step) {
+    for (unsigned page = 1; page < kFlashPageCount; ++page) {
+      // The first request of the page (erase 1 comes before erase 10).
+      const std::string request = pageRequests[step - 1] + (step == 1 ? std::to_string(page) : pageAddress(page));
+      const std::size_t i = at(request, steps[step]);
+      ASSERT_LT(i, seen.size()) << request;
+      const Seen& s = seen[i];
+      EXPECT_TRUE(s.status == seen[steps[step]].status) << "the status line changed at " << request;
+      const int inner = s.filled + s.trough;
+      EXPECT_GT(inner, 200) << request;
+      EXPECT_LE(std::abs(s.filled * static_cast<int>(kFlashPageCount) - static_cast<int>(page) * inner),
+                static_cast<int>(kFlashPageCount))
+          << request << ": " << s.filled << " of " << inner << " columns filled, " << page << " of " << kFlashPageCount
+          << " pages done";
+    }
+  }
+
+  // The mouse comes back with the new firmware.
   ASSERT_TRUE(vq::test::WaitFor(
       [&] {
         const std::string mcu = daemon.Ctl({"mcu"});
@@ -183,13 +319,7 @@ TEST_F(UpdateProgram, OnAnXServerAClickOnUpdateFlashesTheSimulatedMouse) {
       },
       30000))
       << daemon.Ctl({"mcu"});
-  // The window as the X server shows it at the end.
-  const char* shots = std::getenv("VQ318_TEST_SCREENSHOTS");
-  if (shots && *shots) {
-    fs::create_directories(shots);
-    const std::string shot = std::string(shots) + "/UpdateProgram.OnAnXServer-finished.png";
-    EXPECT_EQ(std::system((x.env() + " " VQ_XSHOT " --class VQ318 " + shot).c_str()), 0);
-  }
+  screenshot("finished");
   update.Terminate();
   EXPECT_EQ(update.WaitForExit(10000), 0);
 }
