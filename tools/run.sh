@@ -6,6 +6,11 @@
 # screenshot once the first window is shown and prints its path.  Ctrl+C
 # ends everything it started.  Extra arguments go to VQ318.exe.
 #
+# VQ318 runs once per user: this is the user's VQ318, in the user's runtime
+# folder (XDG_RUNTIME_DIR, or /tmp without one), so while another VQ318 of
+# the user runs, this one ends at once and the command says so.  Give it
+# another XDG_RUNTIME_DIR to run a second one beside it.
+#
 # Environment (for tests): VQ318_RUN_DIST runs that program folder without
 # building; VQ318_RUN_XSHOT is the screenshot tool; VQ318_RUN_SHOT the
 # screenshot's path; VQ318_RUN_ONCE=1 ends after the screenshot.
@@ -68,14 +73,49 @@ export VQ318_DISPLAY=x11
 
 "$work/VQ318.exe" "$@" &
 program_pid=$!
+started=$SECONDS
+
+# Why VQ318.exe ended before it showed its window.
+ended_early() {
+  if [ "$1" -eq 0 ]; then
+    echo "error: VQ318.exe ended at once: another VQ318 of this user is running (it runs once per user;" \
+      "end that one, or give this one another XDG_RUNTIME_DIR)" >&2
+  else
+    echo "error: VQ318.exe ended with status $1 before it showed a window" >&2
+  fi
+}
+
+# Waits until a VQ318 window is shown and saves the screen into $shot;
+# fails at once when VQ318.exe ends first (its status in $program_status).
+program_status=
+screenshot() {
+  "$xshot" --class VQ318 --timeout 30 "$shot" >/dev/null &
+  local xshot_pid=$! xshot_status=0
+  while kill -0 "$xshot_pid" 2>/dev/null; do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+      kill "$xshot_pid" 2>/dev/null || true
+      wait "$xshot_pid" 2>/dev/null || true
+      program_status=0
+      wait "$program_pid" || program_status=$?
+      program_pid=
+      return 1
+    fi
+    sleep 0.1
+  done
+  wait "$xshot_pid" || xshot_status=$?
+  return "$xshot_status"
+}
 
 if [ -n "$own_display" ]; then
   shot=${VQ318_RUN_SHOT:-$PWD/build/vq318-run.png}
   # The first window is the splash; the main window follows it three
   # seconds later.
-  if "$xshot" --class VQ318 --timeout 30 "$shot" >/dev/null && sleep 4 &&
-    "$xshot" --class VQ318 --timeout 30 "$shot" >/dev/null; then
+  if screenshot && sleep 4 && screenshot; then
     echo "screenshot: $shot"
+  elif [ -n "$program_status" ]; then
+    rm -f "$shot"
+    ended_early "$program_status"
+    exit 1
   else
     echo "error: VQ318 showed no window within 30 s" >&2
     exit 1
@@ -89,6 +129,11 @@ echo "VQ318 runs; Ctrl+C ends it"
 status=0
 wait "$program_pid" || status=$?
 program_pid=
+if [ "$status" -eq 0 ] && [ $((SECONDS - started)) -lt 3 ]; then
+  # The splash alone stays three seconds: this one never got that far.
+  ended_early 0
+  exit 1
+fi
 if [ "$status" -ne 0 ]; then
   echo "VQ318.exe ended with status $status"
 fi

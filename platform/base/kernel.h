@@ -14,7 +14,10 @@
 // owned (there is no abandoned state).  A named mutex exists across the
 // processes of the user: while any process holds a handle to it, a
 // CreateMutexW of that name anywhere returns ERROR_ALREADY_EXISTS; it
-// vanishes with its last holder, also when that process is killed.
+// vanishes with its last holder, also when that process is killed.  Its
+// name lives in the user's runtime folder (XDG_RUNTIME_DIR, or /tmp when
+// that is unset), so processes given another runtime folder (tests) meet
+// other names.
 // Ownership itself is per process.  Named events are shared within the
 // process only.
 #pragma once

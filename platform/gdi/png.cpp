@@ -17,7 +17,9 @@ bool ReadPng(const std::string& file, PngImage& out) {
   if (!png_image_begin_read_from_file(&img, file.c_str())) return false;
   const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   img.format = PNG_FORMAT_BGRA;
-  if (img.width > 32768 || img.height > 32768) {
+  const auto side = static_cast<png_uint_32>(kMaxPngSide);
+  if (img.width == 0 || img.height == 0 || img.width > side || img.height > side ||
+      static_cast<std::size_t>(img.width) * img.height > kMaxPngPixels) {
     png_image_free(&img);
     return false;
   }

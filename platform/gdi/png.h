@@ -3,6 +3,7 @@
 // alpha.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,15 @@ struct PngImage {
   std::vector<std::uint32_t> pixels;
 };
 
-// False (and an empty image) for a missing, unreadable or damaged file.
+// The largest image ReadPng takes: 8192 pixels a side and 16 Mi pixels in
+// all (64 MiB decoded), far above any skin or screenshot.  A larger size in
+// a file's header is refused before any pixel memory is taken, so a damaged
+// or hostile header cannot make the reader allocate gigabytes.
+constexpr int kMaxPngSide = 8192;
+constexpr std::size_t kMaxPngPixels = std::size_t{16} << 20;
+
+// False (and an empty image) for a missing, unreadable or damaged file, and
+// for one larger than the limits above.
 bool ReadPng(const std::string& file, PngImage& image);
 
 // Writes atomically (a temporary file beside it, then a rename); creates

@@ -44,6 +44,9 @@ class SocketDevice : public Device {
     return SendReport(wire::kSetFeature, report, length);
   }
 
+  // A success carries exactly the report asked for.  Any other reply (cut
+  // short, a report of another length, or none) fails with
+  // ERROR_GEN_FAILURE and leaves the caller's buffer as it was.
   DWORD GetFeature(BYTE* report, std::size_t length) override {
     auto reply = Request(Writer(wire::kGetFeature).U32(static_cast<std::uint32_t>(length)).Bytes(report, length));
     if (!reply) return ERROR_DEVICE_NOT_CONNECTED;
@@ -51,8 +54,11 @@ class SocketDevice : public Device {
     r.U8();
     const DWORD error = r.U32();
     const auto bytes = r.Bytes();
-    if (error == ERROR_SUCCESS) std::memcpy(report, bytes.data(), std::min(bytes.size(), length));
-    return error;
+    if (!r.ok()) return ERROR_GEN_FAILURE;
+    if (error != ERROR_SUCCESS) return error;
+    if (length == 0 || bytes.size() != length) return ERROR_GEN_FAILURE;
+    std::memcpy(report, bytes.data(), length);
+    return ERROR_SUCCESS;
   }
 
   DWORD Write(const BYTE* report, std::size_t length) override { return SendReport(wire::kWrite, report, length); }
@@ -98,13 +104,15 @@ class SocketDevice : public Device {
   }
 
  private:
-  // A report the server answers with an error code alone.
+  // A report the server answers with an error code alone; a reply without
+  // one is a failure, never a success.
   DWORD SendReport(wire::Op op, const BYTE* report, std::size_t length) {
     auto reply = Request(Writer(op).Bytes(report, length));
     if (!reply) return ERROR_DEVICE_NOT_CONNECTED;
     Reader r(*reply);
     r.U8();
-    return r.U32();
+    const DWORD error = r.U32();
+    return r.ok() ? error : ERROR_GEN_FAILURE;
   }
 
   bool Send(const Writer& w) {

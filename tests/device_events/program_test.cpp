@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/environment.h"
 #include "tests/support/simbus_daemon.h"
 
 namespace {
@@ -26,10 +27,9 @@ namespace fs = std::filesystem;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& errFile) {
   std::vector<char*> argv, envp;
-  std::vector<std::string> a = args, e = env;
+  std::vector<std::string> a = args, e = vq::test::EnvironmentWith(env);
   for (auto& s : a) argv.push_back(s.data());
   argv.push_back(nullptr);
-  for (char** p = environ; *p; ++p) envp.push_back(*p);
   for (auto& s : e) envp.push_back(s.data());
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;

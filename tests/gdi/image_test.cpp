@@ -1,7 +1,12 @@
 // PNG reading and writing, CImage.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/base/unicode.h"
 #include "platform/gdi/afxgdi.h"
@@ -12,6 +17,33 @@
 namespace {
 
 std::wstring Wide(const std::string& s) { return vq::Utf8ToWide(s); }
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string BigEndian(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+// A PNG whose header is valid and claims width x height RGBA pixels, with
+// its image data cut off after a few bytes.
+void WriteClaimedPng(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  const std::string ihdr = "IHDR" + BigEndian(width) + BigEndian(height) + std::string("\x08\x06\0\0\0", 5);
+  std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + ihdr + BigEndian(Crc32(ihdr));
+  png += BigEndian(100000) + "IDAT" + std::string("\x78\x9c\xec\xc1\x01", 5);
+  vq::test::WriteBytes(path, png);
+}
+
+// The most memory this process has held so far, in KiB.
+long PeakKib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 TEST(GdiImage, LoadsAlphaImagesAs32BppStraightAndOthersAs24Bpp) {
   const vq::test::TempFolder folder;
@@ -54,12 +86,41 @@ TEST(GdiImage, MissingOrDamagedFilesGiveNoImage) {
   const std::uint32_t px[4] = {1, 2, 3, 4};
   ASSERT_TRUE(vq::WritePng(dir + "/cut.png", 2, 2, px, true));
   std::filesystem::resize_file(dir + "/cut.png", 40);
-  for (const char* name : {"/missing.png", "/junk.png", "/cut.png"}) {
+  WriteClaimedPng(dir + "/huge.png", 20000, 20000);
+  for (const char* name : {"/missing.png", "/junk.png", "/cut.png", "/huge.png"}) {
     CImage img;
     EXPECT_EQ(img.Load(Wide(dir + name).c_str()), E_FAIL) << name;
     EXPECT_TRUE(img.IsNull());
     EXPECT_EQ(img.GetBits(), nullptr);
   }
+}
+
+TEST(GdiImage, SizesNoSkinCanHaveAreRefusedBeforeAnyPixelMemoryIsTaken) {
+  const vq::test::TempFolder folder;
+  const std::string& dir = folder.path();
+  struct Claim {
+    std::uint32_t width, height;
+  };
+  const std::vector<Claim> claims = {
+      {vq::kMaxPngSide + 1, 1}, {1, vq::kMaxPngSide + 1}, {vq::kMaxPngSide, vq::kMaxPngSide}, {20000, 20000}};
+  for (const Claim& c : claims) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+    WriteClaimedPng(dir + "/claim.png", c.width, c.height);
+    const long before = PeakKib();
+    vq::PngImage png;
+    EXPECT_FALSE(vq::ReadPng(dir + "/claim.png", png)) << name;
+    EXPECT_TRUE(png.pixels.empty()) << name;
+    EXPECT_LT(PeakKib() - before, 64 * 1024) << name << ": KiB taken for a file of a few bytes";
+  }
+  // The limits hold for whole files too; the largest side is still read.
+  const std::vector<std::uint32_t> row(vq::kMaxPngSide + 1, 0xFF102030u);
+  ASSERT_TRUE(vq::WritePng(dir + "/wide.png", vq::kMaxPngSide + 1, 1, row.data(), false));
+  ASSERT_TRUE(vq::WritePng(dir + "/widest.png", vq::kMaxPngSide, 1, row.data(), false));
+  vq::PngImage png;
+  EXPECT_FALSE(vq::ReadPng(dir + "/wide.png", png));
+  ASSERT_TRUE(vq::ReadPng(dir + "/widest.png", png));
+  EXPECT_EQ(png.width, vq::kMaxPngSide);
+  EXPECT_EQ(png.pixels.back(), 0xFF102030u);
 }
 
 TEST(GdiImage, SaveWritesWhatLoadReads) {

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/environment.h"
 
 namespace vq::test {
 
@@ -37,15 +37,7 @@ class Child {
     std::vector<char*> argv;
     for (auto& s : a) argv.push_back(s.data());
     argv.push_back(nullptr);
-    std::vector<std::string> e;
-    for (char** p = environ; *p; ++p) {
-      std::string kv = *p;
-      bool replaced = false;
-      for (const auto& n : env)
-        if (kv.substr(0, kv.find('=') + 1) == n.substr(0, n.find('=') + 1)) replaced = true;
-      if (!replaced) e.push_back(kv);
-    }
-    e.insert(e.end(), env.begin(), env.end());
+    std::vector<std::string> e = EnvironmentWith(env);
     std::vector<char*> envp;
     for (auto& s : e) envp.push_back(s.data());
     envp.push_back(nullptr);

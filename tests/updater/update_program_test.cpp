@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/isp/boot_protocol.h"
+#include "tests/support/environment.h"
 #include "tests/support/simbus_daemon.h"
 #include "tests/support/x_session.h"
 
@@ -34,9 +35,7 @@ class Started {
  public:
   Started(const fs::path& program, const fs::path& workingFolder, const std::vector<std::string>& env,
           const fs::path& log) {
-    std::vector<std::string> e;
-    for (char** p = environ; *p; ++p) e.push_back(*p);
-    e.insert(e.end(), env.begin(), env.end());
+    std::vector<std::string> e = vq::test::EnvironmentWith(env);
     std::vector<char*> envp;
     for (auto& s : e) envp.push_back(s.data());
     envp.push_back(nullptr);

@@ -4,9 +4,11 @@
 // command.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/base/kernel.h"
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
 #include "tests/support/simbus_daemon.h"
@@ -209,7 +211,7 @@ TEST(X11Program, ADisplayThatCannotBeOpenedIsOneLineAndStatusOne) {
   const char* dist = std::getenv("VQ318_TEST_DIST");
   const std::string program = std::string(dist ? dist : VQ_TEST_DIST_DIR) + "/VQ318.exe";
   int status = 0;
-  std::string out = RunShell({program}, {"DISPLAY=:65000", "XDG_RUNTIME_DIR=" + testing::TempDir()}, &status);
+  std::string out = RunShell({program}, {"DISPLAY=:65000"}, &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out, "VQ318.exe: cannot open the X display \":65000\"\n");
   out = RunShell({program}, {"VQ318_DISPLAY=x11"}, &status);  // asked for X11 without a display
@@ -217,16 +219,22 @@ TEST(X11Program, ADisplayThatCannotBeOpenedIsOneLineAndStatusOne) {
   EXPECT_NE(out.find("cannot open the X display"), std::string::npos) << out;
 }
 
-TEST(X11Program, TheRunCommandWithoutADisplayShowsVQ318OnItsOwnXvfbAndSavesAScreenshot) {
+// The run command without a display, screenshot to `shot`.  It runs VQ318
+// as the user's program, in the runtime folder it is given: this test
+// program's own (tests/support/test_environment.cpp).
+std::string RunCommand(const std::string& shot, int* status) {
   const char* dist = std::getenv("VQ318_TEST_DIST");
+  return RunShell({"bash", std::string(VQ_SOURCE_DIR) + "/tools/run.sh"},
+                  {std::string("VQ318_RUN_DIST=") + (dist ? dist : VQ_TEST_DIST_DIR),
+                   std::string("VQ318_RUN_XSHOT=") + VQ_XSHOT, "VQ318_RUN_SHOT=" + shot, "VQ318_RUN_ONCE=1"},
+                  status);
+}
+
+TEST(X11Program, TheRunCommandWithoutADisplayShowsVQ318OnItsOwnXvfbAndSavesAScreenshot) {
   const std::string shot = std::string(VQ_SCREENSHOT_DIR) + "/run_command.png";
   std::filesystem::remove(shot);
   int status = 0;
-  std::string out = RunShell(
-      {"bash", std::string(VQ_SOURCE_DIR) + "/tools/run.sh"},
-      {std::string("VQ318_RUN_DIST=") + (dist ? dist : VQ_TEST_DIST_DIR), std::string("VQ318_RUN_XSHOT=") + VQ_XSHOT,
-       "VQ318_RUN_SHOT=" + shot, "VQ318_RUN_ONCE=1", "XDG_RUNTIME_DIR=" + testing::TempDir()},
-      &status);
+  std::string out = RunCommand(shot, &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("screenshot: " + shot), std::string::npos) << out;
   EXPECT_NE(out.find("vq318-simbus ctl"), std::string::npos) << "how to drive the simulated mouse\n" << out;
@@ -280,6 +288,24 @@ TEST(X11Program, VQ318OpensItsMainWindowCentredOnTheScreen) {
   EXPECT_EQ(at.y, (1080 - 645) / 2);
   XCloseDisplay(dpy);
   program.Stop(20000);
+}
+
+// Another VQ318 of the user holds the single-instance name: the run
+// command says so as soon as its VQ318 has ended, instead of waiting for a
+// window that never comes.
+TEST(X11Program, TheRunCommandSaysAtOnceWhenAnotherVQ318OfTheUserRuns) {
+  HANDLE other = CreateMutexW(nullptr, FALSE, L"ZB402VQ318_Mutex");
+  ASSERT_NE(other, nullptr);
+  const std::string shot = std::string(VQ_SCREENSHOT_DIR) + "/run_command_refused.png";
+  std::filesystem::remove(shot);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  std::string out = RunCommand(shot, &status);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "not the 30 s wait for a window";
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("another VQ318 of this user is running"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  CloseHandle(other);
 }
 
 }  // namespace
