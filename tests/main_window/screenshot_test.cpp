@@ -20,9 +20,11 @@ TEST_P(Languages, BothViewsUnfolded) {
   ClickButton(dlg_->m_btnHdrAxis);
   ClickButton(dlg_->m_btnAssign[2]);
   SaveScreenshot(std::string(GetParam()) + "-front");
+  EXPECT_TRUE(EveryImageLoaded());
   ClickButton(dlg_->m_btnViewSide);
   ClickButton(dlg_->m_btnAssign[8]);
   SaveScreenshot(std::string(GetParam()) + "-side");
+  EXPECT_TRUE(EveryImageLoaded());
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, Languages, testing::Values("EN", "CHS", "CHT", "DE"));

@@ -25,6 +25,7 @@ TEST_F(MainWindowStart, SplashShowsThreeSecondsCentredAndNoInputEndsIt) {
      GetWindowRect(hSplash, &rcSplash);
      shownAt = screen_.clock().NowMs();
      SaveScreenshot("splash");
+     EXPECT_TRUE(EveryImageLoaded());
      // Clicks and the keys that close dialogs.
      d.Click(CentreOf(hSplash));
      d.Click(CentreOf(hSplash), 1);
@@ -79,6 +80,7 @@ TEST_F(MainWindowStart, WithTheMouseTheWindowShowsFoldedWithTheProfileAndATrayIc
   EXPECT_TRUE(vq::TrayIconExists(hMain_, TRAY_ICON_ID));
   EXPECT_EQ(std::wstring(g_UiTextTable[UI_TEXT_BTN_APPLY]), L"Apply") << "the texts of \"Lan\"";
   SaveScreenshot("started");
+  EXPECT_TRUE(EveryImageLoaded());
 }
 
 TEST_F(MainWindowStart, WithoutTheMouseNothingStaysUntilItArrivesAndTheTrayBringsTheWindow) {
@@ -103,6 +105,7 @@ TEST_F(MainWindowStart, WithoutTheMouseNothingStaysUntilItArrivesAndTheTrayBring
   EXPECT_TRUE(dlg_->m_bAssignCollapsed);
   EXPECT_TRUE(dlg_->m_bSensCollapsed);
   SaveScreenshot("after-arrival");
+  EXPECT_TRUE(EveryImageLoaded());
 
   // Hidden again later, the count does not hide it once more.
   dlg_->ShowWindow(SW_HIDE);
