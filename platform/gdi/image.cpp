@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "platform/base/unicode.h"
@@ -6,17 +9,70 @@
 #include "platform/gdi/image.h"
 #include "platform/gdi/png.h"
 
+namespace {
+
+// The paths CImage::Load failed on, each once, in the order of their first
+// failure.  A program that repaints over a missing skin fails on the same
+// few paths again and again, so the record stays small; the bound keeps it
+// so even for a caller that makes up new paths.
+constexpr std::size_t kMaxRecordedFailures = 256;
+
+struct LoadFailures {
+  std::mutex mutex;
+  std::vector<std::wstring> paths;
+};
+
+LoadFailures& Failures() {
+  static auto* failures = new LoadFailures;  // lives to the end of the process, as images may load at exit
+  return *failures;
+}
+
+void RecordLoadFailure(LPCTSTR path) {
+  const std::wstring spelled = path ? path : L"";
+  LoadFailures& f = Failures();
+  std::lock_guard lock(f.mutex);
+  if (f.paths.size() < kMaxRecordedFailures && std::find(f.paths.begin(), f.paths.end(), spelled) == f.paths.end())
+    f.paths.push_back(spelled);
+}
+
+HBITMAP LoadPngBitmap(LPCTSTR path, bool* alpha) {
+  if (!path) return nullptr;
+  vq::PngImage png;
+  if (!vq::ReadPng(vq::MapPathUtf8(path), png)) return nullptr;
+  *alpha = png.alpha;
+  return vq::gdi::NewBitmap(png.width, png.height, png.alpha ? 32 : 24, true, std::move(png.pixels));
+}
+
+}  // namespace
+
+namespace vq {
+
+std::vector<std::wstring> ImageLoadFailuresForTesting() {
+  LoadFailures& f = Failures();
+  std::lock_guard lock(f.mutex);
+  return f.paths;
+}
+
+void ResetImageLoadFailuresForTesting() {
+  LoadFailures& f = Failures();
+  std::lock_guard lock(f.mutex);
+  f.paths.clear();
+}
+
+}  // namespace vq
+
 CImage::~CImage() { Destroy(); }
 
 HRESULT CImage::Load(LPCTSTR path) {
   Destroy();
-  if (!path) return E_FAIL;
-  vq::PngImage png;
-  if (!vq::ReadPng(vq::MapPathUtf8(path), png)) return E_FAIL;
-  HBITMAP bm = vq::gdi::NewBitmap(png.width, png.height, png.alpha ? 32 : 24, true, std::move(png.pixels));
-  if (!bm) return E_FAIL;
+  bool alpha = false;
+  HBITMAP bm = LoadPngBitmap(path, &alpha);
+  if (!bm) {
+    RecordLoadFailure(path);
+    return E_FAIL;
+  }
   Take(bm);
-  m_bHasAlphaChannel = png.alpha;
+  m_bHasAlphaChannel = alpha;
   return S_OK;
 }
 

@@ -5,6 +5,9 @@
 // in top-down rows, so GetPitch is width*4 at both depths.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/gdi/gdi.h"
 
 using HRESULT = LONG;
@@ -16,6 +19,17 @@ using HRESULT = LONG;
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 #endif
 
+namespace vq {
+
+// Every path CImage::Load failed on (missing, unreadable or damaged file)
+// since the last reset, each once, spelled as the caller gave it.  DrawPng
+// loads through CImage, so a window test reads here whether every image
+// its window asked for was there.  Any thread.
+std::vector<std::wstring> ImageLoadFailuresForTesting();
+void ResetImageLoadFailuresForTesting();
+
+}  // namespace vq
+
 class CImage {
  public:
   static constexpr DWORD createAlphaChannel = 0x01;
@@ -26,7 +40,7 @@ class CImage {
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
 
-  HRESULT Load(LPCTSTR path);        // a program path; S_OK or E_FAIL (the image stays empty)
+  HRESULT Load(LPCTSTR path);        // a program path; S_OK or E_FAIL (the image stays empty, the path recorded)
   HRESULT Save(LPCTSTR path) const;  // PNG
   BOOL Create(int width, int height, int bpp, DWORD flags = 0);
   void Destroy();  // deletes the bitmap

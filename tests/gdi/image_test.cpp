@@ -79,20 +79,32 @@ TEST(GdiImage, LoadsAlphaImagesAs32BppStraightAndOthersAs24Bpp) {
   EXPECT_TRUE(DeleteObject(h));
 }
 
-TEST(GdiImage, MissingOrDamagedFilesGiveNoImage) {
+TEST(GdiImage, MissingOrDamagedFilesGiveNoImageAndAreRecordedOnce) {
   const vq::test::TempFolder folder;
   const std::string& dir = folder.path();
   std::ofstream(dir + "/junk.png") << "\x89PNG\r\n\x1a\nnot really";
   const std::uint32_t px[4] = {1, 2, 3, 4};
   ASSERT_TRUE(vq::WritePng(dir + "/cut.png", 2, 2, px, true));
+  ASSERT_TRUE(vq::WritePng(dir + "/good.png", 2, 2, px, true));
   std::filesystem::resize_file(dir + "/cut.png", 40);
   WriteClaimedPng(dir + "/huge.png", 20000, 20000);
+  vq::ResetImageLoadFailuresForTesting();
+  std::vector<std::wstring> failed;
   for (const char* name : {"/missing.png", "/junk.png", "/cut.png", "/huge.png"}) {
     CImage img;
     EXPECT_EQ(img.Load(Wide(dir + name).c_str()), E_FAIL) << name;
     EXPECT_TRUE(img.IsNull());
     EXPECT_EQ(img.GetBits(), nullptr);
+    failed.push_back(Wide(dir + name));
   }
+  // A repeated failure (a window repainting over a missing skin) is kept
+  // once; a file that loads is not recorded.
+  CImage again, good;
+  EXPECT_EQ(again.Load(Wide(dir + "/missing.png").c_str()), E_FAIL);
+  EXPECT_EQ(good.Load(Wide(dir + "/good.png").c_str()), S_OK);
+  EXPECT_EQ(vq::ImageLoadFailuresForTesting(), failed);
+  vq::ResetImageLoadFailuresForTesting();
+  EXPECT_TRUE(vq::ImageLoadFailuresForTesting().empty());
 }
 
 TEST(GdiImage, SizesNoSkinCanHaveAreRefusedBeforeAnyPixelMemoryIsTaken) {

@@ -30,6 +30,7 @@ class Commands : public MainWindowTest {
       GetWindowTextW(box, caption, 64);
       *text = caption;
       SaveScreenshot(id == IDOK ? "reset-question" : "reset-question-cancel");
+      EXPECT_TRUE(EveryImageLoaded());
       screen_.display().Click(CentreOf(GetDlgItem(box, id)));
     });
   }
@@ -182,6 +183,7 @@ TEST_F(Commands, MinimiseHelpMenuAndSwallowedKeys) {
   const POINT pointer = CentreOf(dlg_->m_btnHelp.m_hWnd);
   screen_.display().Then([&] {
     SaveScreenshot("help-menu");
+    EXPECT_TRUE(EveryImageLoaded());
     // The menu is wide enough for the web address.
     HWND hMenu = FindWindowW(L"#32768", nullptr);
     RECT rc{};

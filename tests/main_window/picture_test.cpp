@@ -50,7 +50,8 @@ TEST_F(Picture, TheSelectedButtonLightsItsSpotAndOnlyThat) {
     int view;  // the tab clicked first
     int k;     // the button clicked
   } cases[] = {{MOUSE_VIEW_FRONT, 3}, {MOUSE_VIEW_FRONT, 5}, {MOUSE_VIEW_FRONT, 0}, {MOUSE_VIEW_SIDE, 7},
-               {MOUSE_VIEW_SIDE, 11}, {MOUSE_VIEW_SIDE, 9},  {MOUSE_VIEW_FRONT, 6}};
+               {MOUSE_VIEW_SIDE, 11}, {MOUSE_VIEW_SIDE, 9},  {MOUSE_VIEW_FRONT, 6}, {MOUSE_VIEW_FRONT, 1},
+               {MOUSE_VIEW_SIDE, 10}, {MOUSE_VIEW_SIDE, 8},  {MOUSE_VIEW_FRONT, 4}, {MOUSE_VIEW_FRONT, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE("k " + std::to_string(c.k));
     ClickButton(c.view == MOUSE_VIEW_FRONT ? dlg_->m_btnViewFront : dlg_->m_btnViewSide);
@@ -63,6 +64,7 @@ TEST_F(Picture, TheSelectedButtonLightsItsSpotAndOnlyThat) {
     else
       EXPECT_EQ(LitSpots(std::begin(kSide), std::end(kSide)), std::vector<int>{c.k});
     SaveScreenshot("k" + std::to_string(c.k));
+    EXPECT_TRUE(EveryImageLoaded());
   }
   // A click on free background clears the selection (and starts a drag).
   Click(At(600, 520));
@@ -133,6 +135,7 @@ TEST_F(Picture, FoldingMovesTheSectionsBelow) {
     }
   }
   SaveScreenshot("assignment-folded-axis-open");
+  EXPECT_TRUE(EveryImageLoaded());
 }
 
 }  // namespace

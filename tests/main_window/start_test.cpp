@@ -1,10 +1,8 @@
 // The main window's start: the splash's three seconds, the window with and
-// without the mouse, the mouse arriving later, and every skin file the
-// window loads present in the program folder.
+// without the mouse, the mouse arriving later.
 #include "tests/main_window/main_window_fixture.h"
 
 #include "app/splash.h"
-#include "platform/gdi/afxgdi.h"
 
 using namespace vq::test;
 
@@ -25,6 +23,7 @@ TEST_F(MainWindowStart, SplashShowsThreeSecondsCentredAndNoInputEndsIt) {
      GetWindowRect(hSplash, &rcSplash);
      shownAt = screen_.clock().NowMs();
      SaveScreenshot("splash");
+     EXPECT_TRUE(EveryImageLoaded());
      // Clicks and the keys that close dialogs.
      d.Click(CentreOf(hSplash));
      d.Click(CentreOf(hSplash), 1);
@@ -81,6 +80,7 @@ TEST_F(MainWindowStart, WithTheMouseTheWindowShowsFoldedWithTheProfileAndATrayIc
   EXPECT_TRUE(vq::TrayIconExists(hMain_, TRAY_ICON_ID));
   EXPECT_EQ(std::wstring(g_UiTextTable[UI_TEXT_BTN_APPLY]), L"Apply") << "the texts of \"Lan\"";
   SaveScreenshot("started");
+  EXPECT_TRUE(EveryImageLoaded());
 }
 
 // The work area leaves out what panels take of the screen: the window opens
@@ -124,6 +124,7 @@ TEST_F(MainWindowStart, WithoutTheMouseNothingStaysUntilItArrivesAndTheTrayBring
   EXPECT_TRUE(dlg_->m_bAssignCollapsed);
   EXPECT_TRUE(dlg_->m_bSensCollapsed);
   SaveScreenshot("after-arrival");
+  EXPECT_TRUE(EveryImageLoaded());
 
   // Hidden again later, the count does not hide it once more.
   dlg_->ShowWindow(SW_HIDE);
@@ -141,47 +142,6 @@ TEST_F(MainWindowStart, TheSavedDoubleClickTimeIsTheWindowsOwnFromTheStart) {
   PlugMouse();
   Start();
   EXPECT_EQ(GetDoubleClickTime(), 760u);
-}
-
-// Every image the window and its splash load, as they spell it, is in the
-// program folder at the size the window places it at.  (Its buttons' and
-// sliders' images are the controls' tests'.)
-TEST_F(MainWindowStart, EverySkinFileTheWindowLoadsIsPresent) {
-  struct Case {
-    const wchar_t* path;
-    int width, height;  // 0: any size
-  } cases[] = {
-      {L"Skins\\splash.png", 0, 0},
-      {L"/skins/main.png", 1000, 645},
-      {L"/skins/ButtonAssignment/BK_ButtonAssignment.png", 242, 174},
-      {L"/Skins/ButtonAssignment/BK_ButtonAssignment-Side.png", 242, 174},
-      {L"Skins\\Logo.png", 0, 0},
-      {L"Skins\\BK_MainMid.png", 472, 418},
-      {L"Skins\\Mouse\\Front\\MouseFront.png", 0, 0},
-      {L"Skins\\Mouse\\Side\\MouseSide.png", 0, 0},
-      {L"/Skins/BK_MainLeft.png", 242, 490},
-      {L"Skins\\MLogo.png", 0, 0},
-      {L"/Skins/XYSensitivity/BK_XYSensSetting.png", 242, 105},
-  };
-  GetProgramFolder();
-  for (const Case& c : cases) {
-    CImage image;
-    EXPECT_EQ(image.Load(vq::ProgramFolderPath(c.path)), S_OK) << vq::WideToUtf8(c.path);
-    if (c.width) {
-      EXPECT_EQ(image.GetWidth(), c.width) << vq::WideToUtf8(c.path);
-      EXPECT_EQ(image.GetHeight(), c.height) << vq::WideToUtf8(c.path);
-    }
-  }
-  for (const wchar_t* view : {L"Front/F-", L"Side/S-"}) {
-    const bool side = view[0] == L'S';
-    for (int n = side ? 8 : 1; n <= (side ? 12 : 7); ++n) {
-      for (const wchar_t* state : {L"-normal.png", L"-over.png"}) {
-        const std::wstring path = std::wstring(L"Skins/Mouse/") + view + std::to_wstring(n) + state;
-        CImage image;
-        EXPECT_EQ(image.Load(vq::ProgramFolderPath(path.c_str())), S_OK) << vq::WideToUtf8(path);
-      }
-    }
-  }
 }
 
 }  // namespace

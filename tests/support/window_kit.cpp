@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/base/unicode.h"
+#include "platform/gdi/image.h"
 #include "platform/gdi/png.h"
 #include "platform/user/inspect.h"
 
@@ -15,6 +17,7 @@ namespace vq::test {
 
 HeadlessScreen::HeadlessScreen(std::uint64_t startMs) : clock_(startMs), display_(std::make_shared<HeadlessDisplay>()) {
   InstallDisplay(display_);
+  ResetImageLoadFailuresForTesting();
 }
 
 HeadlessScreen::~HeadlessScreen() { display_->ClearSteps(); }
@@ -225,6 +228,15 @@ std::string SaveScreenshot(const std::string& label) {
   const std::string path = (folder / (name + ".png")).string();
   EXPECT_TRUE(WritePng(path, Screen(), false)) << path;
   return path;
+}
+
+testing::AssertionResult EveryImageLoaded() {
+  const std::vector<std::wstring> missing = ImageLoadFailuresForTesting();
+  if (missing.empty()) return testing::AssertionSuccess();
+  testing::AssertionResult result = testing::AssertionFailure();
+  result << "images that failed to load:";
+  for (const std::wstring& path : missing) result << "\n  " << WideToUtf8(path);
+  return result;
 }
 
 }  // namespace vq::test

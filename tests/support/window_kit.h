@@ -10,9 +10,12 @@
 //   vq::test::WaitVirtual(500);                  // timers of the next 500 ms
 //   EXPECT_EQ(vq::test::PixelAt({120, 80}), RGB(30, 30, 30));
 //   vq::test::SaveScreenshot("profile_list");    // <build>/screenshots/...
+//   EXPECT_TRUE(vq::test::EveryImageLoaded());   // no skin image missing
 //
 // All calls belong on the UI thread of the test.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -27,10 +30,11 @@
 
 namespace vq::test {
 
-// A fresh headless display, installed for the object's life, and a fresh
-// virtual clock.  The windows a test made are the test's to destroy (a
-// fixture's TearDown, as UserTest's does): their C++ objects may be gone
-// by the time this object ends.
+// A fresh headless display, installed for the object's life, a fresh
+// virtual clock and an empty record of images that failed to load.  The
+// windows a test made are the test's to destroy (a fixture's TearDown, as
+// UserTest's does): their C++ objects may be gone by the time this object
+// ends.
 class HeadlessScreen {
  public:
   explicit HeadlessScreen(std::uint64_t startMs = 0);
@@ -104,5 +108,9 @@ int CountPixels(const RECT& screen, const std::function<bool(COLORREF)>& pred);
 // VQ318_TEST_SCREENSHOTS, set for every test; else the test temporary
 // folder), named after the running test and `label`.  Returns the path.
 std::string SaveScreenshot(const std::string& label);
+// Success when every image loaded since the screen was made (CImage::Load,
+// DrawPng) was there; else a failure naming each path that was not.  A
+// window test checks it where it takes its screenshots.
+testing::AssertionResult EveryImageLoaded();
 
 }  // namespace vq::test

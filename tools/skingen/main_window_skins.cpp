@@ -1,7 +1,9 @@
-// The main window's own pictures: its surface main.png, the logos, the
+// The main window's own images: its surface main.png, the logos, the
 // backgrounds of the picture area and of the left column's sections, the
 // mouse seen from the front and from the side with one hot-spot image pair
-// per button, and the splash.
+// per button, and its buttons (command buttons, title buttons but the
+// shared close button, view tabs, the macro header, the assignment
+// drop-down boxes).
 //
 // The hot spots are placed at the points the window draws them at; each
 // image reaches from that point to its shape, so a spot's shape lands on
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "platform/gdi/surface.h"
+#include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
 namespace skingen {
@@ -231,7 +234,7 @@ SkinImage SpotImage(const std::string& folder, const HotSpot& spot, bool over) {
   const int w = std::min(right + 6, 734) - spot.at.x, h = std::min(bottom + 6, 450) - spot.at.y;
   Shape shape = spot.shape;
   POINT at = spot.at;
-  return SkinImage{folder + spot.name + (over ? "-over.png" : "-normal.png"), w, h, false,
+  return SkinImage{folder + spot.name + (over ? "-over.png" : "-normal.png"), w, h, kAlpha,
                    [shape, at, over](SkinCanvas& c) {
                      Pixels px(c, at);
                      px.Clear();
@@ -338,14 +341,16 @@ void MLogo(SkinCanvas& c) {
 
 // The rows of the Button Assignment section: label left, drop-down box
 // right, a faint line between rows.  Rows start 27 pixels down, 20 apart.
-void AssignmentPanel(SkinCanvas& c, int rows) {
-  Panel(c, RGB(34, 34, 37), RGB(26, 26, 28));
-  for (int r = 0; r < rows; ++r) {
-    const int top = 25 + 20 * r;
-    c.Fill({8, top + 2, 98, top + 18}, RGB(40, 40, 44));
-    c.Fill({8, top + 2, 10, top + 18}, kRed);
-    c.Line(8, top + 19, c.Width() - 9, top + 19, RGB(40, 40, 43));
-  }
+Drawing AssignmentPanel(int rows) {
+  return [rows](SkinCanvas& c) {
+    Panel(c, RGB(34, 34, 37), RGB(26, 26, 28));
+    for (int r = 0; r < rows; ++r) {
+      const int top = 25 + 20 * r;
+      c.Fill({8, top + 2, 98, top + 18}, RGB(40, 40, 44));
+      c.Fill({8, top + 2, 10, top + 18}, kRed);
+      c.Line(8, top + 19, c.Width() - 9, top + 19, RGB(40, 40, 43));
+    }
+  };
 }
 
 // The Axis Sensitivity section: two slider grooves under their labels.
@@ -354,36 +359,72 @@ void SensitivityPanel(SkinCanvas& c) {
   for (int top : {25, 70}) c.Frame({16, top - 1, 226, top + 10}, RGB(56, 56, 60));
 }
 
-void Splash(SkinCanvas& c) {
-  const int w = c.Width(), h = c.Height();
-  c.VerticalGradient({0, 0, w, h}, RGB(44, 44, 48), RGB(14, 14, 15));
-  c.Fill({0, 0, w, 4}, kRed);
-  c.Fill({0, h - 4, w, h}, kRed);
-  c.Text({40, 70, w - 40, 150}, L"VQ318", 72, kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
-  c.Line(140, 160, w - 141, 160, kRedBright);
-  c.Text({40, 168, w - 40, 200}, L"GAMING MOUSE", 20, kGlyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+// ---- buttons -----------------------------------------------------------------------
+
+// The profile-list button: a small list icon left of the caption, which starts 20 px in.
+Drawing ConfigButton(Look look) {
+  return [look](SkinCanvas& c) {
+    PushButton(look)(c);
+    const COLORREF ink = look == Look::Normal ? kGlyph : kWhite;
+    for (int row = 0; row < 3; ++row) {
+      const int y = c.Height() / 2 - 5 + row * 4;
+      c.Fill(RECT{6, y, 8, y + 2}, look == Look::Normal ? kRedBright : ink);
+      c.Fill(RECT{10, y, 17, y + 2}, ink);
+    }
+  };
 }
 
-void Add(std::vector<SkinImage>& images, std::string path, int w, int h, bool opaque,
-         std::function<void(SkinCanvas&)> draw) {
-  images.push_back(SkinImage{std::move(path), w, h, opaque, std::move(draw)});
+// The assignment drop-down box behind a left caption: a dark field with an arrow.
+Drawing DropdownBox(bool over) {
+  return [over](SkinCanvas& c) {
+    const RECT all{0, 0, c.Width(), c.Height()};
+    c.Fill(all, over ? RGB(36, 36, 38) : kField);
+    c.Frame(all, over ? kRedBright : RGB(80, 80, 84));
+    const int ax = c.Width() - 16;
+    c.Fill(RECT{ax - 1, 2, ax, c.Height() - 2}, over ? RGB(90, 90, 94) : RGB(60, 60, 63));
+    const int cx = ax + 7, cy = c.Height() / 2;
+    c.Triangle(POINT{cx - 4, cy - 2}, POINT{cx + 4, cy - 2}, POINT{cx, cy + 2}, over ? kWhite : kGlyph);
+  };
 }
 
 }  // namespace
 
-void AddMainWindowSkins(std::vector<SkinImage>& images) {
-  Add(images, "main.png", 1000, 645, true, MainSurface);
-  Add(images, "Logo.png", 242, 70, true, Logo);
-  Add(images, "BK_MainMid.png", 472, 418, true, MainMid);
-  Add(images, "BK_MainLeft.png", 242, 490, true, MainLeft);
-  Add(images, "MLogo.png", 180, 60, false, MLogo);
-  Add(images, "ButtonAssignment/BK_ButtonAssignment.png", 242, 174, true, [](SkinCanvas& c) { AssignmentPanel(c, 7); });
-  Add(images, "ButtonAssignment/BK_ButtonAssignment-Side.png", 242, 174, true,
-      [](SkinCanvas& c) { AssignmentPanel(c, 5); });
-  Add(images, "XYSensitivity/BK_XYSensSetting.png", 242, 105, true, SensitivityPanel);
-  Add(images, "Mouse/Front/MouseFront.png", 300, 380, false, MouseFront);
-  Add(images, "Mouse/Side/MouseSide.png", 420, 210, false, MouseSide);
+std::vector<SkinImage> MainWindowSkins() {
+  // clang-format off
+  std::vector<SkinImage> images = {
+      {"main.png",                                      1000, 645, kOpaque, MainSurface},  // its size is the window's
+      {"Logo.png",                                      242,  70,  kOpaque, Logo},
+      {"BK_MainMid.png",                                472,  418, kOpaque, MainMid},
+      {"BK_MainLeft.png",                               242,  490, kOpaque, MainLeft},
+      {"MLogo.png",                                     180,  60,  kAlpha,  MLogo},
+      {"ButtonAssignment/BK_ButtonAssignment.png",      242,  174, kOpaque, AssignmentPanel(7)},
+      {"ButtonAssignment/BK_ButtonAssignment-Side.png", 242,  174, kOpaque, AssignmentPanel(5)},
+      {"XYSensitivity/BK_XYSensSetting.png",            242,  105, kOpaque, SensitivityPanel},
+      {"Mouse/Front/MouseFront.png",                    300,  380, kAlpha,  MouseFront},
+      {"Mouse/Side/MouseSide.png",                      420,  210, kAlpha,  MouseSide},
+      // Reset, Cancel, Apply; "leave" is the pressed image.
+      {"button-cancel-normal.png",                      57,   30,  kOpaque, PushButton(Look::Normal)},
+      {"button-cancel-over.png",                        57,   30,  kOpaque, PushButton(Look::Over)},
+      {"button-cancel-leave.png",                       57,   30,  kOpaque, PushButton(Look::Pressed)},
+      // The title buttons beside the close button.
+      {"button-min-normal.png",                         15,   15,  kOpaque, TitleButton(TitleGlyph::Minimise, false)},
+      {"button-min-over.png",                           15,   15,  kOpaque, TitleButton(TitleGlyph::Minimise, true)},
+      {"button-help-normal.png",                        15,   15,  kOpaque, TitleButton(TitleGlyph::Help, false)},
+      {"button-help-over.png",                          15,   15,  kOpaque, TitleButton(TitleGlyph::Help, true)},
+      // The profile-list button.
+      {"button-config-normal.png",                      72,   30,  kOpaque, ConfigButton(Look::Normal)},
+      {"button-config-over.png",                        72,   30,  kOpaque, ConfigButton(Look::Over)},
+      // The two view tabs of the mouse picture; "leave" is the pressed and checked image.
+      {"button-mouse-normal.png",                       62,   29,  kOpaque, PushButton(Look::Normal)},
+      {"button-mouse-over.png",                         62,   29,  kOpaque, PushButton(Look::Over)},
+      {"button-mouse-leave.png",                        62,   29,  kOpaque, PushButton(Look::Pressed)},
+      // The macro section's header.
+      {"MacroManagementBK.png",                         242,  20,  kOpaque, Header(true)},
+      // The assignment rows' drop-down boxes.
+      {"ButtonAssignment/DropdownBox-normal.png",       130,  16,  kOpaque, DropdownBox(false)},
+      {"ButtonAssignment/DropdownBox-over.png",         130,  16,  kOpaque, DropdownBox(true)},
+  };
+  // clang-format on
   for (const HotSpot& spot : FrontSpots()) {
     images.push_back(SpotImage("Mouse/Front/", spot, false));
     images.push_back(SpotImage("Mouse/Front/", spot, true));
@@ -392,7 +433,7 @@ void AddMainWindowSkins(std::vector<SkinImage>& images) {
     images.push_back(SpotImage("Mouse/Side/", spot, false));
     images.push_back(SpotImage("Mouse/Side/", spot, true));
   }
-  Add(images, "splash.png", 480, 300, true, Splash);
+  return images;
 }
 
 }  // namespace skingen

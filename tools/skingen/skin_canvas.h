@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,8 @@ class SkinCanvas {
 };
 
 COLORREF Mix(COLORREF a, COLORREF b, int percentOfB);
+
+// How one image is drawn: onto a canvas of the image's size.
+using Drawing = std::function<void(SkinCanvas&)>;
 
 }  // namespace skingen

@@ -1,6 +1,10 @@
-// Every image the generator draws: its path below the program folder's
-// "Skins", its exact size, whether it must be fully opaque (copied raw by the
-// program) and how it is drawn.
+// The one table of skin images: every image the generator draws into the
+// program folder's Skins/, with its path, its exact size, whether it must
+// be fully opaque and how it is drawn.  Each window lists the images it
+// loads in its own <window>_skins.cpp, images several windows load are in
+// shared_skins.cpp, and skins.cpp joins the lists.  The generator draws
+// every entry and tests/skins checks every entry in the built program
+// folder, so an image needs no other listing.
 #pragma once
 
 #include <functional>
@@ -15,17 +19,17 @@ struct SkinImage {
   std::string path;  // below Skins/, '/' separated, spelled as the program spells it
   int width;
   int height;
+  // Fully opaque: an image the program copies raw (bitmap buttons, sliders,
+  // surfaces) or a background it repaints onto each time.  Written without
+  // an alpha channel; any other image is written with one.
   bool opaque;
-  std::function<void(SkinCanvas&)> draw;
+  Drawing draw;
 };
 
-// The push-button, title-button, header and drop-down images of the main window.
-void AddButtonSkins(std::vector<SkinImage>& images);
-// The level sliders' tracks and fills.
-void AddSliderSkins(std::vector<SkinImage>& images);
-// The main window's surface, logos, section backgrounds, mouse pictures and splash.
-void AddMainWindowSkins(std::vector<SkinImage>& images);
+inline constexpr bool kOpaque = true;
+inline constexpr bool kAlpha = false;
 
+// Every window's images, in the order of skins.cpp.
 std::vector<SkinImage> AllSkins();
 
 // Images compiled into the program as resources (LoadBitmap, LoadIcon).

@@ -1,10 +1,14 @@
-// The level sliders' images: the empty track and the full fill of the
-// horizontal sliders (sensitivity steps, lighting levels) and of the DPI
-// stages' vertical sliders.  A slider shows the fill's part from its start,
-// so every fill is the same all along the slider's length and its end looks
-// right wherever the value cuts it.  The horizontal sliders show only the
-// top rows (8 or 9 of 14), so their pictures lie in the top 8 rows and the
-// rows below repeat the last one.
+// The images several windows load: the title bars' close button, the
+// section header (the main window's left column, the setting accordion)
+// and the level sliders' tracks and fills (the main window's sensitivity,
+// the lighting levels, the DPI stages).
+//
+// A slider shows the fill's part from its start, so every fill is the same
+// all along the slider's length and its end looks right wherever the value
+// cuts it.  The horizontal sliders show only the top rows (8 or 9 of 14),
+// so their pictures lie in the top 8 rows and the rows below repeat the
+// last one.
+#include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
 namespace skingen {
@@ -46,11 +50,18 @@ void VerticalFill(SkinCanvas& c) { VerticalBand(c, kRed, kRedBright, RGB(255, 14
 
 }  // namespace
 
-void AddSliderSkins(std::vector<SkinImage>& images) {
-  images.push_back(SkinImage{"StageSlider/1.png", 206, 14, true, HorizontalTrack});
-  images.push_back(SkinImage{"StageSlider/10.png", 206, 14, true, HorizontalFill});
-  images.push_back(SkinImage{"DPISetting/DPIStage/0.png", 7, 170, true, VerticalTrack});
-  images.push_back(SkinImage{"DPISetting/DPIStage/164.png", 7, 170, true, VerticalFill});
+std::vector<SkinImage> SharedSkins() {
+  // clang-format off
+  return {
+      {"button-close-normal.png",     15,  15,  kOpaque, TitleButton(TitleGlyph::Close, false)},
+      {"button-close-over.png",       15,  15,  kOpaque, TitleButton(TitleGlyph::Close, true)},
+      {"ItemBK.png",                  242, 20,  kOpaque, Header(false)},
+      {"StageSlider/1.png",           206, 14,  kOpaque, HorizontalTrack},
+      {"StageSlider/10.png",          206, 14,  kOpaque, HorizontalFill},
+      {"DPISetting/DPIStage/0.png",   7,   170, kOpaque, VerticalTrack},
+      {"DPISetting/DPIStage/164.png", 7,   170, kOpaque, VerticalFill},
+  };
+  // clang-format on
 }
 
 }  // namespace skingen

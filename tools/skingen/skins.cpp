@@ -1,0 +1,20 @@
+// The windows whose images the generator draws.  A window lists its images
+// in its own <window>_skins.cpp, in a function declared and listed here.
+#include "tools/skingen/skins.h"
+
+namespace skingen {
+
+std::vector<SkinImage> SharedSkins();
+std::vector<SkinImage> SplashSkins();
+std::vector<SkinImage> MainWindowSkins();
+
+std::vector<SkinImage> AllSkins() {
+  std::vector<SkinImage> all;
+  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins}) {
+    std::vector<SkinImage> images = window();
+    all.insert(all.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
+  }
+  return all;
+}
+
+}  // namespace skingen
