@@ -52,6 +52,13 @@ void BootLoader::SetResetHandler(std::function<void(ResetTarget)> handler) {
   onReset_ = std::move(handler);
 }
 
+void BootLoader::Restart() {
+  std::lock_guard lock(mutex_);
+  connected_ = false;
+  resetPending_ = false;
+  reply_.clear();
+}
+
 void BootLoader::SetFaults(const BootLoaderFaults& faults) {
   std::lock_guard lock(mutex_);
   faults_ = faults;
@@ -132,8 +139,7 @@ void BootLoader::GetFeature(std::uint8_t* report, std::size_t length) {
       std::lock_guard flashLock(flash_->mutex);
       resetPending_ = false;
       connected_ = false;
-      target = flash_->locked && flash_->bootSelect == wire::kRunUserProgram ? ResetTarget::kUserProgram
-                                                                             : ResetTarget::kBootLoader;
+      target = flash_->StartsUserProgram() ? ResetTarget::kUserProgram : ResetTarget::kBootLoader;
       onReset = onReset_;
     }
   }

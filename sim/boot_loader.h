@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/isp/boot_protocol.h"
+#include "platform/isp/isp_protocol.h"
 
 namespace vq::sim {
 
@@ -40,6 +41,10 @@ struct McuFlash {
   std::vector<std::uint8_t> program = std::vector<std::uint8_t>(vq::boot::kProgramDataSize, 0xFF);
   bool locked = false;          // the program is sealed and may run
   std::uint8_t bootSelect = 2;  // what the next reset starts: 0 boot loader, 2 user program
+
+  // Whether a reset or a power-up starts the user program rather than the
+  // boot loader: the flash is sealed and the user program was chosen.
+  bool StartsUserProgram() const { return locked && bootSelect == vq::isp::wire::kRunUserProgram; }
 
   // The version bytes the firmware in flash reports.
   std::uint8_t VersionHigh() const { return program[vq::boot::kFirmwareVersionOffset]; }
@@ -72,6 +77,10 @@ class BootLoader {
   // Called after the reply of a reset request has been read: the boot
   // loader leaves the bus, and the target tells what comes back.
   void SetResetHandler(std::function<void(ResetTarget)> handler);
+
+  // A fresh start (after a reset or at power-up): no session, no reply and
+  // no reset pending.  The flash and the faults stay.
+  void Restart();
 
   void SetFaults(const BootLoaderFaults& faults);
   BootLoaderFaults Faults() const;

@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -85,103 +86,124 @@ struct BusServer::Impl : std::enable_shared_from_this<Impl> {
     for (auto& w : watchers) w->Send(Writer(hid::wire::kNotice).U32(static_cast<UINT>(change)).WStr(name));
   }
 
+  // One request; false when the connection must end.
+  bool Handle(Connection& c, const std::vector<BYTE>& frame, std::shared_ptr<hid::Device>& device) {
+    Reader r(frame);
+    const auto op = r.U8();
+    switch (op) {
+      case hid::wire::kEnumerate: {
+        const hid::Enumeration e = backend->Enumerate();
+        Writer w(hid::wire::kReply);
+        w.U8(e.listFailed ? 1 : 0).U64(e.failAtIndex == SIZE_MAX ? UINT64_MAX : e.failAtIndex).U32(e.failError);
+        w.U32(static_cast<std::uint32_t>(e.interfaces.size()));
+        for (const auto& i : e.interfaces) w.Info(i);
+        c.Send(w);
+        break;
+      }
+      case hid::wire::kOpen: {
+        const std::wstring p = r.WStr();
+        const DWORD access = r.U32();
+        DWORD error = r.ok() ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_PARAMETER;
+        if (!device && r.ok()) device = backend->Open(p, access, &error);
+        Writer w(hid::wire::kReply);
+        if (device) {
+          w.U32(ERROR_SUCCESS).Info(device->Info());
+        } else {
+          w.U32(error).Info(hid::InterfaceInfo{});
+        }
+        c.Send(w);
+        break;
+      }
+      case hid::wire::kSetFeature:
+      case hid::wire::kWrite: {
+        const auto bytes = r.Bytes();
+        DWORD error = !r.ok() || bytes.empty() ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+        if (device && error == ERROR_INVALID_HANDLE)
+          error = op == hid::wire::kWrite ? device->Write(bytes.data(), bytes.size())
+                                          : device->SetFeature(bytes.data(), bytes.size());
+        c.Send(Writer(hid::wire::kReply).U32(error));
+        break;
+      }
+      case hid::wire::kGetFeature: {
+        const std::uint32_t length = r.U32();
+        auto bytes = r.Bytes();
+        DWORD error = !r.ok() || !length || bytes.size() != length ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+        if (device && error == ERROR_INVALID_HANDLE) error = device->GetFeature(bytes.data(), bytes.size());
+        c.Send(Writer(hid::wire::kReply).U32(error).Bytes(bytes.data(), error == ERROR_SUCCESS ? bytes.size() : 0));
+        break;
+      }
+      case hid::wire::kRead: {
+        const std::uint64_t seq = r.U64();
+        if (!device || !r.ok()) {
+          c.Send(Writer(hid::wire::kInput).U64(seq).U32(ERROR_INVALID_HANDLE).Bytes(nullptr, 0));
+          break;
+        }
+        // The connection outlives every completion: Serve ends the read (Close) before it ends.
+        Connection* conn = &c;
+        device->StartRead([conn, seq](DWORD error, const BYTE* data, std::size_t n) {
+          conn->Send(Writer(hid::wire::kInput).U64(seq).U32(error).Bytes(data, error == ERROR_SUCCESS ? n : 0));
+        });
+        break;
+      }
+      case hid::wire::kCancelRead:
+        if (device) device->CancelRead();
+        break;
+      case hid::wire::kWatch: {
+        bool start;
+        {
+          std::lock_guard lock(m);
+          const bool listed =
+              std::any_of(watchers.begin(), watchers.end(), [&](const auto& k) { return k.get() == &c; });
+          for (auto& k : connections)
+            if (k.get() == &c && !listed) watchers.push_back(k);
+          start = !watching;
+          watching = true;
+        }
+        // Not under m: the bus calls Broadcast with its own lock held.
+        if (start) {
+          std::weak_ptr<Impl> self = weak_from_this();
+          backend->StartWatching([self](hid::InterfaceChange change, const std::wstring& name) {
+            if (auto s = self.lock()) s->Broadcast(change, name);
+          });
+        }
+        c.Send(Writer(hid::wire::kReply));  // watching from here on
+        break;
+      }
+      case hid::wire::kControl: {
+        // Each argument takes at least its length word.
+        std::vector<std::string> args(r.Count(4));
+        for (auto& a : args) a = r.Str();
+        std::string reply;
+        bool ok = false;
+        if (r.ok() && control) ok = control(args, &reply);
+        if (!r.ok()) reply = "malformed request";
+        c.Send(Writer(hid::wire::kReply).U8(ok ? 1 : 0).Str(reply));
+        break;
+      }
+      default: return false;  // not a request: the connection ends
+    }
+    return true;
+  }
+
   void Serve(Connection& c) {
     std::vector<BYTE> frame;
     std::shared_ptr<hid::Device> device;
     while (hid::wire::ReceiveFrame(c.fd, &frame)) {
-      Reader r(frame);
-      const auto op = r.U8();
-      switch (op) {
-        case hid::wire::kEnumerate: {
-          const hid::Enumeration e = backend->Enumerate();
-          Writer w(hid::wire::kReply);
-          w.U8(e.listFailed ? 1 : 0).U64(e.failAtIndex == SIZE_MAX ? UINT64_MAX : e.failAtIndex).U32(e.failError);
-          w.U32(static_cast<std::uint32_t>(e.interfaces.size()));
-          for (const auto& i : e.interfaces) w.Info(i);
-          c.Send(w);
-          break;
-        }
-        case hid::wire::kOpen: {
-          const std::wstring p = r.WStr();
-          const DWORD access = r.U32();
-          DWORD error = ERROR_FILE_NOT_FOUND;
-          if (!device && r.ok()) device = backend->Open(p, access, &error);
-          Writer w(hid::wire::kReply);
-          if (device) {
-            w.U32(ERROR_SUCCESS).Info(device->Info());
-          } else {
-            w.U32(error).Info(hid::InterfaceInfo{});
-          }
-          c.Send(w);
-          break;
-        }
-        case hid::wire::kSetFeature:
-        case hid::wire::kWrite: {
-          const auto bytes = r.Bytes();
-          DWORD error = ERROR_INVALID_HANDLE;
-          if (device && r.ok() && !bytes.empty())
-            error = op == hid::wire::kWrite ? device->Write(bytes.data(), bytes.size())
-                                            : device->SetFeature(bytes.data(), bytes.size());
-          c.Send(Writer(hid::wire::kReply).U32(error));
-          break;
-        }
-        case hid::wire::kGetFeature: {
-          const std::uint32_t length = r.U32();
-          auto bytes = r.Bytes();
-          DWORD error = ERROR_INVALID_HANDLE;
-          if (device && r.ok() && length && bytes.size() == length)
-            error = device->GetFeature(bytes.data(), bytes.size());
-          c.Send(Writer(hid::wire::kReply).U32(error).Bytes(bytes.data(), error == ERROR_SUCCESS ? bytes.size() : 0));
-          break;
-        }
-        case hid::wire::kRead: {
-          const std::uint64_t seq = r.U64();
-          if (!device) break;
-          // The connection outlives every completion: Close() below ends the read first.
-          Connection* conn = &c;
-          device->StartRead([conn, seq](DWORD error, const BYTE* data, std::size_t n) {
-            conn->Send(Writer(hid::wire::kInput).U64(seq).U32(error).Bytes(data, error == ERROR_SUCCESS ? n : 0));
-          });
-          break;
-        }
-        case hid::wire::kCancelRead:
-          if (device) device->CancelRead();
-          break;
-        case hid::wire::kWatch: {
-          bool start;
-          {
-            std::lock_guard lock(m);
-            for (auto& k : connections)
-              if (k.get() == &c) watchers.push_back(k);
-            start = !watching;
-            watching = true;
-          }
-          // Not under m: the bus calls Broadcast with its own lock held.
-          if (start) {
-            std::weak_ptr<Impl> self = weak_from_this();
-            backend->StartWatching([self](hid::InterfaceChange change, const std::wstring& name) {
-              if (auto s = self.lock()) s->Broadcast(change, name);
-            });
-          }
-          c.Send(Writer(hid::wire::kReply));  // watching from here on
-          break;
-        }
-        case hid::wire::kControl: {
-          std::vector<std::string> args(r.U32());
-          for (auto& a : args) a = r.Str();
-          std::string reply;
-          bool ok = false;
-          if (r.ok() && control) ok = control(args, &reply);
-          if (!r.ok()) reply = "malformed request";
-          c.Send(Writer(hid::wire::kReply).U8(ok ? 1 : 0).Str(reply));
-          break;
-        }
-        default: break;
+      bool keep = false;
+      try {
+        keep = Handle(c, frame, device);
+      } catch (const std::exception&) {
+        // A request the daemon cannot carry out ends its connection, not the daemon.
       }
+      if (!keep) break;
     }
     if (device) device->Close();
-    std::lock_guard lock(m);
-    watchers.remove_if([&](const auto& k) { return k.get() == &c; });
+    {
+      std::lock_guard lock(m);
+      watchers.remove_if([&](const auto& k) { return k.get() == &c; });
+    }
+    // The peer sees the end now; the socket is closed when the connection is reaped.
+    ::shutdown(c.fd, SHUT_RDWR);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "sim/control.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vq::sim {
@@ -24,20 +25,43 @@ bool OnOff(const std::string& text, bool* value) {
   return false;
 }
 
+// "04D9:A165"
+std::string DeviceId(const Device& device) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", device.vendorId(), device.productId());
+  return text;
+}
+
 }  // namespace
 
-SimControl::SimControl(Bus& bus, std::shared_ptr<Mouse> mouse) : bus_(bus), mouse_(std::move(mouse)) {
+class SimControl::MouseCable : public Cable {
+ public:
+  MouseCable(Bus& bus, std::shared_ptr<Mouse> mouse) : bus_(bus), mouse_(std::move(mouse)) {}
+  std::vector<std::shared_ptr<Device>> Devices() const override { return {mouse_}; }
+  void PlugIn() override { bus_.Plug(mouse_); }
+  void PullOut() override { bus_.Unplug(mouse_); }
+
+ private:
+  Bus& bus_;
+  std::shared_ptr<Mouse> mouse_;
+};
+
+SimControl::SimControl(Bus& bus, std::shared_ptr<Mouse> mouse)
+    : bus_(bus), mouse_(std::move(mouse)), mouseCable_(std::make_unique<MouseCable>(bus_, mouse_)) {
+  cable_ = mouseCable_.get();
   auto usage = [](std::string* reply, const char* text) {
     *reply = text;
     return false;
   };
   Register("plug", [this](const auto&, std::string* reply) {
-    bus_.Plug(mouse_);
-    *reply = "plugged";
+    Cable* cable = CurrentCable();
+    cable->PlugIn();
+    const auto device = OnBus(*cable);
+    *reply = device ? "plugged " + DeviceId(*device) : "plugged, nothing came";
     return true;
   });
   Register("unplug", [this](const auto&, std::string* reply) {
-    bus_.Unplug(mouse_);
+    CurrentCable()->PullOut();
     *reply = "unplugged";
     return true;
   });
@@ -103,6 +127,17 @@ SimControl::SimControl(Bus& bus, std::shared_ptr<Mouse> mouse) : bus_(bus), mous
     if (what == "none" && args.size() == 2) {
       f = Faults{};
       bus_.ClearEnumerationFaults();
+      for (const auto& d : CurrentCable()->Devices())
+        if (d != mouse_) d->SetFaults(Faults{});
+    } else if (what == "unplug-at" && args.size() == 3 && ParseNumber(args[2], &k) && k >= 0) {
+      // Counted by the device on the bus now (the mouse when none is).
+      auto target = OnBus(*CurrentCable());
+      if (!target) target = mouse_;
+      Faults t = target->GetFaults();
+      t.unplugAtReport = k;
+      target->SetFaults(t);
+      *reply = "ok";
+      return true;
     } else if (args.size() != 3) {
       return usage(reply, text);
     } else if (what == "probe-open" && OnOff(args[2], &on)) {
@@ -113,8 +148,6 @@ SimControl::SimControl(Bus& bus, std::shared_ptr<Mouse> mouse) : bus_(bus), mous
       f.preparsedDataFails = on;
     } else if (what == "caps" && OnOff(args[2], &on)) {
       f.capsInvalid = on;
-    } else if (what == "unplug-at" && ParseNumber(args[2], &k) && k >= 0) {
-      f.unplugAtReport = k;
     } else if (what == "enum-at" && ParseNumber(args[2], &k) && k >= 0) {
       bus_.FailEnumerationAt(static_cast<std::size_t>(k));
     } else if (what == "list" && OnOff(args[2], &on)) {
@@ -139,6 +172,24 @@ SimControl::SimControl(Bus& bus, std::shared_ptr<Mouse> mouse) : bus_(bus), mous
     *reply = args[1];
     return true;
   });
+}
+
+SimControl::~SimControl() = default;
+
+void SimControl::SetCable(Cable* cable) {
+  std::lock_guard lock(m_);
+  cable_ = cable ? cable : mouseCable_.get();
+}
+
+Cable* SimControl::CurrentCable() {
+  std::lock_guard lock(m_);
+  return cable_;
+}
+
+std::shared_ptr<Device> SimControl::OnBus(const Cable& cable) const {
+  for (const auto& d : cable.Devices())
+    if (bus_.IsPlugged(*d)) return d;
+  return nullptr;
 }
 
 void SimControl::Register(const std::string& name, Command command) {

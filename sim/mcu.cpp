@@ -68,8 +68,18 @@ Microcontroller::Microcontroller(Bus& bus, std::shared_ptr<Mouse> mouse, BYTE ve
   LoadFirmware(versionHigh, versionLow);
   mouse_->AddExtension(std::make_shared<Extension>(commands_));
   worker_ = std::thread([this] { Work(); });
-  commands_->SetEntryHandler([this] { Post([this] { EnterBootLoader(); }); });
-  bootLoader_->SetResetHandler([this](BootLoader::ResetTarget target) { Post([this, target] { Reset(target); }); });
+  commands_->SetEntryHandler([this] {
+    Post([this] {
+      std::lock_guard lock(switchMutex_);
+      if (bus_.IsPlugged(*mouse_)) SwitchLocked(mouse_, BootLoader::ResetTarget::kBootLoader);
+    });
+  });
+  bootLoader_->SetResetHandler([this](BootLoader::ResetTarget target) {
+    Post([this, target] {
+      std::lock_guard lock(switchMutex_);
+      if (bus_.IsPlugged(*bootLoaderDevice_)) SwitchLocked(bootLoaderDevice_, target);
+    });
+  });
 }
 
 Microcontroller::~Microcontroller() {
@@ -134,12 +144,36 @@ void Microcontroller::LoadFirmware(BYTE versionHigh, BYTE versionLow) {
 }
 
 void Microcontroller::EnterBootLoader() {
-  bus_.Unplug(mouse_);
-  bus_.Plug(bootLoaderDevice_);
+  std::lock_guard lock(switchMutex_);
+  SwitchLocked(mouse_, BootLoader::ResetTarget::kBootLoader);
 }
 
 void Microcontroller::Reset(BootLoader::ResetTarget target) {
+  std::lock_guard lock(switchMutex_);
+  SwitchLocked(bootLoaderDevice_, target);
+}
+
+std::vector<std::shared_ptr<Device>> Microcontroller::Devices() const { return {mouse_, bootLoaderDevice_}; }
+
+void Microcontroller::PlugIn() {
+  std::lock_guard lock(switchMutex_);
+  if (bus_.IsPlugged(*mouse_) || bus_.IsPlugged(*bootLoaderDevice_)) return;
+  bool user;
+  {
+    std::lock_guard flashLock(flash_->mutex);
+    user = flash_->StartsUserProgram();
+  }
+  SwitchLocked(nullptr, user ? BootLoader::ResetTarget::kUserProgram : BootLoader::ResetTarget::kBootLoader);
+}
+
+void Microcontroller::PullOut() {
+  std::lock_guard lock(switchMutex_);
+  bus_.Unplug(mouse_);
   bus_.Unplug(bootLoaderDevice_);
+}
+
+void Microcontroller::SwitchLocked(const std::shared_ptr<Device>& from, BootLoader::ResetTarget target) {
+  if (from) bus_.Unplug(from);
   if (target == BootLoader::ResetTarget::kUserProgram) {
     commands_->Restarted();
     BYTE high, low;
@@ -150,7 +184,8 @@ void Microcontroller::Reset(BootLoader::ResetTarget target) {
     }
     mouse_->SetFirmwareVersion(high, low);
     bus_.Plug(mouse_);
-  } else {
+  } else if (!bus_.IsPlugged(*bootLoaderDevice_)) {
+    bootLoader_->Restart();
     bus_.Plug(bootLoaderDevice_);
   }
 }
@@ -210,6 +245,7 @@ bool ApplyFault(BootLoaderFaults& f, const std::vector<std::string>& args) {
 }  // namespace
 
 void Microcontroller::RegisterControl(SimControl& control) {
+  control.SetCable(this);
   auto usage = [](std::string* reply, const char* text) {
     *reply = text;
     return false;

@@ -17,7 +17,14 @@
 // otherwise the boot loader comes back.  These switches run on a thread of
 // the microcontroller's own, shortly after the report that caused them (a
 // device's handler cannot plug another device while holding its own lock);
-// Settle waits for them.
+// Settle waits for them.  A switch whose device has left the bus meanwhile
+// (pulled out) does nothing.
+//
+// The microcontroller is the control's cable (RegisterControl): "unplug"
+// pulls out whichever of the two is on the bus, and "plug" starts it as a
+// reset does, so a mouse pulled out while it was being flashed comes back
+// as its boot loader, with a fresh session, and one pulled out with its
+// firmware intact comes back as the mouse.
 #pragma once
 
 #include <condition_variable>
@@ -26,15 +33,15 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "sim/boot_loader.h"
 #include "sim/bus.h"
+#include "sim/control.h"
 #include "sim/mouse.h"
 #include "sim/updater_commands.h"
 
 namespace vq::sim {
-
-class SimControl;
 
 // The boot loader as a device of the bus: one collection, usage page
 // 0xFF00, feature reports of isp::wire::kReportLength bytes.
@@ -54,7 +61,7 @@ class BootLoaderDevice : public Device {
   std::shared_ptr<BootLoader> bootLoader_;
 };
 
-class Microcontroller {
+class Microcontroller : public Cable {
  public:
   // The flash holds our test firmware of the given version, sealed; the
   // mouse is told to report that version.  The bus must outlive this.
@@ -73,6 +80,10 @@ class Microcontroller {
   void EnterBootLoader();
   // The boot loader's restart.
   void Reset(BootLoader::ResetTarget target);
+  // The cable: the mouse and the boot loader.
+  std::vector<std::shared_ptr<Device>> Devices() const override;
+  void PlugIn() override;
+  void PullOut() override;
   // Returns once every switch caused so far has been carried out (or is
   // held).
   void Settle();
@@ -87,7 +98,8 @@ class Microcontroller {
   const std::shared_ptr<Mouse>& mouse() const { return mouse_; }
   UpdaterCommands& updaterCommands() { return *commands_; }
 
-  // The ctl commands of the updater's side (see mcu.cpp):
+  // Becomes the control's cable and adds the ctl commands of the updater's
+  // side (see mcu.cpp); the control must not run commands after this ends:
   //   probe-mode plain|scrambled|none
   //   bootloader                 enter the boot loader now (the mouse leaves)
   //   mcu                        the microcontroller's state, as JSON
@@ -101,6 +113,8 @@ class Microcontroller {
 
  private:
   class Extension;
+  // With switchMutex_ held: `from` leaves the bus, and what `target` names comes.
+  void SwitchLocked(const std::shared_ptr<Device>& from, BootLoader::ResetTarget target);
   void Post(std::function<void()> work);
   void Work();
 
@@ -110,6 +124,7 @@ class Microcontroller {
   std::shared_ptr<UpdaterCommands> commands_;
   std::shared_ptr<BootLoader> bootLoader_;
   std::shared_ptr<BootLoaderDevice> bootLoaderDevice_;
+  std::mutex switchMutex_;  // one change of what is on the bus at a time
   std::mutex workMutex_;
   std::condition_variable workChanged_;
   std::deque<std::function<void()>> work_;

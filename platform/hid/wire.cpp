@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -59,6 +60,14 @@ std::vector<BYTE> Reader::Bytes() {
   std::vector<BYTE> v(p_ + i_, p_ + i_ + n);
   i_ += n;
   return v;
+}
+std::uint32_t Reader::Count(std::size_t minItemSize) {
+  const std::uint32_t n = U32();
+  if (!ok_ || (minItemSize && n > (n_ - i_) / minItemSize)) {
+    ok_ = false;
+    return 0;
+  }
+  return n;
 }
 std::string Reader::Str() {
   auto b = Bytes();
@@ -118,8 +127,14 @@ bool ReceiveFrame(int fd, std::vector<BYTE>* frame) {
   if (!ReadAll(fd, head, 4)) return false;
   const std::uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
   if (n == 0 || n > kMaxFrame) return false;
-  frame->resize(n);
-  return ReadAll(fd, frame->data(), n);
+  constexpr std::size_t kStep = 64u << 10;
+  frame->clear();
+  while (frame->size() < n) {
+    const std::size_t have = frame->size();
+    frame->resize(have + std::min<std::size_t>(kStep, n - have));
+    if (!ReadAll(fd, frame->data() + have, frame->size() - have)) return false;
+  }
+  return true;
 }
 
 int ConnectUnix(const std::string& path) {

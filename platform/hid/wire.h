@@ -52,6 +52,8 @@ class Writer {
 };
 
 // Reads fields in order; any read past the end makes ok() false and gives zeros.
+// Counts and lengths are checked against what is left of the frame before
+// anything is sized by them.
 class Reader {
  public:
   explicit Reader(const std::vector<BYTE>& frame) : p_(frame.data()), n_(frame.size()) {}
@@ -63,6 +65,9 @@ class Reader {
   std::string Str();
   std::wstring WStr();
   InterfaceInfo Info();
+  // A count of items that follow, each at least minItemSize bytes long: a
+  // count the rest of the frame cannot hold makes ok() false and gives 0.
+  std::uint32_t Count(std::size_t minItemSize);
   bool ok() const { return ok_; }
 
  private:
@@ -74,6 +79,9 @@ class Reader {
 };
 
 bool SendFrame(int fd, const std::vector<BYTE>& frame);
+// False at the end of the stream, on an error, and for a frame of length 0
+// or above kMaxFrame.  The buffer grows with the bytes that arrive, not with
+// the length a frame claims.
 bool ReceiveFrame(int fd, std::vector<BYTE>* frame);
 // A connected stream socket, or -1.
 int ConnectUnix(const std::string& path);

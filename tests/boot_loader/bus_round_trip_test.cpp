@@ -3,6 +3,7 @@
 // firmware.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,63 @@ TEST_F(BusRoundTrip, NoBootLoaderMeansConnectRetries) {
   RunFlashProcedure(view);
   EXPECT_EQ(view.timerStarts, std::vector<UINT>{100});
   EXPECT_EQ(view.status, L"");
+}
+
+TEST_F(BusRoundTrip, UnplugPullsOutWhatIsOnTheBusAndPlugStartsItAsItsFlashSays) {
+  vq::sim::SimControl control(bus, mouse);
+  mcu->RegisterControl(control);
+  auto ctl = [&](const std::vector<std::string>& args) {
+    std::string reply;
+    EXPECT_TRUE(control.Run(args, &reply)) << reply;
+    return reply;
+  };
+  auto onBus = [&] {
+    mcu->Settle();
+    const std::string json = ctl({"mcu"});
+    for (const char* device : {"mouse", "bootloader", "none"})
+      if (json.find(std::string("\"device\":\"") + device + "\"") != std::string::npos) return std::string(device);
+    return json;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // with the mouse on the bus, firmware 01.04 in flash
+    const char* comesBack;
+  };
+  const Case cases[] = {
+      {"the mouse", [] {}, "mouse"},
+      {"its boot loader, the firmware intact", [&] { mcu->EnterBootLoader(); }, "mouse"},
+      {"its boot loader, connected, a page erased",
+       [&] {
+         mcu->EnterBootLoader();
+         ASSERT_EQ(ConnectToBootloader(), 0);
+         ASSERT_EQ(EraseByPage(0, 1, 0), 0);
+       },
+       "bootloader"},
+      {"the mouse, its boot loader entry acknowledged",
+       [&] {
+         mcu->HoldSwitches(true);
+         ASSERT_EQ(EnterBootLoader(), BootEntryResult::kAcknowledged);
+       },
+       "mouse"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    ctl({"unplug"});
+    mcu->HoldSwitches(false);
+    EXPECT_EQ(onBus(), "none") << "a switch under way does not bring it back";
+    const std::string plugged = ctl({"plug"});
+    EXPECT_EQ(onBus(), c.comesBack);
+    EXPECT_EQ(plugged, std::string("plugged 04D9:") + (onBus() == "mouse" ? "A165" : "8022"));
+    EXPECT_FALSE(mcu->bootLoader()->Connected()) << "a fresh start";
+    EXPECT_EQ(List().size(), 1u);
+
+    ctl({"unplug"});
+    vq::isp::ResetForTesting();
+    mcu->LoadFirmware(0x01, 0x04);
+    ctl({"plug"});
+    ASSERT_EQ(onBus(), "mouse");
+  }
 }
 
 TEST_F(BusRoundTrip, ControlCommands) {

@@ -14,7 +14,9 @@
 #include "platform/hid/backend.h"
 #include "platform/isp/boot_protocol.h"
 #include "platform/isp/isp.h"
+#include "platform/isp/isp_protocol.h"
 #include "sim/bus.h"
+#include "sim/control.h"
 #include "sim/mcu.h"
 #include "sim/mouse.h"
 #include "tests/support/window_kit.h"
@@ -148,6 +150,26 @@ class UpdateWindowTest : public ::testing::Test {
     ASSERT_TRUE(WaitUntilListed({0x8022}));
     ASSERT_TRUE(MainForm->Timer1->Enabled);
     WaitVirtual(200);
+  }
+
+  // The user presses Update with the boot loader listed: the run starts
+  // 200 ms later without a probe and flashes, and the mouse comes back with
+  // the new firmware.
+  void UpdateFromTheBootLoader() {
+    shown.clear();
+    vq::test::Click(MainForm->btnUpdate->Handle());
+    EXPECT_FALSE(MainForm->btnUpdate->Enabled);
+    EXPECT_FALSE(MainForm->btnExit->Enabled);
+    EXPECT_TRUE(MainForm->Timer1->Enabled);
+    WaitVirtual(190);
+    EXPECT_TRUE(shown.empty());
+    WaitVirtual(10);
+    EXPECT_EQ(Status(), L"F/W Update Finish,Plug-Out Device.");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().status, L"Connect ISP Boot-Loader OK..") << "no probe of a boot loader";
+    LetTheMicrocontrollerSwitch(false);
+    ASSERT_TRUE(WaitUntilUpdateWith(0xA165));
+    EXPECT_EQ(MouseFirmwareVersion(), std::make_pair(0x01, 0x05));
   }
 
   // The version the firmware on the bus reports, by VQ318's plain query.
@@ -340,17 +362,44 @@ TEST_F(UpdateWindowTest, AFailedProgramStepAndASecondRunThatFlashes) {
 
   // The flash is erased now; the user presses Update again.
   mcu->bootLoader()->SetFaults({});
-  shown.clear();
-  vq::test::Click(MainForm->btnUpdate->Handle());
+  UpdateFromTheBootLoader();
+}
+
+TEST_F(UpdateWindowTest, PulledOutAtAPageAndPluggedInAgainTheMouseIsFlashedByTheNextRun) {
+  vq::sim::SimControl control(*bus, mouse);
+  mcu->RegisterControl(control);
+  auto ctl = [&](const Strings& args) {
+    std::string reply;
+    EXPECT_TRUE(control.Run(args, &reply)) << reply;
+    return reply;
+  };
+  // Each page goes in chunks, each chunk a feature report and its reply:
+  // the cable is pulled in the middle of page 3.
+  constexpr int kReportsPerPage =
+      2 * static_cast<int>((vq::boot::kFlashPageSize + vq::isp::wire::kChunkSize - 1) / vq::isp::wire::kChunkSize);
+  onStatus = [&](const std::wstring& text) {
+    if (text == L"Program MCU Flash....") ctl({"fault", "unplug-at", std::to_string(3 * kReportsPerPage + 5)});
+  };
+  StartUpdate();
+  RunUpdate();
+  onStatus = nullptr;
+  EXPECT_EQ(Status(), L"Program MCU Flash Fail..");
+  EXPECT_EQ(MainForm->ProgressBar->Position, 4);
+  EXPECT_TRUE(MainForm->btnExit->Enabled);
   EXPECT_FALSE(MainForm->btnUpdate->Enabled);
-  EXPECT_FALSE(MainForm->btnExit->Enabled);
-  EXPECT_TRUE(MainForm->Timer1->Enabled);
-  WaitVirtual(200);
-  EXPECT_EQ(Status(), L"F/W Update Finish,Plug-Out Device.");
-  EXPECT_EQ(shown.front().status, L"Connect ISP Boot-Loader OK..") << "no probe of a boot loader";
-  LetTheMicrocontrollerSwitch(false);
-  ASSERT_TRUE(WaitUntilUpdateWith(0xA165));
-  EXPECT_EQ(MouseFirmwareVersion(), std::make_pair(0x01, 0x05));
+  EXPECT_NE(ctl({"mcu"}).find("\"device\":\"none\""), std::string::npos);
+  LetTheMicrocontrollerSwitch(true);
+  ASSERT_TRUE(WaitUntilListed({}));
+  EXPECT_FALSE(MainForm->btnUpdate->Enabled);
+
+  // Plugged in again, the mouse starts in its boot loader, its flash being
+  // incomplete; nothing runs until the user presses Update.
+  EXPECT_EQ(ctl({"plug"}), "plugged 04D9:8022");
+  ASSERT_TRUE(WaitUntilUpdateWith(0x8022));
+  WaitVirtual(1000);
+  EXPECT_FALSE(MainForm->Timer1->Enabled);
+  EXPECT_EQ(Status(), L"Program MCU Flash Fail..");
+  UpdateFromTheBootLoader();
 }
 
 TEST_F(UpdateWindowTest, WhatTheEntryCanComeTo) {
@@ -443,18 +492,8 @@ TEST_F(UpdateWindowTest, StartedWithTheMouseInItsBootLoaderUpdateFlashesWithoutA
   EXPECT_FALSE(EntryAcknowledged);
   EXPECT_TRUE(MainForm->btnUpdate->Enabled);
   EXPECT_FALSE(MainForm->Timer1->Enabled) << "nothing starts by itself";
-  vq::test::Click(MainForm->btnUpdate->Handle());
+  UpdateFromTheBootLoader();
   EXPECT_FALSE(ProbeAnswered);
-  EXPECT_FALSE(MainForm->btnUpdate->Enabled);
-  EXPECT_FALSE(MainForm->btnExit->Enabled);
-  WaitVirtual(190);
-  EXPECT_TRUE(shown.empty());
-  WaitVirtual(10);
-  EXPECT_EQ(Status(), L"F/W Update Finish,Plug-Out Device.");
-  EXPECT_EQ(shown.front().status, L"Connect ISP Boot-Loader OK..");
-  LetTheMicrocontrollerSwitch(false);
-  ASSERT_TRUE(WaitUntilUpdateWith(0xA165));
-  EXPECT_EQ(MouseFirmwareVersion(), std::make_pair(0x01, 0x05));
 }
 
 TEST_F(UpdateWindowTest, ExitClosesTheFormAndEndsTheApplication) {
