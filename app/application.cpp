@@ -7,8 +7,6 @@
 #include "app/dialog_templates.h"
 #include "app/main_window.h"
 #include "controls/ex_menu.h"
-#include "platform/mfc/afxdlgs.h"
-#include "profile/file_dialog_service.h"
 #include "resources/program_images.h"
 
 CMouseConfigurationApp theApp;
@@ -18,7 +16,6 @@ WCHAR g_szProgramFolder[MAX_PATH];
 CMouseConfigurationApp::CMouseConfigurationApp() {
   RegisterProgramImages();
   vq::RegisterProgramDialogTemplates();
-  SetFileDialogService(&vq::WindowFileDialogs());  // import and export show the real file dialog
 }
 
 CMouseConfigurationApp::~CMouseConfigurationApp() = default;

@@ -28,6 +28,8 @@
 // thread only sends WM_DEVICE_EVENT to g_hMainWnd.
 #pragma once
 
+#include <optional>
+
 #include "controls/bitmap_btn.h"
 #include "controls/level_slider.h"
 #include "device/device_events.h"
@@ -48,24 +50,27 @@ enum MouseView { MOUSE_VIEW_FRONT = 1, MOUSE_VIEW_SIDE = 2 };
 
 class CMouseConfigurationDlg : public CDialog {
  private:
-  // What the profile store sees of the window.
-  class ProfileView final : public vq::ProfileFilesView {
+  // What the profile store sees of the window: the captions, and the real
+  // file dialog for its requests (main_window_profile.cpp).
+  class ProfileFilesViewAdapter final : public vq::ProfileFilesView {
    public:
-    explicit ProfileView(const CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
+    explicit ProfileFilesViewAdapter(const CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
     CString AssignButtonCaption(int k) const override { return dlg_.AssignButtonCaption(k); }
+    std::optional<CString> ChooseFile(const vq::FileDialogRequest& request) override;
 
    private:
     const CMouseConfigurationDlg& dlg_;
   };
   // What the reader thread sees of the window: each device event as a
-  // cross-thread SendMessageW of WM_DEVICE_EVENT to g_hMainWnd.
-  class DeviceEvents final : public vq::DeviceEventView {
+  // cross-thread SendMessageW of WM_DEVICE_EVENT to g_hMainWnd
+  // (main_window_device.cpp).
+  class DeviceEventViewAdapter final : public vq::DeviceEventView {
    public:
     void DeliverDeviceEvent(BYTE type, BYTE value) override;
   };
 
-  ProfileView m_profileView{*this};
-  DeviceEvents m_deviceEvents;
+  ProfileFilesViewAdapter m_profileFilesView{*this};
+  DeviceEventViewAdapter m_deviceEventView;
 
  public:
   enum { IDD = IDD_MOUSECONFIGURATION_DIALOG };
@@ -92,7 +97,7 @@ class CMouseConfigurationDlg : public CDialog {
 
   // The profile store's paths and strings-file values (m_strItem,
   // m_strConfigPath, ...) live in m_profileFiles.
-  vq::ProfileFiles m_profileFiles{m_profileView};
+  vq::ProfileFiles m_profileFiles{m_profileFilesView};
 
   HICON m_hIcon = nullptr;                    // the program icon IDR_MAINFRAME, for the window and the tray
   HBITMAP m_hBkBitmap = nullptr;              // main.png: the surface that painting draws on

@@ -17,7 +17,7 @@
 HWND g_hMainWnd = nullptr;
 CWinThread* g_pReaderThread = nullptr;
 
-void CMouseConfigurationDlg::DeviceEvents::DeliverDeviceEvent(BYTE type, BYTE value) {
+void CMouseConfigurationDlg::DeviceEventViewAdapter::DeliverDeviceEvent(BYTE type, BYTE value) {
   ::SendMessageW(g_hMainWnd, WM_DEVICE_EVENT, type, value);
 }
 
@@ -43,7 +43,7 @@ BOOL CMouseConfigurationDlg::InitDeviceLink() {
   }
 
   // The parameter is this window as the reader sees it.
-  vq::DeviceEventView* pView = &m_deviceEvents;
+  vq::DeviceEventView* pView = &m_deviceEventView;
   g_pReaderThread = AfxBeginThread(EventReaderThread, pView, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
   if (g_pReaderThread) {
     // The thread object stays, for the arrivals that let it run.

@@ -1,10 +1,17 @@
 // The main window's profile operations that reach past the profile files:
-// the full write to the mouse and the factory reset.
+// the full write to the mouse and the factory reset; and the file dialog
+// the window shows for the profile files' import and export.
 #include "app/main_window.h"
 #include "app/pointer_settings.h"
 #include "device/hid_device.h"
 #include "device/profile_write.h"
+#include "platform/mfc/afxdlgs.h"
 #include "profile/profile_settings.h"
+
+std::optional<CString> CMouseConfigurationDlg::ProfileFilesViewAdapter::ChooseFile(
+    const vq::FileDialogRequest& request) {
+  return vq::ChooseFileWithDialog(request);
+}
 
 void CMouseConfigurationDlg::WriteProfileToDevice() {
   // 1..11. The whole of g_Profile to the mouse.

@@ -13,7 +13,6 @@
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
-#include "profile/file_dialog_service.h"
 #include "profile/profile_settings.h"
 #include "texts/ui_text_table.h"
 
@@ -120,8 +119,6 @@ void ResetProfileForTesting() {
   app.m_strStrIni = CString();
   app.m_nCurProfile = 0;
   app.m_byListEditMode = 0;
-  SetFileDialogService(nullptr);
-  HeadlessFileDialogs().Reset();
 }
 
 bool HasProfileExtension(const CString& strPath) {
@@ -245,8 +242,9 @@ bool ProfileFiles::ImportProfile() {
   request.strFileName = m_strConfigPath;
   request.dwFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   request.strFilter = kProfileFilter;
-  CString strPath;
-  if (!GetFileDialogService().DoModal(request, strPath)) return false;
+  const std::optional<CString> chosen = view_.ChooseFile(request);
+  if (!chosen) return false;
+  const CString& strPath = *chosen;
   if (!vq::HasProfileExtension(strPath)) return false;
   if (!PathFileExistsW(strPath)) {
     DebugText(L"Config file is not exist.\n");
@@ -268,8 +266,9 @@ void ProfileFiles::ExportProfile() {
   // A save dialog must accept a file that does not exist yet.
   request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   request.strFilter = kProfileFilter;
-  CString strPath;
-  if (!GetFileDialogService().DoModal(request, strPath)) return;
+  const std::optional<CString> chosen = view_.ChooseFile(request);
+  if (!chosen) return;
+  CString strPath = *chosen;
   if (!vq::HasProfileExtension(strPath)) strPath += L".bin";
   SaveStrIniTo(vq::CompanionStringsPath(strPath));
   vq::WriteProfileConfigFile(strPath);

@@ -5,11 +5,14 @@
 // export and the factory reset.
 //
 // The operations are members of the main window (CMouseConfigurationDlg);
-// it keeps a vq::ProfileFiles that does their work and lends it the one
-// thing of the window the files need, the assignment buttons' captions
-// (ProfileFilesView).
+// it keeps a vq::ProfileFiles that does their work and lends it what of the
+// window the files need (ProfileFilesView): the assignment buttons'
+// captions and the file dialog of the import and export.
 #pragma once
 
+#include <optional>
+
+#include "platform/base/commdlg.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 #include "profile/profile_settings.h"
@@ -24,11 +27,15 @@ extern BYTE g_byFirstRunFlag;       // flag byte of the last profile file read
 namespace vq {
 
 // What the profile store needs of the main window: the captions of its
-// assignment buttons, which the strings files keep.
+// assignment buttons, which the strings files keep, and the file the user
+// chooses for an import or export.
 class ProfileFilesView {
  public:
   virtual ~ProfileFilesView() = default;
   virtual CString AssignButtonCaption(int k) const = 0;  // caption of assignment button k (0..11)
+  // Shows the file dialog the request describes, modally: the full path
+  // chosen, or nothing when the user cancelled.
+  virtual std::optional<CString> ChooseFile(const FileDialogRequest& request) = 0;
 };
 
 // The profile store's operations and the values it keeps for the main
@@ -36,7 +43,7 @@ class ProfileFilesView {
 // same names; they run, and are tested, without a window.
 class ProfileFiles {
  public:
-  explicit ProfileFiles(const ProfileFilesView& view) : view_(view) {}
+  explicit ProfileFiles(ProfileFilesView& view) : view_(view) {}
   ProfileFiles(const ProfileFiles&) = delete;
   ProfileFiles& operator=(const ProfileFiles&) = delete;
 
@@ -78,7 +85,7 @@ class ProfileFiles {
   void ReadStrings(const CString& strFile);
   void WriteStrings(const CString& strFile);
 
-  const ProfileFilesView& view_;
+  ProfileFilesView& view_;
 };
 
 // Writes g_Profile as a profile file (flag byte 1, then the record), with
@@ -87,8 +94,7 @@ class ProfileFiles {
 bool WriteProfileConfigFile(const CString& strPath);
 // Puts the profile store's globals back to their start values: g_Profile,
 // g_ProfileBackup and the gun names zero, no current strings file, the
-// flags clear, the application state's fields empty and the headless file
-// dialogs without answers.  For tests.
+// flags clear and the application state's fields empty.  For tests.
 void ResetProfileForTesting();
 // The companion strings file of a profile file: its final ".bin" becomes
 // ".ini"; a name without that extension gets ".ini" added.

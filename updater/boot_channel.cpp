@@ -74,10 +74,10 @@ void ProbeDevice(TJvHidDevice& device) {
   ScrambleMode = false;
 }
 
-BootEntryResult RequestBootLoader(TJvHidDevice& device, const std::function<void(const wchar_t*)>& setStatus) {
+vq::BootEntryResult vq::RequestBootLoader(TJvHidDevice& device, FlashView& view) {
   ProbeDevice(device);
   if (!ProbeAnswered) return BootEntryResult::kProbeUnanswered;
-  setStatus(L"Active ISP Boot-Loader...");
+  view.SetStatus(L"Active ISP Boot-Loader...");
   BYTE block[8] = {vq::boot::CMD_ENTER_BOOTLOADER};
   std::memcpy(block + 1, vq::boot::EntryGuardBytes, 6);
   SendBlock(device, block);
@@ -85,7 +85,7 @@ BootEntryResult RequestBootLoader(TJvHidDevice& device, const std::function<void
   BYTE query[8] = {vq::boot::CMD_GET_BOOTLOADER_ENTRY};
   SendBlock(device, query);
   const bool acknowledged = query[0] == vq::boot::CMD_GET_BOOTLOADER_ENTRY && query[1] == vq::boot::EntryAckStatus;
-  setStatus(acknowledged ? L"Active ISP Boot-Loader Finish" : L"Active ISP Boot-Loader Fail");
+  view.SetStatus(acknowledged ? L"Active ISP Boot-Loader Finish" : L"Active ISP Boot-Loader Fail");
   Sleep(50);
   return acknowledged ? BootEntryResult::kAcknowledged : BootEntryResult::kNotAcknowledged;
 }

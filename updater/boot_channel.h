@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/base/types.h"
 #include "platform/vcl/jv_hid_controller.h"
+#include "updater/flash_view.h"
 
 // The last probe got its pattern back / was answered in the scrambled form.
 extern bool ProbeAnswered;
@@ -29,9 +29,14 @@ void SendBlock(TJvHidDevice& device, BYTE block[8]);
 // Probes plain, then scrambled; sets ProbeAnswered and ScrambleMode.
 void ProbeDevice(TJvHidDevice& device);
 
+namespace vq {
+
 // What asking the mouse for its boot loader came to.
 enum class BootEntryResult { kAcknowledged, kNotAcknowledged, kProbeUnanswered };
 // The probe, then (when answered) the entry command, 10 ms, the entry query
-// and its check, then 50 ms; status texts go to setStatus as the steps
-// run.
-BootEntryResult RequestBootLoader(TJvHidDevice& device, const std::function<void(const wchar_t*)>& setStatus);
+// and its check, then 50 ms; the status texts go to the window's status
+// line (view.SetStatus) as the steps run.  What to do about the result is
+// the caller's.
+BootEntryResult RequestBootLoader(TJvHidDevice& device, FlashView& view);
+
+}  // namespace vq

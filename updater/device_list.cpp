@@ -30,8 +30,8 @@ ListingAction ListDevice(TJvHidDevice& device, int index) {
     action.enableUpdate = !UpdateDisabled;
     EntryAcknowledged = false;
   } else if (EntryAcknowledged) {
-    action.startTimer = !FlashProcedureRunning();
-  } else if (!FlashProcedureRunning()) {
+    action.startTimer = !vq::FlashProcedureRunning();
+  } else if (!vq::FlashProcedureRunning()) {
     action.enableUpdate = !UpdateDisabled;
   }
   return action;

@@ -23,7 +23,7 @@ bool UsableMcuInfo(int result, const McuInfo& info) {
 
 // Steps 1 to 3: one call per page from page 0 while none failed.
 template <typename PageCall>
-bool RunPageStep(FlashView& view, DWORD pageCount, PageCall call) {
+bool RunPageStep(vq::FlashView& view, DWORD pageCount, PageCall call) {
   int r = 0;
   for (DWORD page = 0; page < pageCount && r == 0; ++page) {
     r = call(static_cast<WORD>(page));
@@ -33,7 +33,7 @@ bool RunPageStep(FlashView& view, DWORD pageCount, PageCall call) {
   return r == 0;
 }
 
-bool RunStep(FlashView& view, int step, const McuInfo& info) {
+bool RunStep(vq::FlashView& view, int step, const McuInfo& info) {
   switch (step) {
     case 0: ExecuteProgramFrom(0); return true;
     case 1: return RunPageStep(view, info.pageCount, [](WORD page) { return EraseByPage(page, 1, 0); });
@@ -58,9 +58,9 @@ struct RunningFlag {
 
 }  // namespace
 
-bool FlashProcedureRunning() { return g_bFlashRunning; }
+bool vq::FlashProcedureRunning() { return g_bFlashRunning; }
 
-void RunFlashProcedure(FlashView& view) {
+void vq::RunFlashProcedure(FlashView& view) {
   view.StopTimer();
   if (g_bFlashRunning) return;
   RunningFlag running;

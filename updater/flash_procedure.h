@@ -4,29 +4,18 @@
 // and restart the microcontroller into its user program.
 //
 // The window supplies what the procedure shows and drives through
-// FlashView; everything else is the ISP library's.
+// vq::FlashView (updater/flash_view.h); everything else is the ISP
+// library's.
 #pragma once
-
-#include <string>
 
 #include "platform/base/types.h"
 #include "updater/firmware_slot.h"
+#include "updater/flash_view.h"
 
 extern const wchar_t* const StepTitles[5];
 extern const wchar_t* const StepFailTexts[5];
 
-class FlashView {
- public:
-  virtual ~FlashView() = default;
-  virtual void SetStatus(const wchar_t* text) = 0;
-  virtual void SetProgressPosition(int position) = 0;
-  virtual void SetProgressMax(int max) = 0;
-  virtual int ProgressPosition() = 0;
-  virtual void ProcessMessages() = 0;
-  virtual void StopTimer() = 0;
-  virtual void StartTimer(UINT intervalMs) = 0;
-  virtual void EnableExit() = 0;
-};
+namespace vq {
 
 // One timer event of the procedure (Timer1's handler).  A timer event that
 // arrives while the procedure is running (the procedure processes messages)
@@ -35,3 +24,5 @@ void RunFlashProcedure(FlashView& view);
 // True while RunFlashProcedure runs: the device list must not start the
 // timer again then.
 bool FlashProcedureRunning();
+
+}  // namespace vq

@@ -42,7 +42,7 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner, MainFormResource) {
   JvHidDeviceController->OnDeviceChange = TNotifyEvent(this, &TMainForm::JvHidDeviceControllerDeviceChange);
   Timer1->OnTimer = TNotifyEvent(this, &TMainForm::Timer1Timer);
 
-  flashWindow_ = std::make_unique<FlashWindow>(*this);
+  flashView_ = std::make_unique<FlashViewAdapter>(*this);
 }
 
 TMainForm::~TMainForm() {

@@ -8,7 +8,8 @@
 //
 // Files: main_form.cpp (the form's description, construction, activation,
 // close, Exit), main_form_device.cpp (device change, enumeration, Update),
-// main_form_flash.cpp (Timer1 and the procedure's view of the window).
+// main_form_flash.cpp (Timer1) with main_form_flash.h (the window's
+// vq::FlashView).
 #pragma once
 
 #include <memory>
@@ -37,8 +38,10 @@ class TMainForm : public TForm {
   void Timer1Timer(TObject* Sender);
 
  private:
-  class FlashWindow;
-  std::unique_ptr<FlashWindow> flashWindow_;
+  // What the window lends the boot-loader request and the flashing
+  // procedure (main_form_flash.h).
+  class FlashViewAdapter;
+  std::unique_ptr<FlashViewAdapter> flashView_;
   // The start-up work is done on the first activation only: later ones
   // (after a message box, say) would drop the devices listed so far.
   bool activated_ = false;

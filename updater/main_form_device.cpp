@@ -6,6 +6,7 @@
 #include "updater/device_list.h"
 #include "updater/firmware_slot.h"
 #include "updater/main_form.h"
+#include "updater/main_form_flash.h"
 
 void TMainForm::JvHidDeviceControllerDeviceChange(TObject*) {
   // 1. The devices listed so far go.
@@ -55,13 +56,13 @@ void TMainForm::btnUpdateClick(TObject*) {
       btnExit->Enabled = true;
       return;
     }
-    switch (RequestBootLoader(*device, [this](const wchar_t* text) { StaticText1->Caption = text; })) {
-      case BootEntryResult::kAcknowledged: EntryAcknowledged = true; break;
-      case BootEntryResult::kNotAcknowledged:
+    switch (vq::RequestBootLoader(*device, *flashView_)) {
+      case vq::BootEntryResult::kAcknowledged: EntryAcknowledged = true; break;
+      case vq::BootEntryResult::kNotAcknowledged:
         EntryAcknowledged = false;
         btnExit->Enabled = true;
         break;
-      case BootEntryResult::kProbeUnanswered:
+      case vq::BootEntryResult::kProbeUnanswered:
         Application->MessageBox(L"F/W Version don't match up!", L"", MB_OK);
         btnExit->Enabled = true;
         break;

@@ -1,13 +1,14 @@
-// What the flashing procedure shows and drives of TMainForm: the status
-// line, the progress bar, Timer1, Exit and the message loop.
+// What the boot-loader request and the flashing procedure show and drive
+// of TMainForm (vq::FlashView): the status line, the progress bar, Timer1,
+// Exit and the message loop.
 #pragma once
 
-#include "updater/flash_procedure.h"
+#include "updater/flash_view.h"
 #include "updater/main_form.h"
 
-class TMainForm::FlashWindow : public FlashView {
+class TMainForm::FlashViewAdapter final : public vq::FlashView {
  public:
-  explicit FlashWindow(TMainForm& form) : form_(form) {}
+  explicit FlashViewAdapter(TMainForm& form) : form_(form) {}
   void SetStatus(const wchar_t* text) override { form_.StaticText1->Caption = text; }
   void SetProgressPosition(int position) override { form_.ProgressBar->Position = position; }
   void SetProgressMax(int max) override { form_.ProgressBar->Max = max; }

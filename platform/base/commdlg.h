@@ -1,6 +1,6 @@
 // The common dialogs (colour, open, save): their structures, flags and
 // error codes with the Windows values, and the file dialog as a request that
-// code below the window system can make.
+// code below the window system can describe.
 //
 // The structures and constants sit in the base so that code below the
 // window system (the profile store's dialog requests) names them without
@@ -106,13 +106,13 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn);
 BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn);
 DWORD CommDlgExtendedError();
 
-// ---- the file dialog as a service ------------------------------------------------------
-// Code below the window system asks for a path through this interface; the
-// window system's implementation shows the dialog (platform/mfc/afxdlgs.h),
-// and the profile store keeps the installed one and a scripted one for
-// tests (profile/file_dialog_service.h).
+// ---- the file dialog as a request ------------------------------------------------------
+namespace vq {
 
-// What CFileDialog is constructed with.
+// What CFileDialog is constructed with.  Code below the window system
+// (the profile store) describes the dialog it needs with this and hands it
+// to the view its window lends; the window shows it
+// (vq::ChooseFileWithDialog of platform/mfc/afxdlgs.h).
 struct FileDialogRequest {
   BOOL bOpenFileDialog = TRUE;  // TRUE: open dialog, FALSE: save dialog
   CString strFileName;          // default file name (may be a full path)
@@ -120,10 +120,4 @@ struct FileDialogRequest {
   CString strFilter;            // MFC form: "Text(*.txt)|*.txt||"
 };
 
-class FileDialogService {
- public:
-  virtual ~FileDialogService() = default;
-  // Shows the dialog modally.  Returns TRUE (IDOK) with the chosen full path
-  // in `pathName`, or FALSE when the user cancelled.
-  virtual BOOL DoModal(const FileDialogRequest& request, CString& pathName) = 0;
-};
+}  // namespace vq

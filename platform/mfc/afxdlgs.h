@@ -1,13 +1,14 @@
 // The common dialogs of the MFC veneer: CColorDialog and CFileDialog over
 // ChooseColorW and GetOpenFileNameW/GetSaveFileNameW, and the file dialog
-// service that the program installs so that the profile store's requests
-// open the real dialog.
+// a vq::FileDialogRequest describes.
 //
 // DoModal takes the owner as MFC does (the parent given, else the main
 // window's last active popup; its top-level window disabled meanwhile) and
 // returns IDOK or IDCANCEL; a call that failed (CommDlgExtendedError) counts
 // as a cancel.  UI thread only.
 #pragma once
+
+#include <optional>
 
 #include "platform/base/commdlg.h"
 #include "platform/mfc/afxwin.h"
@@ -57,13 +58,10 @@ class CFileDialog : public CCommonDialog {
 
 namespace vq {
 
-// The file dialog service that shows CFileDialog (owner: the main window).
-class WindowFileDialogService : public FileDialogService {
- public:
-  BOOL DoModal(const FileDialogRequest& request, CString& pathName) override;
-};
-
-// The program's one instance, to install with SetFileDialogService at start.
-WindowFileDialogService& WindowFileDialogs();
+// Shows the dialog a request describes as CFileDialog (owner as DoModal
+// takes it: the main window's last active popup) and gives the full path
+// chosen, or nothing when the user cancelled.  The windows that lend lower
+// code a view answer its file requests with this.
+std::optional<CString> ChooseFileWithDialog(const FileDialogRequest& request);
 
 }  // namespace vq

@@ -87,16 +87,10 @@ CString CFileDialog::GetFileTitle() const {
   return CString(dot == std::wstring::npos ? name : name.substr(0, dot));
 }
 
-// ---- the service ----
+// ---- the request ----
 
-BOOL vq::WindowFileDialogService::DoModal(const FileDialogRequest& request, CString& pathName) {
+std::optional<CString> vq::ChooseFileWithDialog(const FileDialogRequest& request) {
   CFileDialog dlg(request.bOpenFileDialog, nullptr, request.strFileName, request.dwFlags, request.strFilter);
-  if (dlg.DoModal() != IDOK) return FALSE;
-  pathName = dlg.GetPathName();
-  return TRUE;
-}
-
-vq::WindowFileDialogService& vq::WindowFileDialogs() {
-  static WindowFileDialogService service;
-  return service;
+  if (dlg.DoModal() != IDOK) return std::nullopt;
+  return dlg.GetPathName();
 }

@@ -25,7 +25,7 @@ namespace {
 
 using vq::sim::ProbeMode;
 
-class QuietView : public FlashView {
+class QuietView : public vq::FlashView {
  public:
   void SetStatus(const wchar_t* text) override { status = text; }
   void SetProgressPosition(int p) override { position = p; }
@@ -82,14 +82,15 @@ class BusRoundTrip : public ::testing::Test {
     return listed;
   }
 
-  BootEntryResult EnterBootLoader() {
+  vq::BootEntryResult EnterBootLoader() {
     auto listed = List();
     EXPECT_EQ(listed.size(), 1u);
-    if (listed.empty() || listed[0].productId != 0xA165) return BootEntryResult::kProbeUnanswered;
+    if (listed.empty() || listed[0].productId != 0xA165) return vq::BootEntryResult::kProbeUnanswered;
     TJvHidDevice* device = nullptr;
     EXPECT_TRUE(controller.CheckOutByIndex(device, listed[0].index));
-    if (!device) return BootEntryResult::kProbeUnanswered;
-    const auto result = RequestBootLoader(*device, [](const wchar_t*) {});
+    if (!device) return vq::BootEntryResult::kProbeUnanswered;
+    QuietView view;
+    const auto result = vq::RequestBootLoader(*device, view);
     Sleep(20);
     controller.CheckIn(device);
     return result;
@@ -107,7 +108,7 @@ TEST_F(BusRoundTrip, MouseToBootLoaderToMouseWithTheNewFirmware) {
     SCOPED_TRACE(vq::sim::ProbeModeName(mode));
     mcu->LoadFirmware(0x01, 0x04);
     mcu->SetProbeMode(mode);
-    ASSERT_EQ(EnterBootLoader(), BootEntryResult::kAcknowledged);
+    ASSERT_EQ(EnterBootLoader(), vq::BootEntryResult::kAcknowledged);
     EXPECT_EQ(ScrambleMode, mode == ProbeMode::kScrambled);
 
     auto listed = List();
@@ -116,7 +117,7 @@ TEST_F(BusRoundTrip, MouseToBootLoaderToMouseWithTheNewFirmware) {
     EXPECT_FALSE(bus.IsPlugged(*mouse));
 
     QuietView view;
-    RunFlashProcedure(view);
+    vq::RunFlashProcedure(view);
     EXPECT_EQ(view.status, L"F/W Update Finish,Plug-Out Device.");
     EXPECT_EQ(view.position, 0);
     EXPECT_EQ(mcu->flash()->VersionLow(), 0x05);
@@ -140,7 +141,7 @@ TEST_F(BusRoundTrip, MouseToBootLoaderToMouseWithTheNewFirmware) {
 
 TEST_F(BusRoundTrip, FirmwareThatAnswersNeitherFormStaysOnTheBus) {
   mcu->SetProbeMode(ProbeMode::kNone);
-  EXPECT_EQ(EnterBootLoader(), BootEntryResult::kProbeUnanswered);
+  EXPECT_EQ(EnterBootLoader(), vq::BootEntryResult::kProbeUnanswered);
   mcu->Settle();
   EXPECT_FALSE(ProbeAnswered);
   EXPECT_TRUE(bus.IsPlugged(*mouse));
@@ -149,13 +150,13 @@ TEST_F(BusRoundTrip, FirmwareThatAnswersNeitherFormStaysOnTheBus) {
 
 TEST_F(BusRoundTrip, FailedFlashLeavesTheBootLoaderListedAndASecondRunFlashes) {
   mcu->SetProbeMode(ProbeMode::kPlain);
-  ASSERT_EQ(EnterBootLoader(), BootEntryResult::kAcknowledged);
+  ASSERT_EQ(EnterBootLoader(), vq::BootEntryResult::kAcknowledged);
   ASSERT_EQ(List().at(0).productId, 0x8022);
   auto faults = mcu->bootLoader()->Faults();
   faults.programFailPage = 2;
   mcu->bootLoader()->SetFaults(faults);
   QuietView view;
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_EQ(view.status, L"Program MCU Flash Fail..");
   const auto listed = List();
   ASSERT_EQ(listed.size(), 1u);
@@ -163,7 +164,7 @@ TEST_F(BusRoundTrip, FailedFlashLeavesTheBootLoaderListedAndASecondRunFlashes) {
   // The failed run erased the signature page; an erased last page lets the
   // next run flash, and the mouse comes back with the new firmware.
   mcu->bootLoader()->SetFaults({});
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_EQ(view.status, L"F/W Update Finish,Plug-Out Device.");
   EXPECT_EQ(List().at(0).productId, 0xA165);
   EXPECT_EQ(mcu->flash()->VersionLow(), 0x05);
@@ -193,7 +194,7 @@ TEST_F(BusRoundTrip, ControllerLendsEachDeviceOnce) {
 
 TEST_F(BusRoundTrip, NoBootLoaderMeansConnectRetries) {
   QuietView view;
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_EQ(view.timerStarts, std::vector<UINT>{100});
   EXPECT_EQ(view.status, L"");
 }
@@ -231,7 +232,7 @@ TEST_F(BusRoundTrip, UnplugPullsOutWhatIsOnTheBusAndPlugStartsItAsItsFlashSays) 
       {"the mouse, its boot loader entry acknowledged",
        [&] {
          mcu->HoldSwitches(true);
-         ASSERT_EQ(EnterBootLoader(), BootEntryResult::kAcknowledged);
+         ASSERT_EQ(EnterBootLoader(), vq::BootEntryResult::kAcknowledged);
        },
        "mouse"},
   };

@@ -41,7 +41,7 @@ bool WaitForListed(USHORT productId) {
   return false;
 }
 
-class NullView : public FlashView {
+class NullView : public vq::FlashView {
  public:
   void SetStatus(const wchar_t* text) override { status = text; }
   void SetProgressPosition(int) override {}
@@ -78,13 +78,14 @@ TEST(BootLoaderThroughDaemon, ScrambledEntryFlashAndReturn) {
   controller.Enumerate();
   TJvHidDevice* device = nullptr;
   ASSERT_TRUE(controller.CheckOutByIndex(device, mouseIndex));
-  EXPECT_EQ(RequestBootLoader(*device, [](const wchar_t*) {}), BootEntryResult::kAcknowledged);
+  NullView entryView;
+  EXPECT_EQ(vq::RequestBootLoader(*device, entryView), vq::BootEntryResult::kAcknowledged);
   EXPECT_TRUE(ScrambleMode);
   controller.CheckIn(device);
 
   ASSERT_TRUE(WaitForListed(0x8022));
   NullView view;
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_EQ(view.status, L"F/W Update Finish,Plug-Out Device.");
   ASSERT_TRUE(WaitForListed(0xA165));
   EXPECT_NE(daemon.Ctl({"mcu"}).find("\"firmware\":\"01 05\""), std::string::npos);

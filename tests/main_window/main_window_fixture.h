@@ -32,7 +32,6 @@
 #include "platform/shell/tray.h"
 #include "platform/user/winuser.h"
 #include "profile/app_state.h"
-#include "profile/file_dialog_service.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 #include "sim/bus.h"
@@ -59,7 +58,6 @@ class MainWindowTest : public EventsTest {
 
   void TearDown() override {
     EventsTest::TearDown();
-    HeadlessFileDialogs().Reset();
     vq::shell::SetPointerSettingsFilesForTesting("", "");
   }
 

@@ -23,6 +23,17 @@ class ProfileActions : public MainWindowTest {
     PostMessageW(hMain_, WM_PROFILE_ACTION, action, profile);
     Pump();
   }
+  // What the user answers in the file dialog the next request opens: the
+  // name typed over the one shown (it is taken in the program folder,
+  // where the dialog starts), then Return; Escape for no name.
+  void AnswerFileDialog(const std::wstring& name) {
+    vq::HeadlessDisplay& d = screen_.display();
+    if (name.empty()) {
+      d.Then([&d] { d.Key(VK_ESCAPE); });
+      return;
+    }
+    d.Then([name] { Type(name); }).Then([&d] { d.Key(VK_RETURN); });
+  }
   // A profile file of `profile` on disk: its record's sensitivity X.
   int SavedSensitivityX(int profile) {
     const std::string bytes = ReadBytes(ConfigFile(profile));
@@ -78,7 +89,7 @@ TEST_F(ProfileActions, CancelAfterASwitchRestoresTheCurrentProfilesOwnState) {
 // profile it names.  An import that read a file keeps its record through
 // the list's closing, and only then.
 TEST_F(ProfileActions, OnlyAnImportThatReadAFileKeepsItsRecordAndOnlyForItsProfile) {
-  HeadlessFileDialogs().QueueCancel();
+  AnswerFileDialog(L"");
   Request(PROFILE_ACTION_IMPORT, 0);
   EXPECT_FALSE(g_bJustImported);
   Request(PROFILE_ACTION_SWITCH, 1);
@@ -90,7 +101,7 @@ TEST_F(ProfileActions, OnlyAnImportThatReadAFileKeepsItsRecordAndOnlyForItsProfi
   // closes on B.
   const std::string exported = folder_.File("exported.bin");
   WriteBytes(exported, ReadBytes(ConfigFile(0)));
-  HeadlessFileDialogs().QueueAnswer(CString(folder_.WFile("exported.bin").c_str()));
+  AnswerFileDialog(L"exported.bin");
   Request(PROFILE_ACTION_IMPORT, 1);
   EXPECT_TRUE(g_bJustImported);
   EXPECT_EQ(g_Profile.m_bySensitivityX, 3) << "the imported record";
@@ -100,7 +111,7 @@ TEST_F(ProfileActions, OnlyAnImportThatReadAFileKeepsItsRecordAndOnlyForItsProfi
   EXPECT_EQ(SavedSensitivityX(1), 9);
 
   // Imported into B, but the list then names A: A is loaded.
-  HeadlessFileDialogs().QueueAnswer(CString(folder_.WFile("exported.bin").c_str()));
+  AnswerFileDialog(L"exported.bin");
   g_Profile.m_bySensitivityX = 9;
   Request(PROFILE_ACTION_IMPORT, 1);
   Request(PROFILE_ACTION_SWITCH, 0);
@@ -115,7 +126,7 @@ TEST_F(ProfileActions, OnlyAnImportThatReadAFileKeepsItsRecordAndOnlyForItsProfi
 TEST_F(ProfileActions, AfterAnExportTheWindowShowsTheReloadedProfile) {
   DragSliderTo(dlg_->m_markerX, 8);
   ASSERT_EQ(g_Profile.m_bySensitivityX, 8);
-  HeadlessFileDialogs().QueueAnswer(CString(folder_.WFile("out.bin").c_str()));
+  AnswerFileDialog(L"out.bin");
   Request(PROFILE_ACTION_EXPORT, 0);
   EXPECT_TRUE(Exists(folder_.File("out.bin")));
   EXPECT_TRUE(Exists(folder_.File("out.ini")));

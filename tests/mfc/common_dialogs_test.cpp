@@ -76,14 +76,12 @@ TEST_F(MfcCommonDialogs, FileDialogTakesTheFilterDefaultExtensionAndName) {
   EXPECT_EQ(dlg.m_ofn.nFilterIndex, 1u);
 }
 
-TEST_F(MfcCommonDialogs, ServiceCancelledGivesFalseAndKeepsThePath) {
-  FileDialogRequest request;
+TEST_F(MfcCommonDialogs, RequestCancelledGivesNoPath) {
+  vq::FileDialogRequest request;
   request.bOpenFileDialog = TRUE;
   request.strFilter = L"Gaming Mouse Profile(*.bin)|*.bin||";
-  CString path = L"unchanged";
   display().Then([&] { display().Key(VK_ESCAPE); });
-  EXPECT_FALSE(vq::WindowFileDialogs().DoModal(request, path));
-  EXPECT_EQ(path, CString(L"unchanged"));
+  EXPECT_FALSE(vq::ChooseFileWithDialog(request).has_value());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
-#include "profile/file_dialog_service.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 #include "tests/support/temp_files.h"
@@ -46,12 +46,20 @@ std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file) {
   return buf;
 }
 
-// The main window as far as the profile files see it: its captions.
-class TestCaptions : public vq::ProfileFilesView {
+// The main window as far as the profile files see it: its captions, and a
+// file dialog that records each request and gives the answer set (nothing:
+// the user cancelled).
+class TestView : public vq::ProfileFilesView {
  public:
   CString AssignButtonCaption(int k) const override { return m_captions[k]; }
+  std::optional<CString> ChooseFile(const vq::FileDialogRequest& request) override {
+    m_requests.push_back(request);
+    return m_answer;
+  }
 
   CString m_captions[12];
+  std::optional<CString> m_answer;
+  std::vector<vq::FileDialogRequest> m_requests;
 };
 
 class ProfileFilesTest : public ::testing::Test {
@@ -89,8 +97,8 @@ class ProfileFilesTest : public ::testing::Test {
   }
 
   TempFolder dir;
-  TestCaptions captions;
-  vq::ProfileFiles dlg{captions};
+  TestView view;
+  vq::ProfileFiles dlg{view};
   vq::DebugCapture debug;
 };
 
@@ -140,7 +148,7 @@ TEST_F(ProfileFilesTest, NoCurrentStringsFileWritesNowhere) {
   WriteProfileList(L"Game", L"1", {L"Game"});
   const std::string program = ReadBytes(dir.File("VQ318.exe"));
   const std::string list = ReadBytes(dir.File("str.ini"));
-  captions.m_captions[0] = L"Click";
+  view.m_captions[0] = L"Click";
   g_strGunName[0] = L"AKM";
 
   dlg.SaveStrIni();
@@ -224,7 +232,7 @@ TEST_F(ProfileFilesTest, SavesTheRecordWhole) {
 TEST_F(ProfileFilesTest, StringsFileRoundTrip) {
   const wchar_t* texts[12] = {L"Click", L"Menu",      L"Scroll", L"狙三连发",     L"Skip Left", L"DPI +",
                               L"DPI -", L"Fire Mode", L"RUN",    L"Standard Gun", L"AKM",       L"Snipe"};
-  for (int k = 0; k < 12; ++k) captions.m_captions[k] = texts[k];
+  for (int k = 0; k < 12; ++k) view.m_captions[k] = texts[k];
   const wchar_t* guns[4] = {L"狙三连发", L"AKM", L"标准压枪", L""};
   for (int g = 0; g < 4; ++g) g_strGunName[g] = guns[g];
   AppState().m_nCurProfile = 2;
@@ -290,18 +298,14 @@ TEST_F(ProfileFilesTest, ImportTakesOnlyWholeProfileFiles) {
     std::memset(&g_Profile, 0xEE, sizeof g_Profile);
     for (CString& item : dlg.m_strItem) item = CString();
     const CString before = dlg.m_strConfigPath;
-    HeadlessFileDialogs().Reset();
-    if (c.chosen.empty()) {
-      HeadlessFileDialogs().QueueCancel();
-    } else {
-      HeadlessFileDialogs().QueueAnswer(c.chosen.c_str());
-    }
+    view.m_requests.clear();
+    view.m_answer = c.chosen.empty() ? std::nullopt : std::optional<CString>(c.chosen.c_str());
     debug.Clear();
 
     dlg.ImportProfile();
 
-    ASSERT_EQ(HeadlessFileDialogs().Requests().size(), 1u);
-    const FileDialogRequest& r = HeadlessFileDialogs().Requests()[0];
+    ASSERT_EQ(view.m_requests.size(), 1u);
+    const vq::FileDialogRequest& r = view.m_requests[0];
     EXPECT_TRUE(r.bOpenFileDialog);
     EXPECT_EQ(r.strFileName, before);
     EXPECT_EQ(r.dwFlags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
@@ -321,7 +325,7 @@ TEST_F(ProfileFilesTest, ImportTakesOnlyWholeProfileFiles) {
 // The export writes the record and the strings; the final extension alone
 // decides whether ".bin" is added, and the save dialog may name a new file.
 TEST_F(ProfileFilesTest, ExportWritesBothFiles) {
-  captions.m_captions[0] = L"左键";
+  view.m_captions[0] = L"左键";
   g_strGunName[0] = L"AKM";
   for (size_t i = 0; i < kProfileSettingsSize; ++i) Bytes(g_Profile)[i] = static_cast<BYTE>(i);
   struct Case {
@@ -333,14 +337,14 @@ TEST_F(ProfileFilesTest, ExportWritesBothFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    HeadlessFileDialogs().Reset();
-    HeadlessFileDialogs().QueueAnswer(dir.WFile("out/" + c.chosen).c_str());
+    view.m_requests.clear();
+    view.m_answer = CString(dir.WFile("out/" + c.chosen).c_str());
     std::filesystem::create_directories(dir.File("out"));
     debug.Clear();
 
     dlg.ExportProfile();
 
-    const FileDialogRequest& r = HeadlessFileDialogs().Requests().at(0);
+    const vq::FileDialogRequest& r = view.m_requests.at(0);
     EXPECT_FALSE(r.bOpenFileDialog);
     EXPECT_EQ(r.dwFlags & OFN_FILEMUSTEXIST, 0u);
     EXPECT_EQ(ReadBytes(dir.File("out/" + c.bin)), std::string(1, '\x01') + Record(g_Profile));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/base/paths.h"
@@ -21,10 +22,12 @@ namespace {
 using vq::test::ReadBytes;
 using vq::test::TempFolder;
 
-// The main window as the profile files see it, with no captions.
+// The main window as the profile files see it, with no captions; its file
+// dialog is never asked.
 class NoCaptions : public vq::ProfileFilesView {
  public:
   CString AssignButtonCaption(int) const override { return CString(); }
+  std::optional<CString> ChooseFile(const vq::FileDialogRequest&) override { return std::nullopt; }
 };
 
 std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file) {

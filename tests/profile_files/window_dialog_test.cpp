@@ -1,17 +1,18 @@
-// The profile export and import through the real file dialog, installed as
-// the program installs it, driven by typed input on the headless display:
+// The profile export and import through the real file dialog, shown for
+// the profile files' requests as the main window shows it, driven by typed
+// input on the headless display:
 // the default name, a relative name typed, the overwrite question answered
 // both ways, and the file read back.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/mfc/afxdlgs.h"
-#include "profile/file_dialog_service.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 #include "tests/support/temp_files.h"
@@ -24,9 +25,14 @@ using vq::test::ReadBytes;
 using vq::test::TempFolder;
 using vq::test::Type;
 
-class NoCaptions : public vq::ProfileFilesView {
+// The main window as the profile files see it: one caption for every
+// button, and the real file dialog.
+class DialogWindow : public vq::ProfileFilesView {
  public:
   CString AssignButtonCaption(int) const override { return L"Left"; }
+  std::optional<CString> ChooseFile(const vq::FileDialogRequest& request) override {
+    return vq::ChooseFileWithDialog(request);
+  }
 };
 
 std::string Record() { return std::string(reinterpret_cast<const char*>(&g_Profile), kProfileSettingsSize); }
@@ -43,7 +49,6 @@ class WindowFileDialog : public ::testing::Test {
     vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
     g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
     vq::ResetProfileForTesting();
-    SetFileDialogService(&vq::WindowFileDialogs());
     std::filesystem::create_directories(dir.File("out"));
     dlg.LoadCurrentProfile();
   }
@@ -59,8 +64,8 @@ class WindowFileDialog : public ::testing::Test {
 
   vq::test::HeadlessScreen screen;
   TempFolder dir;
-  NoCaptions captions;
-  vq::ProfileFiles dlg{captions};
+  DialogWindow window;
+  vq::ProfileFiles dlg{window};
   vq::DebugCapture debug;
 };
 

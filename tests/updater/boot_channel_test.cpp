@@ -5,12 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/isp/boot_protocol.h"
 #include "sim/test_firmware.h"
 #include "sim/updater_commands.h"
+#include "tests/updater/recording_flash_view.h"
 #include "updater/boot_channel.h"
 
 namespace {
@@ -128,11 +130,12 @@ TEST(BootChannel, EntryGoesInTheProbedFormAndIsAcknowledged) {
     FakeMouse mouse;
     mouse.commands.SetProbeMode(mode);
     UseShippedKey();
-    std::vector<std::wstring> statuses;
+    vq::test::RecordingFlashView view;
     const auto start = GetTickCount64();
-    const auto result = RequestBootLoader(mouse, [&](const wchar_t* text) { statuses.emplace_back(text); });
-    EXPECT_EQ(result, BootEntryResult::kAcknowledged);
-    EXPECT_EQ(statuses, (std::vector<std::wstring>{L"Active ISP Boot-Loader...", L"Active ISP Boot-Loader Finish"}));
+    const auto result = vq::RequestBootLoader(mouse, view);
+    EXPECT_EQ(result, vq::BootEntryResult::kAcknowledged);
+    EXPECT_EQ(view.statuses,
+              (std::vector<std::wstring>{L"Active ISP Boot-Loader...", L"Active ISP Boot-Loader Finish"}));
     EXPECT_EQ(mouse.entries, 1);
     EXPECT_EQ(GetTickCount64() - start, (mode == ProbeMode::kPlain ? 5u : 10u) + 10u + 50u);
     // probe attempts, entry, query; the entry's checksum is over the plain
@@ -150,10 +153,9 @@ TEST(BootChannel, UnansweredProbeSendsNoEntry) {
   FakeMouse mouse;
   mouse.commands.SetProbeMode(ProbeMode::kNone);
   UseShippedKey();
-  std::vector<std::wstring> statuses;
-  EXPECT_EQ(RequestBootLoader(mouse, [&](const wchar_t* text) { statuses.emplace_back(text); }),
-            BootEntryResult::kProbeUnanswered);
-  EXPECT_TRUE(statuses.empty());
+  vq::test::RecordingFlashView view;
+  EXPECT_EQ(vq::RequestBootLoader(mouse, view), vq::BootEntryResult::kProbeUnanswered);
+  EXPECT_TRUE(view.statuses.empty());
   EXPECT_EQ(mouse.sent.size(), 2u);
   EXPECT_FALSE(mouse.commands.EntryAccepted());
 }

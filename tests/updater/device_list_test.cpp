@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/isp/isp.h"
+#include "tests/updater/recording_flash_view.h"
 #include "updater/device_list.h"
 #include "updater/firmware_slot.h"
 #include "updater/flash_procedure.h"
@@ -23,19 +24,6 @@ class ListedDevice : public TJvHidDevice {
  private:
   HIDD_ATTRIBUTES attributes_{};
   HIDP_CAPS caps_{};
-};
-
-class RunningView : public FlashView {
- public:
-  std::function<void()> during;
-  void SetStatus(const wchar_t*) override {}
-  void SetProgressPosition(int) override {}
-  void SetProgressMax(int) override {}
-  int ProgressPosition() override { return 0; }
-  void ProcessMessages() override { during(); }
-  void StopTimer() override {}
-  void StartTimer(UINT) override {}
-  void EnableExit() override {}
 };
 
 TEST(DeviceList, ListsTheMouseAndTheBootLoaderOnly) {
@@ -88,9 +76,9 @@ TEST(DeviceList, NoTimerAndNoUpdateWhileTheProcedureRuns) {
     SCOPED_TRACE(acknowledged ? "entry acknowledged" : "no entry");
     EntryAcknowledged = acknowledged;
     ListingAction during;
-    RunningView view;
-    view.during = [&] { during = ListDevice(bootLoader, 0); };
-    RunFlashProcedure(view);  // no boot loader reachable: one pass, then a retry
+    vq::test::RecordingFlashView view;
+    view.onMessages = [&] { during = ListDevice(bootLoader, 0); };
+    vq::RunFlashProcedure(view);  // no boot loader reachable: one pass, then a retry
     EXPECT_FALSE(during.startTimer);
     EXPECT_FALSE(during.enableUpdate);
     const ListingAction after = ListDevice(bootLoader, 0);

@@ -12,6 +12,7 @@
 #include "sim/boot_loader.h"
 #include "sim/boot_loader_link.h"
 #include "sim/test_firmware.h"
+#include "tests/updater/recording_flash_view.h"
 #include "updater/device_list.h"
 #include "updater/firmware_slot.h"
 #include "updater/flash_procedure.h"
@@ -20,26 +21,7 @@ namespace {
 
 using vq::sim::BootLoader;
 using Strings = std::vector<std::string>;
-
-class RecordingView : public FlashView {
- public:
-  void SetStatus(const wchar_t* text) override { statuses.emplace_back(text); }
-  void SetProgressPosition(int p) override { position = p; }
-  void SetProgressMax(int m) override { max = m; }
-  int ProgressPosition() override { return position; }
-  void ProcessMessages() override {
-    if (onMessages) onMessages();
-  }
-  void StopTimer() override { ++timerStops; }
-  void StartTimer(UINT ms) override { timerStarts.push_back(ms); }
-  void EnableExit() override { exitEnabled = true; }
-
-  std::vector<std::wstring> statuses;
-  int position = -1, max = -1, timerStops = 0;
-  std::vector<UINT> timerStarts;
-  bool exitEnabled = false;
-  std::function<void()> onMessages;
-};
+using RecordingView = vq::test::RecordingFlashView;
 
 class FlashProcedureTest : public ::testing::Test {
  protected:
@@ -70,7 +52,7 @@ class FlashProcedureTest : public ::testing::Test {
 
 TEST_F(FlashProcedureTest, SuccessfulFlashCallsTheLibraryInOrder) {
   const auto start = GetTickCount64();
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   Strings expected = {"ConnectToBootloader()", "GetMCUInfo()", "VerifyByPage(15, 1, 0)", "ExecuteProgramFrom(0)"};
   for (int p = 0; p < 16; ++p) expected.push_back("EraseByPage(" + std::to_string(p) + ", 1, 0)");
   char text[48];
@@ -92,7 +74,7 @@ TEST_F(FlashProcedureTest, SuccessfulFlashCallsTheLibraryInOrder) {
   EXPECT_EQ(GetTickCount64() - start, 50u + 100u + 50u + 50u);
   EXPECT_EQ(mcu->flash->program, vq::sim::MakeTestProgramData(1, 5));
   EXPECT_EQ(mcu->resets, std::vector{BootLoader::ResetTarget::kUserProgram});
-  EXPECT_FALSE(FlashProcedureRunning());
+  EXPECT_FALSE(vq::FlashProcedureRunning());
 }
 
 TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
@@ -132,7 +114,7 @@ TEST_F(FlashProcedureTest, FailuresEndWithTheirTextAndStillRestart) {
     SCOPED_TRACE(c.what);
     SetUp();
     mcu->ChangeFaults(c.fault);
-    RunFlashProcedure(view);
+    vq::RunFlashProcedure(view);
     const Strings log = vq::isp::TakeCallLog();
     ASSERT_FALSE(view.statuses.empty());
     EXPECT_EQ(view.statuses.back(), c.status);
@@ -183,7 +165,7 @@ TEST_F(FlashProcedureTest, LastPageCheckLetsOnlyTheImagesOwnOrAnErasedPagePass) 
     std::vector<std::uint8_t> page(mcu->flash->program.end() - kFlashPageSize, mcu->flash->program.end());
     c.lastPage(page);
     std::copy(page.begin(), page.end(), mcu->flash->program.begin() + (kProgramDataSize - kFlashPageSize));
-    RunFlashProcedure(view);
+    vq::RunFlashProcedure(view);
     const Strings log = vq::isp::TakeCallLog();
     ASSERT_GE(log.size(), 2 + c.checks.size());
     EXPECT_EQ(Strings(log.begin() + 2, log.begin() + 2 + static_cast<long>(c.checks.size())), c.checks);
@@ -201,7 +183,7 @@ TEST_F(FlashProcedureTest, LastPageCheckLetsOnlyTheImagesOwnOrAnErasedPagePass) 
 TEST_F(FlashProcedureTest, UnreachableBootLoaderIsRetriedSilently) {
   mcu->link->present = false;
   view.statuses.push_back(L"Active ISP Boot-Loader Finish");
-  for (int i = 0; i < 3; ++i) RunFlashProcedure(view);
+  for (int i = 0; i < 3; ++i) vq::RunFlashProcedure(view);
   EXPECT_EQ(view.timerStarts, (std::vector<UINT>{100, 100, 100}));
   EXPECT_EQ(view.statuses, std::vector<std::wstring>{L"Active ISP Boot-Loader Finish"});
   EXPECT_FALSE(view.exitEnabled);
@@ -209,9 +191,9 @@ TEST_F(FlashProcedureTest, UnreachableBootLoaderIsRetriedSilently) {
   // A refused connect is retried the same way, and the next one flashes.
   mcu->link->present = true;
   mcu->ChangeFaults([](auto& f) { f.connectFailures = 1; });
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_EQ(view.timerStarts.size(), 4u);
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_EQ(view.statuses.back(), L"F/W Update Finish,Plug-Out Device.");
 }
 
@@ -219,13 +201,13 @@ TEST_F(FlashProcedureTest, ARunSpendsTheAcknowledgedEntry) {
   // A boot loader that cannot be reached yet keeps the entry for the retry.
   EntryAcknowledged = true;
   mcu->link->present = false;
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_TRUE(EntryAcknowledged);
   // Once connected the run has used it, whatever its end: a boot loader
   // that is listed again afterwards starts nothing by itself.
   mcu->link->present = true;
   mcu->ChangeFaults([](auto& f) { f.eraseFailPage = 0; });
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   EXPECT_EQ(view.statuses.back(), L"Erase MCU Flash Fail..");
   EXPECT_FALSE(EntryAcknowledged);
 }
@@ -234,17 +216,17 @@ TEST_F(FlashProcedureTest, ATimerEventDuringTheProcedureDoesNotStartASecondRun) 
   int nested = 0;
   view.onMessages = [&] {
     if (nested++ == 3) {
-      EXPECT_TRUE(FlashProcedureRunning());
-      RunFlashProcedure(view);  // the timer, started again by a device change
+      EXPECT_TRUE(vq::FlashProcedureRunning());
+      vq::RunFlashProcedure(view);  // the timer, started again by a device change
     }
   };
-  RunFlashProcedure(view);
+  vq::RunFlashProcedure(view);
   const Strings log = vq::isp::TakeCallLog();
   EXPECT_EQ(Count(log, "ConnectToBootloader"), 1u);
   EXPECT_EQ(Count(log, "EraseByPage"), 16u);
   EXPECT_EQ(view.timerStops, 2);
   EXPECT_EQ(view.statuses.back(), L"F/W Update Finish,Plug-Out Device.");
-  EXPECT_FALSE(FlashProcedureRunning());
+  EXPECT_FALSE(vq::FlashProcedureRunning());
 }
 
 }  // namespace

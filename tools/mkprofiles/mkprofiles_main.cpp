@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ std::vector<int> CaptionSlots(LPCWSTR set) {
 
 // Writes the strings through the profile store's own writer, one language
 // section at a time; the captions are the texts of the button set's slots.
+// Nothing is imported or exported, so no file is ever chosen.
 class CaptionTexts : public vq::ProfileFilesView {
  public:
   CString AssignButtonCaption(int k) const override { return m_texts.m_astrText[m_slots[k]]; }
+  std::optional<CString> ChooseFile(const vq::FileDialogRequest&) override { return std::nullopt; }
 
   std::vector<int> m_slots;  // text slot numbers from the source file
   UiTextTable m_texts;
