@@ -1,9 +1,13 @@
 // The main window's profile operations that reach past the profile files:
-// the full write to the mouse and the factory reset.
+// the full write to the mouse, the factory reset and the backup that
+// Cancel goes back to.
+#include <cstring>
+
 #include "app/main_window.h"
 #include "app/pointer_settings.h"
 #include "device/hid_device.h"
 #include "device/profile_write.h"
+#include "profile/app_state.h"
 #include "profile/profile_settings.h"
 
 void CMouseConfigurationDlg::WriteProfileToDevice() {
@@ -23,4 +27,9 @@ void CMouseConfigurationDlg::ResetProfileToDefaults() {
     g_ProfileBackup = g_Profile;
     ApplySystemMouseSettings();
   }
+}
+
+void CMouseConfigurationDlg::TakeProfileBackup() {
+  std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
+  g_nBackupProfile = AppState().m_nCurProfile;
 }
