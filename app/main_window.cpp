@@ -1,7 +1,9 @@
+// The main window's globals with their reset, its construction, message
+// map, initialisation, skin and controls, and the destroy handler that ends
+// the process.
 #include "app/main_window.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -15,6 +17,57 @@
 #include "profile/profile_settings.h"
 #include "texts/command_names.h"
 #include "texts/ui_text_table.h"
+
+// ---- the main window's globals --------------------------------------------------
+
+HWND g_hMainWnd = nullptr;
+CWinThread* g_pReaderThread = nullptr;
+
+int g_nSelectedButton = -1;
+int g_nMouseView = MOUSE_VIEW_FRONT;
+int g_nAssignPage = 0;
+int g_nAssignPanelHeight = 0;
+int g_nNcPaintHideCount = 2;
+RECT g_rcSensSliderX{0, 0, 0, 0};
+RECT g_rcSensSliderY{0, 0, 0, 0};
+const RECT g_rcMousePicture{262, 32, 734, 450};
+const RECT g_rcMainHeader[4] = {
+    {20, 107, 262, 127},  // Button Assignment
+    {20, 132, 262, 152},  // Macro Manager
+    {20, 157, 262, 177},  // Gun Manager
+    {20, 182, 262, 202},  // Axis Sensitivity
+};
+const RECT g_rcAssignRow[7] = {
+    {120, 154, 250, 170}, {120, 174, 250, 190}, {120, 194, 250, 210}, {120, 214, 250, 230},
+    {120, 234, 250, 250}, {120, 254, 250, 270}, {120, 274, 250, 290},
+};
+
+CWnd* g_pConfigDialog = nullptr;
+int g_nProfileListIndex = 0;
+BOOL g_bJustImported = FALSE;
+int g_nJustImportedProfile = -1;
+int g_nBackupProfile = 0;
+
+// Every global above back at the value it is defined with; the constant
+// tables never change.
+void vq::ResetMainWindowForTesting() {
+  vq::EndEventReaderThread();
+  g_hMainWnd = nullptr;
+  g_nSelectedButton = -1;
+  g_nMouseView = MOUSE_VIEW_FRONT;
+  g_nAssignPage = 0;
+  g_nAssignPanelHeight = 0;
+  g_nNcPaintHideCount = 2;
+  g_rcSensSliderX = RECT{0, 0, 0, 0};
+  g_rcSensSliderY = RECT{0, 0, 0, 0};
+  g_pConfigDialog = nullptr;
+  g_nProfileListIndex = 0;
+  g_bJustImported = FALSE;
+  g_nJustImportedProfile = -1;
+  g_nBackupProfile = 0;
+}
+
+// ---- construction and initialisation ---------------------------------------------
 
 namespace {
 
@@ -258,11 +311,6 @@ void CMouseConfigurationDlg::CreateSkinControls() {
 
   // The setting accordion at (735,32), 260 x 561.
   CreateAccordion();
-}
-
-void CMouseConfigurationDlg::TakeProfileBackup() {
-  std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
-  g_nBackupProfile = AppState().m_nCurProfile;
 }
 
 HCURSOR CMouseConfigurationDlg::OnQueryDragIcon() { return m_hIcon; }

@@ -6,7 +6,8 @@
 // bottom and the help, minimise and close boxes at the top right.
 //
 // One class, one source file per concern:
-//   main_window.cpp             construction, message map, OnInitDialog in
+//   main_window.cpp             the globals below and their reset,
+//                               construction, message map, OnInitDialog in
 //                               its order, the skin and the controls, the
 //                               destroy handler that ends the process
 //   main_window_layout.cpp      folding of the two left sections, the two
@@ -119,9 +120,11 @@ class CMouseConfigurationDlg : public CDialog {
   BOOL m_bAssignCollapsed = FALSE;  // the Button Assignment section folded
   BOOL m_bSensCollapsed = FALSE;    // the Axis Sensitivity section folded
 
-  // ---- main_window_layout.cpp ----
+  // ---- main_window.cpp: the skin and the controls ----
   void LoadSkinAndFonts();
   void CreateSkinControls();
+
+  // ---- main_window_layout.cpp ----
   void CollapsePanels();
   void SetAssignmentPanelCollapsed(BOOL bCollapsed);
   void SetSensitivityPanelCollapsed(BOOL bCollapsed);
@@ -133,6 +136,7 @@ class CMouseConfigurationDlg : public CDialog {
   void UpdateAssignmentCaptions();
   void CacheButtonCaption(int k);
   void UpdateSensitivityMarkers();
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // ---- main_window_paint.cpp ----
   void DrawHotSpots(CDC* pDC, BYTE bySelection);
@@ -143,21 +147,24 @@ class CMouseConfigurationDlg : public CDialog {
   // ---- main_window_commands.cpp ----
   void CloseProfileList();
 
-  BOOL PreTranslateMessage(MSG* pMsg) override;
-
  protected:
+  // ---- main_window.cpp ----
   BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
   afx_msg HCURSOR OnQueryDragIcon();
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+
+  // ---- main_window_paint.cpp ----
   afx_msg void OnPaint();
+
+  // ---- main_window_layout.cpp: hiding without a mouse, dragging ----
   afx_msg void OnNcPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
 
   // ---- main_window_commands.cpp ----
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnVisitWebSite();
   afx_msg void OnFirmwareUpdate();
   afx_msg LRESULT OnMarkerChanged(WPARAM wParam, LPARAM lParam);
@@ -198,6 +205,8 @@ class CMouseConfigurationDlg : public CDialog {
 };
 
 // ---- Globals of the main window and its device link -----------------------------
+// Defined in main_window.cpp beside vq::ResetMainWindowForTesting, which
+// puts each back to its start value; a new one goes there and into it.
 
 extern HWND g_hMainWnd;              // the main window; set by the start-up before the first search
 extern CWinThread* g_pReaderThread;  // the event reader thread; created suspended by the start-up

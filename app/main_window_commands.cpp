@@ -15,12 +15,6 @@
 #include "profile/profile_settings.h"
 #include "texts/ui_text_table.h"
 
-CWnd* g_pConfigDialog = nullptr;
-int g_nProfileListIndex = 0;
-BOOL g_bJustImported = FALSE;
-int g_nJustImportedProfile = -1;
-int g_nBackupProfile = 0;
-
 BOOL CMouseConfigurationDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const HWND hFrom = reinterpret_cast<HWND>(lParam);
   auto is = [hFrom](const CBitmapBtn& btn) { return hFrom != nullptr && hFrom == btn.m_hWnd; };

@@ -14,9 +14,6 @@
 #include "platform/hid/hid_api.h"
 #include "profile/profile_settings.h"
 
-HWND g_hMainWnd = nullptr;
-CWinThread* g_pReaderThread = nullptr;
-
 void CMouseConfigurationDlg::DeviceEventViewAdapter::DeliverDeviceEvent(BYTE type, BYTE value) {
   ::SendMessageW(g_hMainWnd, WM_DEVICE_EVENT, type, value);
 }
@@ -163,21 +160,4 @@ void vq::EndEventReaderThread() {
   delete pThread;
   g_pReaderThread = nullptr;
   vq::EventReaderEnded();
-}
-
-void vq::ResetMainWindowForTesting() {
-  vq::EndEventReaderThread();
-  g_hMainWnd = nullptr;
-  g_nSelectedButton = -1;
-  g_nMouseView = MOUSE_VIEW_FRONT;
-  g_nAssignPage = 0;
-  g_nAssignPanelHeight = 0;
-  g_nNcPaintHideCount = 2;
-  g_rcSensSliderX = RECT{0, 0, 0, 0};
-  g_rcSensSliderY = RECT{0, 0, 0, 0};
-  g_pConfigDialog = nullptr;
-  g_nProfileListIndex = 0;
-  g_bJustImported = FALSE;
-  g_nJustImportedProfile = -1;
-  g_nBackupProfile = 0;
 }

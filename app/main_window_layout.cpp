@@ -6,25 +6,6 @@
 #include "device/hid_device.h"
 #include "profile/profile_settings.h"
 
-int g_nSelectedButton = -1;
-int g_nMouseView = MOUSE_VIEW_FRONT;
-int g_nAssignPage = 0;
-int g_nAssignPanelHeight = 0;
-int g_nNcPaintHideCount = 2;
-RECT g_rcSensSliderX{0, 0, 0, 0};
-RECT g_rcSensSliderY{0, 0, 0, 0};
-const RECT g_rcMousePicture{262, 32, 734, 450};
-const RECT g_rcMainHeader[4] = {
-    {20, 107, 262, 127},  // Button Assignment
-    {20, 132, 262, 152},  // Macro Manager
-    {20, 157, 262, 177},  // Gun Manager
-    {20, 182, 262, 202},  // Axis Sensitivity
-};
-const RECT g_rcAssignRow[7] = {
-    {120, 154, 250, 170}, {120, 174, 250, 190}, {120, 194, 250, 210}, {120, 214, 250, 230},
-    {120, 234, 250, 250}, {120, 254, 250, 270}, {120, 274, 250, 290},
-};
-
 namespace {
 
 // The left column, invalidated whole after every fold.

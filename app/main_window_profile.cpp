@@ -1,11 +1,15 @@
 // The main window's profile operations that reach past the profile files:
-// the full write to the mouse and the factory reset; and the file dialog
-// the window shows for the profile files' import and export.
+// the full write to the mouse, the factory reset and the backup that
+// Cancel goes back to; and the file dialog the window shows for the
+// profile files' import and export.
+#include <cstring>
+
 #include "app/main_window.h"
 #include "app/pointer_settings.h"
 #include "device/hid_device.h"
 #include "device/profile_write.h"
 #include "platform/mfc/afxdlgs.h"
+#include "profile/app_state.h"
 #include "profile/profile_settings.h"
 
 std::optional<CString> CMouseConfigurationDlg::ProfileFilesViewAdapter::ChooseFile(
@@ -30,4 +34,9 @@ void CMouseConfigurationDlg::ResetProfileToDefaults() {
     g_ProfileBackup = g_Profile;
     ApplySystemMouseSettings();
   }
+}
+
+void CMouseConfigurationDlg::TakeProfileBackup() {
+  std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
+  g_nBackupProfile = AppState().m_nCurProfile;
 }

@@ -13,6 +13,19 @@ std::unordered_map<HWND, CMenuWndHook*> MakeHookMap() {
 std::unordered_map<HWND, CMenuWndHook*> g_mapMenuWndHook = MakeHookMap();
 HHOOK g_hMenuWndHook = nullptr;
 
+void vq::ResetMenuWndHookForTesting() {
+  if (g_hMenuWndHook) UnhookWindowsHookEx(g_hMenuWndHook);
+  g_hMenuWndHook = nullptr;
+  for (auto& [hwnd, p] : g_mapMenuWndHook) {
+    if (HANDLE old = GetPropW(hwnd, kOldProcProp)) {
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+      RemovePropW(hwnd, kOldProcProp);
+    }
+    delete p;
+  }
+  g_mapMenuWndHook.clear();
+}
+
 CMenuWndHook::CMenuWndHook(HWND hWnd) : m_hWnd(hWnd) {}
 
 CMenuWndHook* CMenuWndHook::AddWndHook(HWND hWnd) {
@@ -101,17 +114,4 @@ void CMenuWndHook::DrawFrame(HDC hDC) {
     DeleteObject(b);
     InflateRect(&r, -1, -1);
   }
-}
-
-void vq::ResetMenuWndHookForTesting() {
-  if (g_hMenuWndHook) UnhookWindowsHookEx(g_hMenuWndHook);
-  g_hMenuWndHook = nullptr;
-  for (auto& [hwnd, p] : g_mapMenuWndHook) {
-    if (HANDLE old = GetPropW(hwnd, kOldProcProp)) {
-      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-      RemovePropW(hwnd, kOldProcProp);
-    }
-    delete p;
-  }
-  g_mapMenuWndHook.clear();
 }

@@ -4,6 +4,8 @@
 
 CWnd* g_pSkinScrollOldParent = nullptr;
 
+void vq::ResetSkinScrollForTesting() { g_pSkinScrollOldParent = nullptr; }
+
 namespace {
 
 constexpr UINT kHorzId = 100;
@@ -36,10 +38,6 @@ bool CopyWhenChanged(HWND hTarget, int nBar, CSkinScrollBar& bar, SCROLLINFO& si
 }
 
 }  // namespace
-
-namespace vq {
-void ResetSkinScrollForTesting() { g_pSkinScrollOldParent = nullptr; }
-}  // namespace vq
 
 BEGIN_MESSAGE_MAP(CSkinScrollWnd, CWnd)
 ON_WM_SIZE()

@@ -1,9 +1,10 @@
-// VQ318's main window on the headless display, with the simulated mouse on
-// an in-process bus, the virtual clock and a program folder of its own
-// (one profile "P": str0.ini, and config0.bin holding only its flag byte,
-// so that reading it changes no byte of g_Profile).  The test records every
-// WM_DEVICE_EVENT the window handles, with whether the tray icon existed
-// then, by watching the window's procedure.
+// VQ318's main window on the program fixture (headless display, virtual
+// clock, a program folder of its own, every global reset), with the
+// simulated mouse on an in-process bus.  The program folder holds one
+// profile "P": str0.ini, and config0.bin holding only its flag byte, so
+// that reading it changes no byte of g_Profile; no skins.  The test records
+// every WM_DEVICE_EVENT the window handles, with whether the tray icon
+// existed then, by watching the window's procedure.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,13 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialog_templates.h"
 #include "app/main_window.h"
 #include "device/device_events.h"
 #include "device/hid_device.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
-#include "platform/base/paths.h"
 #include "platform/hid/backend.h"
 #include "platform/ini/ini.h"
 #include "platform/shell/tray.h"
@@ -29,6 +28,7 @@
 #include "profile/profile_settings.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/window_kit.h"
 #include "texts/ui_text_table.h"
@@ -50,17 +50,15 @@ class TestMainWindow : public CMouseConfigurationDlg {
   using CMouseConfigurationDlg::InitDeviceLink;
 };
 
-class EventsTest : public testing::Test {
+class EventsTest : public ProgramTest {
  protected:
+  explicit EventsTest(ProgramFiles files = ProgramFiles::kNone) : ProgramTest(files) {}
+
   void SetUp() override {
-    vq::ResetTray();
-    vq::ResetDeviceLinkForTesting();
-    vq::ResetMainWindowForTesting();
-    vq::ResetProfileForTesting();
+    ProgramTest::SetUp();
     bus_.AttachToHidLayer();
     Current() = this;
     // The program folder: one profile, whose strings file names button 1.
-    vq::SetModuleFileNameForTesting(folder_.WFile("VQ318.exe"));
     const std::wstring str = folder_.WFile("str.ini");
     WritePrivateProfileStringW(L"Profile", L"CurProfileName", L"P", str.c_str());
     WritePrivateProfileStringW(L"Profile", L"ItemCount", L"1", str.c_str());
@@ -68,7 +66,6 @@ class EventsTest : public testing::Test {
     WritePrivateProfileStringW(L"Setting-EN", L"Item1", L"Click", folder_.WFile("str0.ini").c_str());
     vq::test::WriteBytes(folder_.File("config0.bin"), std::string(1, '\x01'));
     g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
-    vq::RegisterProgramDialogTemplates();
   }
 
   void TearDown() override {
@@ -76,16 +73,10 @@ class EventsTest : public testing::Test {
     if (dlg_ && dlg_->m_hDevNotify) UnregisterDeviceNotification(dlg_->m_hDevNotify);
     NoticesDelivered();
     CloseMainWindow();
-    while (HWND h = GetTopWindow(nullptr)) DestroyWindow(h);
-    Pump();
-    vq::ResetTray();
+    DestroyTopWindows();
     bus_.DetachFromHidLayer();
-    vq::ResetMainWindowForTesting();
-    vq::ResetDeviceLinkForTesting();
-    vq::ResetProfileForTesting();
-    vq::ResetTextsForTesting();
-    vq::SetModuleFileNameForTesting(L"");
     Current() = nullptr;
+    ProgramTest::TearDown();
   }
 
   // The main window made as the program makes it (its template, its
@@ -155,8 +146,6 @@ class EventsTest : public testing::Test {
     return CallWindowProcW(s_original, hWnd, msg, wp, lp);
   }
 
-  HeadlessScreen screen_{5000};
-  vq::test::TempFolder folder_;
   vq::sim::Bus bus_;
   std::shared_ptr<vq::sim::Mouse> mouse_ = std::make_shared<vq::sim::Mouse>();
   std::unique_ptr<TestMainWindow> dlg_;

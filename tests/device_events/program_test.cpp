@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/environment.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/simbus_daemon.h"
 
 namespace {
@@ -69,15 +69,9 @@ std::string ReadAll(const std::string& path) {
 
 TEST(RunningProgram, PlugAndUnplugThroughTheBusDaemonReachVQ318) {
   // The program runs from a fresh copy of the program folder.
-  const char* dist = std::getenv("VQ318_TEST_DIST");
-  const fs::path distDir = dist ? dist : VQ_TEST_DIST_DIR;
-  ASSERT_TRUE(fs::exists(distDir / "VQ318.exe")) << distDir;
-  ASSERT_TRUE(fs::exists(distDir / "str.ini")) << "the program folder lacks its shipped data: " << distDir;
-  std::string folderTmpl = testing::TempDir() + "/vq318_folder_XXXXXX";
-  ASSERT_NE(mkdtemp(folderTmpl.data()), nullptr);
-  const fs::path folder = folderTmpl;
-  fs::copy(distDir, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  const std::string program = (folder / "VQ318.exe").string();
+  const vq::test::ProgramFolder folder(vq::test::ProgramFiles::kAll);
+  const std::string program = folder.Program();
+  ASSERT_TRUE(fs::exists(program)) << vq::test::DistFolder();
   vq::test::SimBusDaemon daemon;
   ASSERT_TRUE(daemon.running()) << "vq318-simbus did not start";
   auto ctl = [&](const std::vector<std::string>& args) { return daemon.Ctl(args); };
@@ -115,7 +109,6 @@ TEST(RunningProgram, PlugAndUnplugThroughTheBusDaemonReachVQ318) {
 
   Stop(app);
   fs::remove_all(dir);
-  fs::remove_all(folder);
 }
 
 }  // namespace

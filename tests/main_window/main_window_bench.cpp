@@ -7,11 +7,9 @@
 //  - the resident memory with the window shown (counter "VmRSS_MB").
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,44 +17,32 @@
 
 #include "app/dialog_templates.h"
 #include "app/main_window.h"
-#include "device/hid_device.h"
-#include "platform/base/paths.h"
-#include "platform/base/unicode.h"
 #include "platform/ini/ini.h"
 #include "platform/shell/spi.h"
-#include "platform/shell/tray.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/window_kit.h"
 #include "texts/ui_text_table.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A program folder with the build's skins and one profile.
-struct ProgramFolder {
-  std::string path = fs::temp_directory_path().string() + "/vq_mainwin_bench_" + std::to_string(::getpid());
-  ProgramFolder() {
-    fs::create_directories(path);
-    fs::create_directory_symlink(std::string(VQ_TEST_DIST_DIR) + "/Skins", path + "/Skins");
-    const std::wstring str = vq::Utf8ToWide(path + "/str.ini");
+struct BenchFolder : vq::test::ProgramFolder {
+  BenchFolder() : ProgramFolder(vq::test::ProgramFiles::kSkins) {
+    const std::wstring str = WFile("str.ini");
     WritePrivateProfileStringW(L"Profile", L"CurProfileName", L"A", str.c_str());
     WritePrivateProfileStringW(L"Profile", L"ItemCount", L"1", str.c_str());
     WritePrivateProfileStringW(L"Profile", L"Item0", L"A", str.c_str());
-    WritePrivateProfileStringW(L"Skins", L"Lan", L"EN", vq::Utf8ToWide(path + "/str0.ini").c_str());
+    WritePrivateProfileStringW(L"Skins", L"Lan", L"EN", WFile("str0.ini").c_str());
     SetFactoryDefaults();
-    vq::WriteProfileConfigFile(vq::Utf8ToWide(path + "/config0.bin").c_str());
-    vq::SetModuleFileNameForTesting(vq::Utf8ToWide(path + "/VQ318.exe"));
-    vq::shell::SetPointerSettingsFilesForTesting(path + "/pointer.ini", "");
+    vq::WriteProfileConfigFile(WFile("config0.bin").c_str());
+    vq::shell::SetPointerSettingsFilesForTesting(File("pointer.ini"), "");
   }
-  ~ProgramFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string Skin(const char* relative) const { return path + "/Skins/" + relative; }
+  std::string Skin(const char* relative) const { return File(std::string("Skins/") + relative); }
 };
 
 // The screen, the mouse and the folder for the whole run.
@@ -64,7 +50,7 @@ struct World {
   vq::test::HeadlessScreen screen{5000};
   vq::sim::Bus bus;
   std::shared_ptr<vq::sim::Mouse> mouse = std::make_shared<vq::sim::Mouse>();
-  ProgramFolder folder;
+  BenchFolder folder;
   World() {
     bus.AttachToHidLayer();
     bus.Plug(mouse);
@@ -92,10 +78,7 @@ struct MainWindow {
     DestroyWindow(h);
     dlg.reset();
     vq::test::Pump();
-    vq::ResetTray();
-    vq::ResetMainWindowForTesting();
-    vq::ResetDeviceLinkForTesting();
-    vq::ResetTextsForTesting();
+    vq::test::ResetProgramGlobals();
   }
 };
 

@@ -1,27 +1,22 @@
 // VQ318's main window on the headless display, made as the program makes
-// it (its template and its initialisation, splash included), with the
-// simulated mouse on an in-process bus and the virtual clock (the device
-// events' fixture), pointer settings in test files and a program folder
-// of its own: the generated
-// skins (a link to the build's Skins), two profiles "A" (0, current) and
-// "B" (1), each with its record and its strings file, and the factory
-// pair.  Profile A's record is the factory record of profile index 0 with
-// sensitivity 3 / 4; B's has sensitivity 9 / 10.
+// it (its template and its initialisation, splash included), on the device
+// events' fixture (the program fixture with the simulated mouse on an
+// in-process bus), with the skins in its program folder, two profiles "A"
+// (0, current) and "B" (1), each with its record and its strings file, and
+// the factory pair.  Profile A's record is the factory record of profile
+// index 0 with sensitivity 3 / 4; B's has sensitivity 9 / 10.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/application.h"
-#include "app/dialog_templates.h"
 #include "app/main_window.h"
 #include "device/hid_device.h"
 #include "device/profile_write.h"
@@ -45,20 +40,12 @@ namespace vq::test {
 
 class MainWindowTest : public EventsTest {
  protected:
+  MainWindowTest() : EventsTest(ProgramFiles::kSkins) {}
+
   void SetUp() override {
     EventsTest::SetUp();
-    vq::ResetTextsForTesting();
-    vq::shell::SetPointerSettingsFilesForTesting(folder_.File("config/pointer.ini"),
-                                                 folder_.File("session/pointer.ini"));
-    const char* dist = std::getenv("VQ318_TEST_DIST");
-    ASSERT_NE(dist, nullptr) << "run through ctest: it names the program folder";
-    std::filesystem::create_directory_symlink(std::string(dist) + "/Skins", folder_.File("Skins"));
+    vq::ResetTextsForTesting();  // no caption section until the window reads its language
     WriteProgramFolder("EN");
-  }
-
-  void TearDown() override {
-    EventsTest::TearDown();
-    vq::shell::SetPointerSettingsFilesForTesting("", "");
   }
 
   // The program folder's profiles, strings in the language `lan`.

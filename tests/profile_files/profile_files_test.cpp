@@ -14,6 +14,7 @@
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_files.h"
 #include "texts/ui_text_table.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using vq::test::Exists;
 using vq::test::ReadBytes;
-using vq::test::TempFolder;
 using vq::test::WriteBytes;
 
 BYTE* Bytes(ProfileSettings& record) { return reinterpret_cast<BYTE*>(&record); }
@@ -65,7 +65,6 @@ class TestView : public vq::ProfileFilesView {
 class ProfileFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
     WriteBytes(dir.File("VQ318.exe"), std::string("\x7F"
                                                   "ELF\x02\x01\x01\x00program",
                                                   16));
@@ -73,7 +72,6 @@ class ProfileFilesTest : public ::testing::Test {
     vq::ResetProfileForTesting();
   }
   void TearDown() override {
-    vq::SetModuleFileNameForTesting(L"");
     vq::ResetTextsForTesting();
     vq::ResetProfileForTesting();
     vq::SetAtomicWriteHookForTesting({});
@@ -96,7 +94,7 @@ class ProfileFilesTest : public ::testing::Test {
     WriteBytes(dir.File("config.bin"), ProfileFile(0x55));
   }
 
-  TempFolder dir;
+  vq::test::ProgramFolder dir;
   TestView view;
   vq::ProfileFiles dlg{view};
   vq::DebugCapture debug;

@@ -2,25 +2,23 @@
 // program reads them, from a fresh copy of the folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "platform/base/paths.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
 #include "profile/profile_settings.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_files.h"
 #include "texts/ui_text_table.h"
 
 namespace {
 
 using vq::test::ReadBytes;
-using vq::test::TempFolder;
 
 // The main window as the profile files see it, with no captions; its file
 // dialog is never asked.
@@ -38,24 +36,12 @@ std::wstring Get(LPCWSTR section, LPCWSTR key, const std::wstring& file) {
 
 class ShippedDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* dist = std::getenv("VQ318_TEST_DIST");
-    ASSERT_NE(dist, nullptr);
-    for (const auto& entry : std::filesystem::directory_iterator(dist)) {
-      const std::string name = entry.path().filename().string();
-      if (name.starts_with("config") || name.starts_with("str")) {
-        std::filesystem::copy_file(entry.path(), dir.File(name));
-      }
-    }
-    vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
-    vq::ResetProfileForTesting();
-  }
+  void SetUp() override { vq::ResetProfileForTesting(); }
   void TearDown() override {
-    vq::SetModuleFileNameForTesting(L"");
     vq::ResetTextsForTesting();
     vq::ResetProfileForTesting();
   }
-  TempFolder dir;
+  vq::test::ProgramFolder dir{vq::test::ProgramFiles::kShipped};
 };
 
 TEST_F(ShippedDataTest, ProfileFilesHoldTheFactoryRecords) {

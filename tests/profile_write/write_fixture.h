@@ -13,13 +13,13 @@
 #include "app/main_window.h"
 #include "app/pointer_settings.h"
 #include "device/profile_write.h"
-#include "platform/base/paths.h"
 #include "platform/shell/spi.h"
 #include "profile/app_state.h"
 #include "sim/bus.h"
 #include "sim/mouse.h"
 #include "tests/device_kit/channel_fixture.h"
-#include "tests/support/temp_files.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/program_folder.h"
 #include "texts/ui_text_table.h"
 
 // The main window, without its window: the write, the reset and the
@@ -37,25 +37,19 @@ struct ProfileWriteTest : testing::Test {
   vq::ScopedVirtualClock clock{1000};
   vq::sim::Bus bus;
   std::shared_ptr<vq::sim::Mouse> mouse = std::make_shared<vq::sim::Mouse>();
-  vq::test::TempFolder dir;
+  vq::test::ProgramFolder dir;
   WriteTestDialog dlg;
 
   void SetUp() override {
-    vq::ResetDeviceLinkForTesting();
+    vq::test::ResetProgramGlobals();
     bus.Plug(mouse);
     bus.AttachToHidLayer();
-    vq::SetModuleFileNameForTesting(dir.WFile("VQ318.exe"));
     vq::shell::SetPointerSettingsFilesForTesting(dir.File("config/pointer.ini"), dir.File("session/pointer.ini"));
     g_UiTextTable[UI_TEXT_CAPTION_SECTION] = L"Setting-EN";
-    vq::ResetProfileForTesting();
   }
   void TearDown() override {
-    vq::ResetDeviceLinkForTesting();
-    vq::SetModuleFileNameForTesting(L"");
+    vq::test::ResetProgramGlobals();
     vq::shell::SetPointerSettingsFilesForTesting("", "");
-    vq::shell::FailPointerSettingForTesting(0, 0);
-    vq::ResetTextsForTesting();
-    vq::ResetProfileForTesting();
   }
 
   // Finds the mouse and forgets what finding it sent.

@@ -11,6 +11,7 @@
 #include "platform/base/kernel.h"
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/simbus_daemon.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/x_session.h"
@@ -245,17 +246,9 @@ TEST(X11Program, TheRunCommandWithoutADisplayShowsVQ318OnItsOwnXvfbAndSavesAScre
 // VQ318 with its mouse, on a screen without a window manager: after the
 // splash its main window opens in the middle of the screen.
 TEST(X11Program, VQ318OpensItsMainWindowCentredOnTheScreen) {
-  const char* dist = std::getenv("VQ318_TEST_DIST");
-  const std::filesystem::path from = dist ? dist : VQ_TEST_DIST_DIR;
   // A program folder of its own: the files copied, the skins linked.
-  TempFolder folder, runtime;
-  for (const auto& entry : std::filesystem::directory_iterator(from)) {
-    const std::filesystem::path to = folder.path() / entry.path().filename();
-    if (entry.is_directory())
-      std::filesystem::create_directory_symlink(entry.path(), to);
-    else
-      std::filesystem::copy_file(entry.path(), to);
-  }
+  ProgramFolder folder(ProgramFiles::kAll);
+  TempFolder runtime;
   XServer x(1920, 1080);
   ASSERT_TRUE(x.running());
   SimBusDaemon bus;
