@@ -161,7 +161,7 @@ struct X11Display::Impl {
   bool appActive = false;
   bool hookInstalled = false;
   bool keyboardGrabbed = false;
-  ::Window pointerGrab = 0;
+  ::Window pointerGrab = 0;  // the top whose capture holds the pointer grab (taken on the root)
   vq::PointerShape cursorShape = vq::PointerShape::kArrow;
   std::map<vq::PointerShape, Cursor> cursors;
   std::map<HWND, std::vector<unsigned long>> icons;
@@ -901,8 +901,9 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
         if (e.type == ButtonRelease) ClosePopup();
         return false;
       }
-      if (!TopOf(b.window)) return false;
-      POINT pt = ScreenPoint(b.window, b.x, b.y, b.x_root, b.y_root);
+      const ::Window bw = b.window == root && pointerGrab ? pointerGrab : b.window;  // outside ours, grabbed
+      if (!TopOf(bw)) return false;
+      POINT pt = ScreenPoint(bw, b.x, b.y, b.x_root, b.y_root);
       InputEvent ev;
       ev.pt = pt;
       if (b.button >= 4 && b.button <= 5) {
@@ -942,6 +943,7 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
       if (e.type == MotionNotify) {
         w = e.xmotion.window, x = e.xmotion.x, y = e.xmotion.y, xr = e.xmotion.x_root, yr = e.xmotion.y_root;
         state = e.xmotion.state;
+        if (w == root && pointerGrab) w = pointerGrab;  // outside ours, grabbed
       } else {
         if (e.xcrossing.mode != NotifyNormal) return false;
         w = e.xcrossing.window, x = e.xcrossing.x, y = e.xcrossing.y, xr = e.xcrossing.x_root, yr = e.xcrossing.y_root;
@@ -1595,12 +1597,21 @@ void X11Display::TopLevelDirty(HWND hwnd) {
 void X11Display::CaptureChanged(HWND topLevel) {
   Impl& m = *impl_;
   std::lock_guard<std::recursive_mutex> lock(m.xlock);
+  // The grab is taken on the root, with the owner's events: our windows get
+  // their own events as usual, and the rest (the desktop, other clients'
+  // windows) comes to the root and so to the capture.  It holds while the
+  // capture's window is hidden or not yet on the screen (a menu that closes
+  // on a press outside still eats the release).
   ::Window want = 0;
-  if (auto it = m.tops.find(topLevel); it != m.tops.end() && it->second.viewable) want = it->second.f.xwin;
+  if (auto it = m.tops.find(topLevel);
+      it != m.tops.end() && (it->second.mapped || (m.pointerGrab && m.pointerGrab == it->second.f.xwin)))
+    want = it->second.f.xwin;
   if (want == m.pointerGrab) return;
-  if (want) {
+  if (want && m.pointerGrab) {
+    m.pointerGrab = want;
+  } else if (want) {
     const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-    if (XGrabPointer(m.dpy, want, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+    if (XGrabPointer(m.dpy, m.root, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
       m.pointerGrab = want;
   } else {
     XUngrabPointer(m.dpy, CurrentTime);

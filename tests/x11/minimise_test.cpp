@@ -1,6 +1,7 @@
 // Minimising and restoring on X11, with a window manager (openbox) and
-// without one: through the input a user gives (XTest, xdotool) and the
-// pixels the server shows.
+// without one, and the popup menu's end on a click outside the program:
+// through the input a user gives (XTest, xdotool) and the pixels the server
+// shows.
 #include <memory>
 #include <string>
 
@@ -100,5 +101,68 @@ TEST_P(X11Minimise, TheProgramsMinimiseAndARestoreLeaveTheWindowAlive) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, X11Minimise, testing::ValuesIn(kMinimiseCases),
                          [](const testing::TestParamInfo<MinimiseCase>& i) { return std::string(i.param.name); });
+
+// Without a window manager, a popup menu ends on a press anywhere outside it:
+// on the bare desktop or on another client's window, which never sees it.
+class X11MenuOutside : public X11Test, public testing::WithParamInterface<bool> {};
+
+TEST_P(X11MenuOutside, APressOutsideTheProgramEndsTheMenuAndIsConsumed) {
+  const bool onForeignWindow = GetParam();
+  HWND owner = Make(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, Painted(kBefore));
+  ASSERT_TRUE(Shown(owner));
+  // Another client's window, told of every press on it.
+  ::Window foreign = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 700, 400, 200, 150, 0, 0, 0);
+  XSelectInput(dpy_, foreign, ButtonPressMask | ButtonReleaseMask);
+  XMapWindow(dpy_, foreign);
+  XSync(dpy_, False);
+  ASSERT_TRUE(WaitFor([&] { return Viewable(foreign); }, 10000));
+  const POINT outside = onForeignWindow ? POINT{800, 470} : POINT{1000, 150};
+
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 1001, L"Help");
+  AppendMenuW(menu, MF_STRING, 1002, L"Web");
+  // Once the menu's loop runs, the user presses outside it.  Should the
+  // menu stay, it is ended after a while, and the test fails.
+  bool menuShown = false, stayed = false;
+  Handlers()[owner] = [&](HWND self, UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+    if (m != WM_TIMER) return false;
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    if (wp == 7 && popup && Viewable(XOf(popup))) {
+      KillTimer(self, 7);
+      menuShown = true;
+      Click(outside.x, outside.y);
+    } else if (wp == 8) {
+      KillTimer(self, 8);
+      stayed = popup != nullptr;
+      EndMenu();
+    }
+    *r = 0;
+    return true;
+  };
+  SetTimer(owner, 7, 20, nullptr);
+  SetTimer(owner, 8, 5000, nullptr);
+  const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 150, 150, 0, owner, nullptr);
+  KillTimer(owner, 7);
+  KillTimer(owner, 8);
+  DestroyMenu(menu);
+  EXPECT_TRUE(menuShown);
+  EXPECT_FALSE(stayed) << "the menu stayed open after the press outside";
+  EXPECT_EQ(chosen, 0) << "nothing chosen";
+  EXPECT_EQ(FindWindowW(L"#32768", nullptr), nullptr) << "the menu is gone";
+  Settle(100);
+  bool foreignSawIt = false;
+  while (XPending(dpy_)) {
+    XEvent e;
+    XNextEvent(dpy_, &e);
+    if (e.type == ButtonPress || e.type == ButtonRelease) foreignSawIt = true;
+  }
+  EXPECT_FALSE(foreignSawIt) << "the press is consumed";
+  XDestroyWindow(dpy_, foreign);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, X11MenuOutside, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "OnAnotherClientsWindow" : "OnTheBareDesktop");
+                         });
 
 }  // namespace
