@@ -25,18 +25,20 @@ namespace vq {
 // the pointer position and the state of the buttons after the event.
 struct InputEvent {
   // kClose: the window system asks to close `hwnd` (X11: WM_DELETE_WINDOW).
-  enum Kind { kMouseMove, kButton, kWheel, kKey, kActivateApp, kClose };
+  // kIconic: the display minimised (`down` true) or restored (`down` false)
+  // the top-level window `hwnd` by itself (a window manager, a taskbar).
+  enum Kind { kMouseMove, kButton, kWheel, kKey, kActivateApp, kClose, kIconic };
   Kind kind = kMouseMove;
   POINT pt{0, 0};       // screen coordinates (mouse kinds)
   int button = 0;       // kButton: 0 left, 1 right, 2 middle
-  bool down = false;    // kButton, kKey; kActivateApp: true = activated
+  bool down = false;    // kButton, kKey; kActivateApp: true = activated; kIconic: true = minimised
   int wheelDelta = 0;   // kWheel: multiples of 120
   DWORD buttons = 0;    // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON after the event
   WORD vk = 0;          // kKey: virtual-key code, left/right specific for modifiers
   WORD scanCode = 0;    // kKey
   DWORD flags = 0;      // kKey: LLKHF_EXTENDED (LLKHF_UP is derived from `down`)
   DWORD time = 0;       // filled by the backend from the process clock
-  HWND hwnd = nullptr;  // kActivateApp: the window the display gave the focus to (may be NULL); kClose
+  HWND hwnd = nullptr;  // kActivateApp: the window the display gave the focus to (may be NULL); kClose, kIconic
 };
 
 // The pointer's shape, as the window system's SetCursor last chose it.

@@ -102,12 +102,18 @@ struct Top {
   Frame f;
   TopLevelState state;
   std::wstring title;
-  POINT xOrigin{0, 0};    // where the server has the X window: as asked, or as a window manager says
-  bool mapped = false;    // asked to be shown
-  bool viewable = false;  // the server mapped it
-  bool iconified = false;
+  POINT xOrigin{0, 0};     // where the server has the X window: as asked, or as a window manager says
+  bool mapped = false;     // asked to be shown
+  bool viewable = false;   // the server mapped it
+  bool iconified = false;  // minimised: by the window system, or followed from the server
+  bool settling = false;   // the window system asked for `iconified` (or not) and the server is not there yet
+  std::chrono::steady_clock::time_point askedAt;
   bool dirty = true;
 };
+
+// How long a window manager may take to minimise or restore a window as
+// asked before the window system follows what the server shows instead.
+constexpr std::chrono::milliseconds kSettleTime{1500};
 
 struct TrayEntry {
   TrayIconView view;
@@ -139,8 +145,8 @@ struct X11Display::Impl {
 
   // atoms
   Atom wmProtocols, wmDelete, wmState, wmChangeState, netWmName, utf8, netWmIcon, netWmPid, netWmState, netWmStateAbove,
-      netWmStateSkipTaskbar, netWmType, typeNormal, typeDialog, typeMenu, typeSplash, motifHints, netWorkarea,
-      netActiveWindow, netSupportingCheck, trayAtom, trayOpcode, manager, xembedInfo, xembed;
+      netWmStateSkipTaskbar, netWmStateHidden, netWmType, typeNormal, typeDialog, typeMenu, typeSplash, motifHints,
+      netWorkarea, netActiveWindow, netSupportingCheck, trayAtom, trayOpcode, manager, xembedInfo, xembed;
 
   mutable std::recursive_mutex xlock;  // the X state below
   std::map<HWND, Top> tops;
@@ -155,7 +161,7 @@ struct X11Display::Impl {
   bool appActive = false;
   bool hookInstalled = false;
   bool keyboardGrabbed = false;
-  ::Window pointerGrab = 0;
+  ::Window pointerGrab = 0;  // the top whose capture holds the pointer grab (taken on the root)
   vq::PointerShape cursorShape = vq::PointerShape::kArrow;
   std::map<vq::PointerShape, Cursor> cursors;
   std::map<HWND, std::vector<unsigned long>> icons;
@@ -219,6 +225,8 @@ struct X11Display::Impl {
   void SetTitle(Top& t);
   void SetSizeHints(Top& t);
   void DestroyTop(HWND hwnd);
+  void Settle(Top& t);
+  bool FollowServer(Top& t);
   void SetFocusTo(Top& t);
   void UpdateKeyboardGrab();
   Cursor CursorFor(vq::PointerShape s);
@@ -445,7 +453,8 @@ void X11Display::Impl::CreateTop(Top& t) {
   a.colormap = DefaultColormap(dpy, screen);
   a.override_redirect = t.state.kind == WindowKind::kPopupMenu ? True : False;
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                 LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                 LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
+                 PropertyChangeMask;
   a.cursor = CursorFor(cursorShape);
   t.f.xwin = XCreateWindow(dpy, root, r.left, r.top, static_cast<unsigned>(w), static_cast<unsigned>(h), 0, depth,
                            InputOutput, visual,
@@ -567,6 +576,63 @@ void X11Display::Impl::DestroyTop(HWND hwnd) {
   tops.erase(it);
   icons.erase(hwnd);
   XFlush(dpy);
+}
+
+void X11Display::Impl::Settle(Top& t) {
+  t.settling = true;
+  t.askedAt = std::chrono::steady_clock::now();
+}
+
+// A window manager minimises a window the window system shows (WM_STATE
+// IconicState, _NET_WM_STATE_HIDDEN, unmapped) or brings it back (mapped
+// again, on a taskbar's or a pager's activation); the window system follows.
+// Right after the window system asked for one of the two, what the server
+// shows is on its way there: the other is not followed until it has arrived,
+// or for kSettleTime if it never does.
+bool X11Display::Impl::FollowServer(Top& t) {
+  if (!t.mapped) return false;
+  XWindowAttributes a{};
+  const bool viewable = XGetWindowAttributes(dpy, t.f.xwin, &a) && a.map_state == IsViewable;
+  bool iconicState = false, hidden = false;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, t.f.xwin, wmState, 0, 2, False, wmState, &type, &format, &n, &after, &data) == Success &&
+      data && format == 32 && n >= 1)
+    iconicState = reinterpret_cast<const long*>(data)[0] == IconicState;
+  if (data) XFree(data);
+  data = nullptr;
+  if (XGetWindowProperty(dpy, t.f.xwin, netWmState, 0, 64, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+          Success &&
+      data && format == 32)
+    for (unsigned long i = 0; i < n; ++i)
+      if (reinterpret_cast<const Atom*>(data)[i] == netWmStateHidden) hidden = true;
+  if (data) XFree(data);
+  // Without a window manager a minimised window is one we unmapped.
+  const bool iconicThere = !viewable && (iconicState || hidden || (t.iconified && !HasWindowManager()));
+  const bool normalThere = viewable && !hidden;
+  if (t.settling) {
+    if (t.iconified ? iconicThere : normalThere) {
+      t.settling = false;
+      return false;
+    }
+    if (std::chrono::steady_clock::now() - t.askedAt < kSettleTime) return false;
+    t.settling = false;
+  }
+  if (t.iconified && normalThere)
+    t.iconified = false;
+  else if (!t.iconified && iconicThere)
+    t.iconified = true;
+  else
+    return false;
+  if (!t.iconified) t.dirty = true;
+  InputEvent e;
+  e.kind = InputEvent::kIconic;
+  e.hwnd = t.hwnd;
+  e.down = t.iconified;
+  Push(e);
+  return true;
 }
 
 bool X11Display::Impl::HasWindowManager() {
@@ -759,10 +825,14 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
           pendingFocus = 0;
           SetFocusTo(*t);
         }
+        return FollowServer(*t);
       }
       return false;
     case UnmapNotify:
-      if (Top* t = TopOf(e.xunmap.window)) t->viewable = false;
+      if (Top* t = TopOf(e.xunmap.window)) {
+        t->viewable = false;
+        return FollowServer(*t);
+      }
       return false;
     case ConfigureNotify:
       // A window manager tells where it put a window with a synthetic event
@@ -800,6 +870,8 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
     }
     case PropertyNotify:
       if (e.xproperty.window == root && e.xproperty.atom == netWorkarea) ReadWorkArea();
+      if (Top* t = TopOf(e.xproperty.window); t && (e.xproperty.atom == wmState || e.xproperty.atom == netWmState))
+        return FollowServer(*t);
       return false;
     case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); return false;
     case FocusIn:
@@ -829,8 +901,9 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
         if (e.type == ButtonRelease) ClosePopup();
         return false;
       }
-      if (!TopOf(b.window)) return false;
-      POINT pt = ScreenPoint(b.window, b.x, b.y, b.x_root, b.y_root);
+      const ::Window bw = b.window == root && pointerGrab ? pointerGrab : b.window;  // outside ours, grabbed
+      if (!TopOf(bw)) return false;
+      POINT pt = ScreenPoint(bw, b.x, b.y, b.x_root, b.y_root);
       InputEvent ev;
       ev.pt = pt;
       if (b.button >= 4 && b.button <= 5) {
@@ -870,6 +943,7 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
       if (e.type == MotionNotify) {
         w = e.xmotion.window, x = e.xmotion.x, y = e.xmotion.y, xr = e.xmotion.x_root, yr = e.xmotion.y_root;
         state = e.xmotion.state;
+        if (w == root && pointerGrab) w = pointerGrab;  // outside ours, grabbed
       } else {
         if (e.xcrossing.mode != NotifyNormal) return false;
         w = e.xcrossing.window, x = e.xcrossing.x, y = e.xcrossing.y, xr = e.xcrossing.x_root, yr = e.xcrossing.y_root;
@@ -1272,6 +1346,7 @@ std::shared_ptr<X11Display> X11Display::Open(const std::string& name, std::strin
   m.netWmState = atom("_NET_WM_STATE");
   m.netWmStateAbove = atom("_NET_WM_STATE_ABOVE");
   m.netWmStateSkipTaskbar = atom("_NET_WM_STATE_SKIP_TASKBAR");
+  m.netWmStateHidden = atom("_NET_WM_STATE_HIDDEN");
   m.netWmType = atom("_NET_WM_WINDOW_TYPE");
   m.typeNormal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
   m.typeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
@@ -1371,11 +1446,15 @@ bool X11Display::OnIdle() {
   Impl& m = *impl_;
   if (!m.OnUiThread()) return false;
   PresentPending();
+  bool followed = false;
   {
     std::lock_guard<std::recursive_mutex> lock(m.xlock);
-    if (m.popup && std::chrono::steady_clock::now() >= m.popup->until) m.ClosePopup();
+    const auto now = std::chrono::steady_clock::now();
+    if (m.popup && now >= m.popup->until) m.ClosePopup();
+    for (auto& [h, t] : m.tops)
+      if (t.settling && now - t.askedAt >= kSettleTime) followed |= m.FollowServer(t);
   }
-  bool input = m.Pump();
+  bool input = m.Pump() || followed;
   std::lock_guard<std::mutex> lock(m.inputLock);
   return input || !m.input.empty();
 }
@@ -1386,7 +1465,7 @@ void X11Display::PresentPending() {
   {
     std::lock_guard<std::recursive_mutex> lock(m.xlock);
     for (auto& [h, t] : m.tops)
-      if (t.dirty && t.mapped && !t.iconified) dirty.push_back(h);
+      if (t.dirty && t.mapped && (!t.iconified || t.viewable)) dirty.push_back(h);
   }
   for (HWND h : dirty) {
     std::lock_guard<std::recursive_mutex> lock(m.xlock);
@@ -1464,8 +1543,13 @@ void X11Display::TopLevelChanged(const TopLevelState& state, bool destroyed) {
   }
   const bool showable = state.visible && w > 0 && h > 0;
   if (showable && state.iconic) {
-    if (!t.iconified) {
-      if (t.mapped) {
+    if (!t.iconified || !t.mapped) {
+      if (!m.HasWindowManager()) {
+        // No one keeps an icon: minimised, the window is off the screen
+        // until it is shown again.
+        if (t.mapped) XUnmapWindow(m.dpy, t.f.xwin);
+        t.mapped = true;
+      } else if (t.mapped) {
         XIconifyWindow(m.dpy, t.f.xwin, m.screen);
       } else {
         XWMHints hints{};
@@ -1477,6 +1561,7 @@ void X11Display::TopLevelChanged(const TopLevelState& state, bool destroyed) {
         t.mapped = true;
       }
       t.iconified = true;
+      m.Settle(t);
     }
   } else if (showable) {
     if (!t.mapped || t.iconified) {
@@ -1490,12 +1575,14 @@ void X11Display::TopLevelChanged(const TopLevelState& state, bool destroyed) {
       t.mapped = true;
       t.iconified = false;
       t.dirty = true;
+      m.Settle(t);
     }
   } else if (t.mapped) {
     if (m.pendingFocus == t.f.xwin) m.pendingFocus = 0;
     XWithdrawWindow(m.dpy, t.f.xwin, m.screen);
     t.mapped = false;
     t.iconified = false;
+    t.settling = false;
     t.viewable = false;
   }
   XFlush(m.dpy);
@@ -1510,12 +1597,21 @@ void X11Display::TopLevelDirty(HWND hwnd) {
 void X11Display::CaptureChanged(HWND topLevel) {
   Impl& m = *impl_;
   std::lock_guard<std::recursive_mutex> lock(m.xlock);
+  // The grab is taken on the root, with the owner's events: our windows get
+  // their own events as usual, and the rest (the desktop, other clients'
+  // windows) comes to the root and so to the capture.  It holds while the
+  // capture's window is hidden or not yet on the screen (a menu that closes
+  // on a press outside still eats the release).
   ::Window want = 0;
-  if (auto it = m.tops.find(topLevel); it != m.tops.end() && it->second.viewable) want = it->second.f.xwin;
+  if (auto it = m.tops.find(topLevel);
+      it != m.tops.end() && (it->second.mapped || (m.pointerGrab && m.pointerGrab == it->second.f.xwin)))
+    want = it->second.f.xwin;
   if (want == m.pointerGrab) return;
-  if (want) {
+  if (want && m.pointerGrab) {
+    m.pointerGrab = want;
+  } else if (want) {
     const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-    if (XGrabPointer(m.dpy, want, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+    if (XGrabPointer(m.dpy, m.root, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
       m.pointerGrab = want;
   } else {
     XUngrabPointer(m.dpy, CurrentTime);

@@ -256,9 +256,20 @@ void ProcessKey(const InputEvent& ev) {
   QueueInput(target, msg, generic, lp, ev.time, ev.pt);
 }
 
+// The display minimised or restored a top-level window by itself (a window
+// manager, a taskbar): the window follows, as after the matching ShowWindow.
+void ProcessIconic(HWND hwnd, bool iconic) {
+  Window* w = Find(hwnd);
+  if (!w || w->parent || !(w->style & WS_VISIBLE) || iconic == ((w->style & WS_MINIMIZE) != 0)) return;
+  ShowWindow(hwnd, iconic ? SW_MINIMIZE : SW_RESTORE);
+}
+
 // `to`: the window the display gave the focus to, when it says.
 void ProcessAppActivation(bool active, HWND to) {
   auto& ui = Ui();
+  // The display focuses only what it shows: a window it activates is no
+  // longer minimised.
+  if (active && to) ProcessIconic(to, false);
   if (active && to) {
     // A disabled owner passes the activation to its modal popup.
     Window* w = Find(to);
@@ -352,6 +363,7 @@ bool TakeRawInput(ThreadState& ts) {
       // The window manager's close: the close box's command.
       if (Find(ev.hwnd)) PostMessageW(ev.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
+    case InputEvent::kIconic: ProcessIconic(ev.hwnd, ev.down); break;
   }
   return true;
 }

@@ -898,6 +898,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
     case SW_SHOWMAXIMIZED:
+    case SW_SHOW:
+    default:
+      // A minimised window comes back at its size (SW_SHOW included: without
+      // a taskbar nothing else would bring it back).
       if (w->style & WS_MINIMIZE) {
         w->style &= ~WS_MINIMIZE;
         NotifyBackend(w);
@@ -912,8 +916,6 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       return wasVisible;
     case SW_SHOWNA:
     case SW_SHOWNOACTIVATE: show(false); return wasVisible;
-    case SW_SHOW:
-    default: show(true); return wasVisible;
   }
 }
 

@@ -1,7 +1,7 @@
 // Desktop services for the X11 tests, each started by the test itself and
 // ended with its object: an X server of its own (Xvfb on a free display),
-// a tray manager (trayer) and a notification daemon (dunst) on a session
-// bus of its own (dbus-run-session).  Nothing here touches the developer's
+// a window manager (openbox), a tray manager (trayer) and a notification
+// daemon (dunst) on a session bus of its own (dbus-run-session).  Nothing here touches the developer's
 // display or bus.
 #pragma once
 
@@ -140,6 +140,35 @@ class XServer {
  private:
   Child server_;
   std::string name_;
+};
+
+// openbox as the display's window manager, with its shipped configuration
+// (never the user's) and its caches in the test's temporary folder.  Ready
+// once it manages windows: it announces itself on the root
+// (_NET_SUPPORTING_WM_CHECK) early in its start, and publishes its client
+// list (_NET_CLIENT_LIST) when it has taken over the screen; a window
+// mapped in between may be left unmanaged.
+class WindowManager {
+ public:
+  explicit WindowManager(const XServer& x) : display_(x.env()) {
+    const std::string home = testing::TempDir() + "/openbox." + std::to_string(getpid());
+    wm_ = Child({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"},
+                {display_, "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+                 "XDG_DATA_HOME=" + home + "/data"},
+                false);
+    ready_ = WaitFor([&] { return !wm_.running() || Announced(); }, 30000) && wm_.running();
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  bool Announced() {
+    Child prop({"xprop", "-root", "_NET_CLIENT_LIST"}, {display_}, true);
+    return prop.ReadLine(5000).find("(WINDOW)") != std::string::npos;
+  }
+
+  std::string display_;
+  Child wm_;
+  bool ready_ = false;
 };
 
 // A tray manager on the display.

@@ -181,12 +181,22 @@ TEST_F(Windows, ShowHideAndMinimise) {
   EXPECT_FALSE(ShowWindow(h, SW_SHOW));
   EXPECT_TRUE(IsWindowVisible(h));
   EXPECT_EQ(GetActiveWindow(), h);
-  SendMessageW(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  EXPECT_TRUE(IsIconic(h));
-  ShowWindow(h, SW_SHOW);
-  EXPECT_TRUE(IsIconic(h)) << "SW_SHOW does not restore an iconic window";
-  ShowWindow(h, SW_RESTORE);
-  EXPECT_FALSE(IsIconic(h));
+  // Shown again, by SW_SHOW as by SW_RESTORE, a minimised window comes back
+  // at its size.
+  for (int cmd : {SW_SHOW, SW_RESTORE}) {
+    SendMessageW(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(h));
+    const size_t from = Log().size();
+    ShowWindow(h, cmd);
+    EXPECT_FALSE(IsIconic(h)) << cmd;
+    std::vector<Rec> sizes;
+    for (size_t i = from; i < Log().size(); ++i)
+      if (Log()[i].hwnd == h && Log()[i].msg == WM_SIZE) sizes.push_back(Log()[i]);
+    ASSERT_EQ(sizes.size(), 1u) << cmd;
+    EXPECT_EQ(sizes[0].wp, WPARAM(SIZE_RESTORED));
+    EXPECT_EQ(sizes[0].lp, MAKELPARAM(10, 10));
+    EXPECT_EQ(GetActiveWindow(), h);
+  }
   EXPECT_TRUE(ShowWindow(h, SW_HIDE));
   EXPECT_FALSE(IsWindowVisible(h));
   EXPECT_EQ(Count(h, WM_SHOWWINDOW), 2);

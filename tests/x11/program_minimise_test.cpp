@@ -1,0 +1,192 @@
+// The real VQ318 on X11, on the simulated mouse: its minimise box, a restore
+// as a user makes it (the window manager's activation with openbox, the
+// tray's double click without a window manager), then a click on Side View
+// must change the picture.  Everything goes through the server: XTest
+// input, xdotool, and the pixels the server shows.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tests/support/simbus_daemon.h"
+#include "tests/support/temp_files.h"
+#include "tests/x11/x11_fixture.h"
+
+using namespace vq::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Manager { kNone, kOpenbox };
+
+// The program's windows are found by their class; the main window is the
+// big one, the tray icon a small one embedded in the tray.
+class ProgramOnX : public testing::TestWithParam<Manager> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.running()) << "Xvfb did not start";
+    if (GetParam() == Manager::kOpenbox) {
+      wm_ = std::make_unique<WindowManager>(server_);
+      ASSERT_TRUE(wm_->ready()) << "openbox did not start";
+    } else {
+      tray_ = std::make_unique<TrayManager>(server_);
+    }
+    // The program's windows come and go while the test looks at them: an
+    // error about a window gone is no reason to end the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    dpy_ = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(dpy_, nullptr);
+    ASSERT_TRUE(mouse_.running());
+    const char* dist = std::getenv("VQ318_TEST_DIST");
+    fs::copy(dist ? dist : VQ_TEST_DIST_DIR, folder_.File("program"), fs::copy_options::recursive);
+    const std::string runtime = folder_.File("runtime");
+    mkdir(runtime.c_str(), 0700);
+    program_ = Child(
+        {folder_.File("program/VQ318.exe")},
+        {server_.env(), "VQ318_DISPLAY=x11", "VQ318_SIMBUS=" + mouse_.socket(), "XDG_RUNTIME_DIR=" + runtime}, false);
+  }
+  void TearDown() override {
+    program_.Stop();
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+
+  // Every window of the class VQ318 that `pick` takes, depth first.
+  ::Window Find(const std::function<bool(::Window, const XWindowAttributes&)>& pick) {
+    std::function<::Window(::Window)> walk = [&](::Window w) -> ::Window {
+      XClassHint hint{};
+      if (XGetClassHint(dpy_, w, &hint)) {
+        const bool ours = hint.res_class && std::string(hint.res_class) == "VQ318";
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        XWindowAttributes a{};
+        if (ours && XGetWindowAttributes(dpy_, w, &a) && pick(w, a)) return w;
+      }
+      ::Window root, parent, *kids = nullptr;
+      unsigned n = 0;
+      ::Window found = 0;
+      if (XQueryTree(dpy_, w, &root, &parent, &kids, &n))
+        for (unsigned i = 0; i < n && !found; ++i) found = walk(kids[i]);
+      if (kids) XFree(kids);
+      return found;
+    };
+    return walk(DefaultRootWindow(dpy_));
+  }
+  ::Window MainWindow() {
+    return Find([](::Window, const XWindowAttributes& a) { return a.width >= 900 && a.height >= 600; });
+  }
+  ::Window TrayIcon() {
+    return Find([&](::Window w, const XWindowAttributes& a) {
+      ::Window root, parent, *kids = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy_, w, &root, &parent, &kids, &n)) return false;
+      if (kids) XFree(kids);
+      return a.width <= 64 && a.map_state == IsViewable && parent != root;
+    });
+  }
+  bool Viewable(::Window w) {
+    XWindowAttributes a{};
+    return w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+  }
+  POINT Origin(::Window w) {
+    ::Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  vq::Surface Read(::Window w) { return ReadPixels(dpy_, w); }
+  // Pixels that differ between two reads inside a rectangle of the window.
+  static int Differing(const vq::Surface& a, const vq::Surface& b, const RECT& r) {
+    if (a.width != b.width || a.height != b.height || a.width < r.right || a.height < r.bottom) return -1;
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += a.Row(y)[x] != b.Row(y)[x];
+    return n;
+  }
+  // The window's pixels once they hold still for a moment.
+  vq::Surface Steady(::Window w) {
+    vq::Surface last = Read(w), now;
+    WaitFor(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          now = Read(w);
+          const bool same = now.width > 0 && now.pixels == last.pixels;
+          last = now;
+          return same;
+        },
+        15000);
+    return last;
+  }
+  void Click(POINT pt) {
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), pt.x, pt.y, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+    XSync(dpy_, False);
+  }
+  void Save(const vq::Surface& s, const std::string& label) {
+    const std::string name = std::string(GetParam() == Manager::kOpenbox ? "openbox" : "no_wm");
+    const std::string path = ScreenshotPath("x11_program_" + name + "_" + label + ".png");
+    EXPECT_TRUE(vq::WriteSurfacePng(s, std::wstring(path.begin(), path.end()))) << path;
+  }
+
+  XServer server_;
+  std::unique_ptr<WindowManager> wm_;
+  std::unique_ptr<TrayManager> tray_;
+  SimBusDaemon mouse_;
+  TempFolder folder_;
+  Child program_;
+  Display* dpy_ = nullptr;
+};
+
+// The mouse picture, where the view tabs change what is drawn.
+constexpr RECT kPicture{300, 200, 700, 520};
+constexpr POINT kMinimiseBox{965, 12};
+constexpr POINT kSideView{534, 541};
+
+TEST_P(ProgramOnX, AfterTheMinimiseBoxARestoredMainWindowTakesClicks) {
+  ::Window main = 0;
+  ASSERT_TRUE(WaitFor([&] { return Viewable(main = MainWindow()); }, 30000)) << "the main window after the splash";
+  const vq::Surface shown = Steady(main);
+  ASSERT_GT(shown.width, 0);
+
+  POINT o = Origin(main);
+  Click({o.x + kMinimiseBox.x, o.y + kMinimiseBox.y});
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(main); }, 10000)) << "minimised, the window leaves the screen";
+
+  if (GetParam() == Manager::kOpenbox) {
+    Child activate({"xdotool", "windowactivate", std::to_string(main)}, {server_.env()}, false);
+    ASSERT_TRUE(WaitFor([&] { return !activate.running(); }, 10000));
+  } else {
+    ::Window icon = 0;
+    ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, 10000)) << "the tray icon";
+    XWindowAttributes a{};
+    XGetWindowAttributes(dpy_, icon, &a);
+    const POINT io = Origin(icon);
+    Click({io.x + a.width / 2, io.y + a.height / 2});
+    Click({io.x + a.width / 2, io.y + a.height / 2});
+  }
+  ASSERT_TRUE(WaitFor([&] { return Viewable(main); }, 10000)) << "restored";
+  const vq::Surface restored = Steady(main);
+  Save(restored, "restored");
+  o = Origin(main);
+  if (GetParam() == Manager::kNone) {
+    // The tray's restore centres the window on the screen.
+    const int sw = DisplayWidth(dpy_, DefaultScreen(dpy_)), sh = DisplayHeight(dpy_, DefaultScreen(dpy_));
+    EXPECT_NEAR(o.x, (sw - restored.width) / 2, 1);
+    EXPECT_NEAR(o.y, (sh - restored.height) / 2, 1);
+  }
+
+  Click({o.x + kSideView.x, o.y + kSideView.y});
+  const vq::Surface side = Steady(main);
+  Save(side, "side_view");
+  EXPECT_GT(Differing(restored, side, kPicture), 1000) << "Side View changes the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramOnX, testing::Values(Manager::kOpenbox, Manager::kNone),
+                         [](const testing::TestParamInfo<Manager>& i) {
+                           return std::string(i.param == Manager::kOpenbox ? "Openbox" : "NoWindowManager");
+                         });
+
+}  // namespace
