@@ -256,6 +256,9 @@ TEST(X11Program, VQ318OpensItsMainWindowCentredOnTheScreen) {
   Child program({folder.File("VQ318.exe")},
                 {x.env(), "VQ318_DISPLAY=x11", "VQ318_SIMBUS=" + bus.socket(), "XDG_RUNTIME_DIR=" + runtime.path()},
                 false);
+  // The splash closes while the test lists the windows: an error about a
+  // window gone is no reason to end the test (and leave its children).
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   Display* dpy = XOpenDisplay(x.name().c_str());
   ASSERT_NE(dpy, nullptr);
   // The main window: a shown top-level window of main.png's size.
