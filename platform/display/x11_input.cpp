@@ -114,10 +114,7 @@ void X11Display::Impl::HandleKey(XKeyEvent& k) {
   e.down = down;
   {
     std::lock_guard<std::mutex> lock(inputLock);
-    keys[code.vk & 0xFF] = down;
-    keys[0x10] = keys[0xA0] || keys[0xA1];
-    keys[0x11] = keys[0xA2] || keys[0xA3];
-    keys[0x12] = keys[0xA4] || keys[0xA5];
+    RecordKeyState(keys, code.vk, down);
     e.pt = pointer;
     e.buttons = buttons;
   }
