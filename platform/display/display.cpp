@@ -42,6 +42,13 @@ Surface DefaultIcon() {
 }
 }  // namespace
 
+void RecordKeyState(bool (&keys)[256], int vk, bool down) {
+  keys[vk & 0xFF] = down;
+  keys[0x10] = keys[0xA0] || keys[0xA1];  // VK_SHIFT: VK_LSHIFT, VK_RSHIFT
+  keys[0x11] = keys[0xA2] || keys[0xA3];  // VK_CONTROL: VK_LCONTROL, VK_RCONTROL
+  keys[0x12] = keys[0xA4] || keys[0xA5];  // VK_MENU: VK_LMENU, VK_RMENU
+}
+
 std::shared_ptr<DisplayBackend> CurrentDisplayPtr() {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_backend) {

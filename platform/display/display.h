@@ -181,6 +181,11 @@ class DisplayBackend {
   }
 };
 
+// A backend's table of key states (indexed by virtual-key code) after key
+// `vk` went down or up: the generic modifier codes (VK_SHIFT, VK_CONTROL,
+// VK_MENU) are down while either of their left/right keys is.
+void RecordKeyState(bool (&keys)[256], int vk, bool down);
+
 // The process's backend.  Until one is installed the headless backend is.
 // Installing passes the input listener (below) on to the new backend.
 DisplayBackend& CurrentDisplay();

@@ -152,11 +152,7 @@ void HeadlessDisplay::KeyEvent(WORD vk, bool down, WORD scanCode, DWORD flags) {
   e.flags = flags & 0x01u;  // LLKHF_EXTENDED; the rest is derived
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    keys_[vk & 0xFF] = down;
-    // The generic modifier codes follow their left/right keys.
-    keys_[0x10] = keys_[0xA0] || keys_[0xA1];
-    keys_[0x11] = keys_[0xA2] || keys_[0xA3];
-    keys_[0x12] = keys_[0xA4] || keys_[0xA5];
+    RecordKeyState(keys_, vk, down);
     e.pt = pointer_;
     e.buttons = buttons_;
   }

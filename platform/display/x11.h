@@ -25,6 +25,12 @@
 //
 // One thread of the process (the window system's UI thread) talks to the
 // server; a small thread only watches the connection and wakes it.
+//
+// Sources, one concern each, over the private state in x11_internal.h:
+// x11.cpp (connection, teardown, idle), x11_present.cpp (presentation),
+// x11_windows.cpp (top-level windows, their hints, focus), x11_input.cpp
+// (events, keys, pointer, grabs, the watcher), x11_tray.cpp (tray icons),
+// x11_balloons.cpp (balloons).
 #pragma once
 
 #include <cstddef>

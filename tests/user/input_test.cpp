@@ -150,6 +150,28 @@ TEST_F(Input, ActivationRules) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// Releasing one side while the other is held leaves the generic code down.
+TEST_F(Input, AGenericModifierIsDownWhileEitherOfItsKeysIs) {
+  struct Case {
+    int generic;
+    WORD left, right;
+  } cases[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}, {VK_MENU, VK_LMENU, VK_RMENU}};
+  for (const Case& c : cases) {
+    auto down = [&] { return (GetAsyncKeyState(c.generic) & 0x8000) != 0; };
+    display().KeyEvent(c.left, true);
+    EXPECT_TRUE(down()) << c.generic;
+    display().KeyEvent(c.right, true);
+    display().KeyEvent(c.left, false);
+    EXPECT_TRUE(down()) << c.generic << ": the right key is still held";
+    display().KeyEvent(c.right, false);
+    EXPECT_FALSE(down()) << c.generic;
+    display().KeyEvent(c.right, true);
+    EXPECT_TRUE(down()) << c.generic << ": the right key alone";
+    display().KeyEvent(c.right, false);
+    Pump();
+  }
+}
+
 TEST_F(Input, HoverOnceAndLeaveHeldWhileCaptured) {
   HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND btn = Make(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top);

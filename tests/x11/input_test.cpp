@@ -164,6 +164,21 @@ TEST_F(X11Input, TypedKeysReachTheFocusWindowAsKeyMessagesAndCharacters) {
   }
 }
 
+TEST_F(X11Input, ShiftIsDownWhileEitherShiftKeyIs) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 100);
+  ASSERT_TRUE(Shown(top));
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
+  auto down = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
+  Key(XK_Shift_L, true);
+  Key(XK_Shift_R, true);
+  Key(XK_Shift_L, false);
+  ASSERT_TRUE(PumpUntil([&] { return !down(VK_LSHIFT) && down(VK_RSHIFT); }));
+  EXPECT_TRUE(down(VK_SHIFT)) << "the right key is still held";
+  Key(XK_Shift_R, false);
+  ASSERT_TRUE(PumpUntil([&] { return !down(VK_RSHIFT); }));
+  EXPECT_FALSE(down(VK_SHIFT));
+}
+
 TEST_F(X11Input, ALowLevelHookSeesLeftAndRightKeysAndAHeldKeyRepeats) {
   HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 100);
   ASSERT_TRUE(Shown(top));
