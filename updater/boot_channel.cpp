@@ -24,7 +24,7 @@ USHORT ReportLength(TJvHidDevice& device) {
 
 }  // namespace
 
-bool BuildImageKey(const BYTE* programData, WORD programLength) {
+bool vq::BuildImageKey(const BYTE* programData, WORD programLength) {
   std::memset(ImageKey, 0, sizeof ImageKey);
   if (!programData || programLength < vq::boot::kImageKeyOffset + 6) return false;
   std::memcpy(ImageKey + 1, programData + vq::boot::kImageKeyOffset, 6);

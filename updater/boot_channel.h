@@ -15,9 +15,11 @@ extern bool ScrambleMode;
 // Bytes 0 and 7 zero, bytes 1..6 from the program data (BuildImageKey).
 extern BYTE ImageKey[8];
 
+namespace vq {
 // Builds ImageKey from the program data LoadProgdata returned; false (and a
 // zero key) when the program data is too short to hold the key bytes.
 bool BuildImageKey(const BYTE* programData, WORD programLength);
+}  // namespace vq
 
 void ScrambleBlock(BYTE block[8], const BYTE imageKey[8]);
 void UnscrambleBlock(BYTE block[8], const BYTE imageKey[8]);

@@ -8,20 +8,20 @@
 std::vector<std::unique_ptr<DeviceEntry>> DeviceList;
 bool EntryAcknowledged = false;
 
-bool IsUpdaterMouse(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
+bool vq::IsUpdaterMouse(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
   return attributes.VendorID == HeaderValues.vendorId && attributes.ProductID == HeaderValues.productId &&
          caps.UsagePage == vq::boot::kVendorUsagePage && caps.FeatureReportByteLength == 9;
 }
 
-bool IsBootLoader(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
+bool vq::IsBootLoader(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps) {
   return attributes.VendorID == vq::isp::kBootLoaderVendorId && attributes.ProductID == vq::isp::kBootLoaderProductId &&
          caps.UsagePage == vq::isp::kBootLoaderUsagePage && caps.FeatureReportByteLength != 0;
 }
 
-ListingAction ListDevice(TJvHidDevice& device, int index) {
-  ListingAction action;
-  const bool mouse = IsUpdaterMouse(device.Attributes(), device.Caps());
-  if (!mouse && !IsBootLoader(device.Attributes(), device.Caps())) return action;
+vq::ListingAction vq::ListDevice(TJvHidDevice& device, int index) {
+  vq::ListingAction action;
+  const bool mouse = vq::IsUpdaterMouse(device.Attributes(), device.Caps());
+  if (!mouse && !vq::IsBootLoader(device.Attributes(), device.Caps())) return action;
   auto entry = std::make_unique<DeviceEntry>();
   entry->attributes = device.Attributes();
   entry->index = static_cast<DWORD>(index);

@@ -21,6 +21,8 @@ extern std::vector<std::unique_ptr<DeviceEntry>> DeviceList;
 // itself is listed.
 extern bool EntryAcknowledged;
 
+namespace vq {
+
 bool IsUpdaterMouse(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps);
 bool IsBootLoader(const HIDD_ATTRIBUTES& attributes, const HIDP_CAPS& caps);
 
@@ -37,3 +39,5 @@ struct ListingAction {
 // procedure runs.  The procedure spends the acknowledgement when it has
 // connected, so one entry starts at most one run.
 ListingAction ListDevice(TJvHidDevice& device, int index);
+
+}  // namespace vq

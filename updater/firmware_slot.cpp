@@ -17,25 +17,25 @@ std::vector<BYTE> ImageBuffer;
 BYTE* ProgramData = nullptr;
 WORD ProgramDataLength = 0;
 
-bool IsEmptySlot(const BYTE* slot) { return std::memcmp(slot, vq::boot::EmptySlotTag, 5) == 0; }
+bool vq::IsEmptySlot(const BYTE* slot) { return std::memcmp(slot, vq::boot::EmptySlotTag, 5) == 0; }
 
-FirmwareHeader ReadFirmwareHeader(const BYTE* slot) {
+FirmwareHeader vq::ReadFirmwareHeader(const BYTE* slot) {
   return FirmwareHeader{Big16(slot), Big16(slot + 2), Big16(slot + 4), Big16(slot + 6), slot[8], slot[9]};
 }
 
-void UnscrambleImage(BYTE* image, std::size_t length, BYTE a, BYTE b) { vq::boot::XorImage(image, length, a, b); }
+void vq::UnscrambleImage(BYTE* image, std::size_t length, BYTE a, BYTE b) { vq::boot::XorImage(image, length, a, b); }
 
-std::wstring PrepareFirmware(const BYTE* slot) {
-  if (IsEmptySlot(slot)) UpdateDisabled = true;
+std::wstring vq::PrepareFirmware(const BYTE* slot) {
+  if (vq::IsEmptySlot(slot)) UpdateDisabled = true;
   if (UpdateDisabled) return {};
-  HeaderValues = ReadFirmwareHeader(slot);
+  HeaderValues = vq::ReadFirmwareHeader(slot);
   if (HeaderValues.imageLength > vq::boot::kMaxImageLength) {
     UpdateDisabled = true;
     return {};
   }
   ImageBuffer.assign(slot + vq::boot::kFirmwareHeaderSize,
                      slot + vq::boot::kFirmwareHeaderSize + HeaderValues.imageLength);
-  UnscrambleImage(ImageBuffer.data(), ImageBuffer.size(), HeaderValues.scrambleA, HeaderValues.scrambleB);
+  vq::UnscrambleImage(ImageBuffer.data(), ImageBuffer.size(), HeaderValues.scrambleA, HeaderValues.scrambleB);
   BYTE* area2 = nullptr;
   BYTE* area3 = nullptr;
   WORD length2 = 0, length3 = 0;

@@ -26,6 +26,11 @@ extern std::vector<BYTE> ImageBuffer;  // the unscrambled image
 extern BYTE* ProgramData;              // first area LoadProgdata returned
 extern WORD ProgramDataLength;
 
+// The slot linked into Update (built from our test image at build time).
+extern const BYTE FirmwareSlot[vq::boot::kFirmwareSlotSize];
+
+namespace vq {
+
 // The form's activation work on the slot: an empty slot, an image longer
 // than the slot, an image LoadProgdata refuses, a checksum other than the
 // header's or program data of other than 0x2000 bytes set UpdateDisabled.
@@ -33,11 +38,10 @@ extern WORD ProgramDataLength;
 // when UpdateDisabled is set.
 std::wstring PrepareFirmware(const BYTE* slot);
 
-// The slot linked into Update (built from our test image at build time).
-extern const BYTE FirmwareSlot[vq::boot::kFirmwareSlotSize];
-
 // Header bytes 0..4 hold EmptySlotTag.
 bool IsEmptySlot(const BYTE* slot);
 FirmwareHeader ReadFirmwareHeader(const BYTE* slot);
 // In place over the image: byte i by i modulo 4 with A, B, M, ~M.
 void UnscrambleImage(BYTE* image, std::size_t length, BYTE a, BYTE b);
+
+}  // namespace vq

@@ -53,14 +53,14 @@ void TMainForm::FormActivate(TObject*) {
   if (activated_) return;
   activated_ = true;
   // 1. An empty slot disables Update for good.
-  if (IsEmptySlot(FirmwareSlot)) UpdateDisabled = true;
+  if (vq::IsEmptySlot(FirmwareSlot)) UpdateDisabled = true;
   // 2. A new, empty device list.
   DeviceList.clear();
   JvHidDeviceController->DevThreadSleepTime = 50;
   // 3. The image: header values, unscrambled copy, LoadProgdata and the
   //    checks; the checksum field shows what was accepted.
   if (!UpdateDisabled) {
-    const std::wstring checksum = PrepareFirmware(FirmwareSlot);
+    const std::wstring checksum = vq::PrepareFirmware(FirmwareSlot);
     if (!UpdateDisabled) labedtCheckSum->Text = checksum;
   }
 }

@@ -23,7 +23,7 @@ void TMainForm::JvHidDeviceControllerDeviceChange(TObject*) {
 }
 
 bool TMainForm::JvHidDeviceControllerEnumerate(TJvHidDevice* HidDev, int Idx) {
-  const ListingAction action = ListDevice(*HidDev, Idx);
+  const vq::ListingAction action = vq::ListDevice(*HidDev, Idx);
   if (action.enableUpdate) btnUpdate->Enabled = true;
   if (action.startTimer) {
     Timer1->Interval = 200;
@@ -36,7 +36,7 @@ void TMainForm::btnUpdateClick(TObject*) {
   // 1.
   if (UpdateDisabled) return;
   // 2.
-  BuildImageKey(ProgramData, ProgramDataLength);
+  vq::BuildImageKey(ProgramData, ProgramDataLength);
   // 3.
   if (DeviceList.empty()) {
     Application->MessageBox(L"Plug-In Device !", L"", MB_OK);

@@ -55,8 +55,8 @@ class BusRoundTrip : public ::testing::Test {
     bus.Plug(mouse);
     bus.AttachToHidLayer();
     UpdateDisabled = false;
-    ASSERT_NE(PrepareFirmware(FirmwareSlot), L"");
-    ASSERT_TRUE(BuildImageKey(ProgramData, ProgramDataLength));
+    ASSERT_NE(vq::PrepareFirmware(FirmwareSlot), L"");
+    ASSERT_TRUE(vq::BuildImageKey(ProgramData, ProgramDataLength));
   }
   void TearDown() override {
     vq::isp::ResetForTesting();
@@ -72,7 +72,7 @@ class BusRoundTrip : public ::testing::Test {
     controller.DeviceChange();
     DeviceList.clear();
     controller.OnEnumerate = [](TJvHidDevice* device, int index) {
-      ListDevice(*device, index);
+      vq::ListDevice(*device, index);
       return true;
     };
     controller.Enumerate();

@@ -65,8 +65,8 @@ TEST(BootLoaderThroughDaemon, ScrambledEntryFlashAndReturn) {
   daemon.Ctl({"mcu-firmware", "01", "04"});
 
   UpdateDisabled = false;
-  ASSERT_NE(PrepareFirmware(FirmwareSlot), L"");
-  ASSERT_TRUE(BuildImageKey(ProgramData, ProgramDataLength));
+  ASSERT_NE(vq::PrepareFirmware(FirmwareSlot), L"");
+  ASSERT_TRUE(vq::BuildImageKey(ProgramData, ProgramDataLength));
   ASSERT_TRUE(WaitForListed(0xA165));
   TJvHidDeviceController controller;
   controller.DeviceChange();

@@ -56,7 +56,7 @@ class FakeMouse : public TJvHidDevice {
 
 void UseShippedKey() {
   const auto program = vq::sim::MakeTestProgramData(1, 5);
-  ASSERT_TRUE(BuildImageKey(program.data(), static_cast<WORD>(program.size())));
+  ASSERT_TRUE(vq::BuildImageKey(program.data(), static_cast<WORD>(program.size())));
 }
 
 Report PlainBlockOf(const Report& sent) {
@@ -193,11 +193,11 @@ TEST(BootChannel, WrongGuardBytesAreNotAcknowledged) {
 TEST(BootChannel, ImageKeyNeedsTheKeyBytes) {
   const BYTE shortData[0x40] = {};
   ImageKey[3] = 1;
-  EXPECT_FALSE(BuildImageKey(shortData, sizeof shortData));
-  EXPECT_FALSE(BuildImageKey(nullptr, 0));
+  EXPECT_FALSE(vq::BuildImageKey(shortData, sizeof shortData));
+  EXPECT_FALSE(vq::BuildImageKey(nullptr, 0));
   for (BYTE b : ImageKey) EXPECT_EQ(b, 0);
   const auto program = vq::sim::MakeTestProgramData(1, 5);
-  ASSERT_TRUE(BuildImageKey(program.data(), static_cast<WORD>(program.size())));
+  ASSERT_TRUE(vq::BuildImageKey(program.data(), static_cast<WORD>(program.size())));
   EXPECT_EQ(ImageKey[0], 0);
   EXPECT_EQ(ImageKey[7], 0);
   EXPECT_EQ(std::memcmp(ImageKey + 1, program.data() + vq::boot::kImageKeyOffset, 6), 0);

@@ -50,7 +50,7 @@ TEST(DeviceList, ListsTheMouseAndTheBootLoaderOnly) {
     DeviceList.clear();
     UpdateDisabled = c.disabled;
     EntryAcknowledged = c.acknowledged;
-    const ListingAction action = ListDevice(c.device, 3);
+    const vq::ListingAction action = vq::ListDevice(c.device, 3);
     ASSERT_EQ(DeviceList.size(), c.listed ? 1u : 0u);
     if (c.listed) {
       EXPECT_EQ(DeviceList[0]->index, 3u);
@@ -75,13 +75,13 @@ TEST(DeviceList, NoTimerAndNoUpdateWhileTheProcedureRuns) {
   for (bool acknowledged : {true, false}) {
     SCOPED_TRACE(acknowledged ? "entry acknowledged" : "no entry");
     EntryAcknowledged = acknowledged;
-    ListingAction during;
+    vq::ListingAction during;
     vq::test::RecordingFlashView view;
-    view.onMessages = [&] { during = ListDevice(bootLoader, 0); };
+    view.onMessages = [&] { during = vq::ListDevice(bootLoader, 0); };
     vq::RunFlashProcedure(view);  // no boot loader reachable: one pass, then a retry
     EXPECT_FALSE(during.startTimer);
     EXPECT_FALSE(during.enableUpdate);
-    const ListingAction after = ListDevice(bootLoader, 0);
+    const vq::ListingAction after = vq::ListDevice(bootLoader, 0);
     EXPECT_EQ(after.startTimer, acknowledged);
     EXPECT_EQ(after.enableUpdate, !acknowledged);
   }

@@ -24,7 +24,7 @@ TEST(EmptySlot, UpdateIsNeverEnabledAndTheChecksumStaysEmpty) {
   vq::sim::Microcontroller mcu(bus, mouse, 0x01, 0x04);
   bus.Plug(mouse);
   bus.AttachToHidLayer();
-  ASSERT_TRUE(IsEmptySlot(FirmwareSlot));
+  ASSERT_TRUE(vq::IsEmptySlot(FirmwareSlot));
 
   Application->CreateForm(MainForm);
   MainForm->Show();

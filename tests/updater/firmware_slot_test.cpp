@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::wstring Prepare(const Bytes& slot) {
   UpdateDisabled = false;
-  return PrepareFirmware(slot.data());
+  return vq::PrepareFirmware(slot.data());
 }
 
 Bytes SlotFor(const Bytes& program, int checksumDelta = 0) {
@@ -49,7 +49,7 @@ TEST(FirmwareSlot, ImageScramblingUsesABAndTheMaskedMix) {
   vq::boot::XorImage(image.data(), image.size(), 0xF0, 0x0F);
   const std::uint8_t m = (0x0F & vq::boot::kScrambleMask) | (0xF0 & ~vq::boot::kScrambleMask);
   EXPECT_EQ(image, (Bytes{0xF0, 0x0F, m, static_cast<std::uint8_t>(~m), 0xF0, 0x0F, m, static_cast<std::uint8_t>(~m)}));
-  UnscrambleImage(image.data(), image.size(), 0xF0, 0x0F);
+  vq::UnscrambleImage(image.data(), image.size(), 0xF0, 0x0F);
   EXPECT_EQ(image, Bytes(8, 0));
 }
 
@@ -83,10 +83,10 @@ TEST(FirmwareSlot, RefusedSlotsDisableUpdate) {
 
 TEST(FirmwareSlot, OnlyTheFiveTagBytesMakeASlotEmpty) {
   auto slot = vq::boot::BuildEmptyFirmwareSlot();
-  EXPECT_TRUE(IsEmptySlot(slot.data()));
+  EXPECT_TRUE(vq::IsEmptySlot(slot.data()));
   slot[4] ^= 1;
-  EXPECT_FALSE(IsEmptySlot(slot.data()));
-  EXPECT_FALSE(IsEmptySlot(FirmwareSlot));
+  EXPECT_FALSE(vq::IsEmptySlot(slot.data()));
+  EXPECT_FALSE(vq::IsEmptySlot(FirmwareSlot));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class FlashProcedureTest : public ::testing::Test {
     mcu.reset();  // one transport at a time
     mcu = std::make_unique<vq::sim::DirectBootLoader>(1, 4);
     UpdateDisabled = false;
-    ASSERT_NE(PrepareFirmware(FirmwareSlot), L"");
+    ASSERT_NE(vq::PrepareFirmware(FirmwareSlot), L"");
     vq::isp::EnableCallLog(true);
     vq::isp::TakeCallLog();
   }
