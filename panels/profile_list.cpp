@@ -4,6 +4,7 @@
 
 #include "controls/list_editor.h"
 #include "controls/png_draw.h"
+#include "controls/swallowed_keys.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysinfoapi.h"
 #include "platform/ini/ini.h"
@@ -324,44 +325,34 @@ void CConfigDialog::OnSaveProfile() {
 }
 
 BOOL CConfigDialog::PreTranslateMessage(MSG* pMsg) {
-  switch (pMsg->message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      switch (pMsg->wParam) {
-        case VK_RETURN:
-        case VK_ESCAPE:
-        case VK_SPACE:
-        case VK_F1: return TRUE;
-        default: break;
-      }
-      break;
-    case WM_RBUTTONUP: {
-      POINT pt;
-      GetCursorPos(&pt);
-      if (::WindowFromPoint(pt) != m_list.m_hWnd) break;
-      CMenu menu;
-      if (!menu.LoadMenu(IDR_PROFILELIST)) break;
-      CMenu* pPopup = menu.GetSubMenu(0);
-      if (!pPopup) break;
-      const struct {
-        UINT nID;
-        const CString* pText;
-      } items[] = {{ID_PROFILE_DELETE, &m_strDelete},
-                   {ID_PROFILE_EDIT, &m_strEdit},
-                   {ID_PROFILE_COPY, &m_strCopy},
-                   {ID_PROFILE_LOAD, &m_strLoad},
-                   {ID_PROFILE_SAVE, &m_strSave}};
-      for (const auto& item : items)
-        pPopup->ModifyMenu(item.nID, MF_BYCOMMAND | MF_STRING, item.nID, static_cast<LPCWSTR>(*item.pText));
-      pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
-      menu.DestroyMenu();
-      break;
-    }
-    default: break;
+  // 1. Enter, Esc, Space and F1.
+  if (vq::IsSwallowedDialogKey(*pMsg)) return TRUE;
+  // 2. The context menu over the list; the message goes on.
+  if (pMsg->message == WM_RBUTTONUP) {
+    POINT pt;
+    GetCursorPos(&pt);
+    if (::WindowFromPoint(pt) == m_list.m_hWnd) ShowContextMenu(pt);
   }
   return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CConfigDialog::ShowContextMenu(POINT pt) {
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_PROFILELIST)) return;
+  CMenu* pPopup = menu.GetSubMenu(0);
+  if (!pPopup) return;
+  const struct {
+    UINT nID;
+    const CString* pText;
+  } items[] = {{ID_PROFILE_DELETE, &m_strDelete},
+               {ID_PROFILE_EDIT, &m_strEdit},
+               {ID_PROFILE_COPY, &m_strCopy},
+               {ID_PROFILE_LOAD, &m_strLoad},
+               {ID_PROFILE_SAVE, &m_strSave}};
+  for (const auto& item : items)
+    pPopup->ModifyMenu(item.nID, MF_BYCOMMAND | MF_STRING, item.nID, static_cast<LPCWSTR>(*item.pText));
+  pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
+  menu.DestroyMenu();
 }
 
 BOOL CConfigDialog::OnEraseBkgnd(CDC*) { return TRUE; }

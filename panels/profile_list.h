@@ -105,6 +105,9 @@ class CConfigDialog : public CDialog {
   // strName, or strName followed by " (2)", " (3)", ... : the first the list does not hold.
   CString FreeName(const CString& strName) const;
   void PostProfileAction(WPARAM wAction, int nIndex);
+  // Menu IDR_PROFILELIST at pt (screen), its texts the window's; the
+  // chosen command comes as WM_COMMAND.
+  void ShowContextMenu(POINT pt);
 
   CString m_strProgramFolder;
   vq::ProfileListView* m_pView;
