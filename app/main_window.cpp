@@ -42,7 +42,7 @@ const RECT g_rcAssignRow[7] = {
     {120, 234, 250, 250}, {120, 254, 250, 270}, {120, 274, 250, 290},
 };
 
-CWnd* g_pConfigDialog = nullptr;
+CConfigDialog* g_pConfigDialog = nullptr;
 int g_nProfileListIndex = 0;
 BOOL g_bJustImported = FALSE;
 int g_nJustImportedProfile = -1;

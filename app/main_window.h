@@ -34,6 +34,7 @@
 #include "controls/bitmap_btn.h"
 #include "controls/level_slider.h"
 #include "device/device_events.h"
+#include "panels/profile_list.h"
 #include "ids/resource.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/shell/tray.h"
@@ -70,8 +71,21 @@ class CMouseConfigurationDlg : public CDialog {
     void DeliverDeviceEvent(BYTE type, BYTE value) override;
   };
 
+  // What the profile list sees of the window: where each profile went when
+  // the list was saved, which the window's profile indexes follow
+  // (main_window_commands.cpp).
+  class ProfileListViewAdapter final : public vq::ProfileListView {
+   public:
+    explicit ProfileListViewAdapter(CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
+    void ProfilesMoved(const std::vector<int>& nNewIndexOfOld) override;
+
+   private:
+    CMouseConfigurationDlg& dlg_;
+  };
+
   ProfileFilesViewAdapter m_profileFilesView{*this};
   DeviceEventViewAdapter m_deviceEventView;
+  ProfileListViewAdapter m_profileListView{*this};
 
  public:
   enum { IDD = IDD_MOUSECONFIGURATION_DIALOG };
@@ -174,6 +188,9 @@ class CMouseConfigurationDlg : public CDialog {
   void OnResetToFactory();
   void OnHelpMenu();
   void OnConfig();
+  // The profile list window, created as a child of the main window and
+  // kept in g_pConfigDialog; FALSE when none was opened.
+  BOOL OpenProfileList();
   // The window hidden to the tray, out of the taskbar.
   void HideToTray();
   // What the window shows of g_Profile and of the captions, read again
@@ -185,7 +202,6 @@ class CMouseConfigurationDlg : public CDialog {
   void ShowAssignMenu(int k);
   INT_PTR RunMacroManager();
   void RunGunMacroManager();
-  BOOL OpenProfileList();
   void CreateAccordion();
   void RecalcAccordionScrollRange(int nContentHeight);
   void CollapseAllAccordionSections();
@@ -224,11 +240,12 @@ extern const RECT g_rcAssignRow[7];   // the rows of the assignment buttons
 
 // The profile list window while it is open (a child of the main window),
 // NULL when none is.
-extern CWnd* g_pConfigDialog;
+extern CConfigDialog* g_pConfigDialog;
 extern int g_nProfileListIndex;  // the profile chosen when the list opened or last switched to
 // Set by an import that read a profile, until the profile list's next
 // switch-or-close request; that request keeps the imported record only
-// when it names g_nJustImportedProfile, the profile current at the import.
+// when it names g_nJustImportedProfile, the profile the import was made
+// into (the request's index).
 extern BOOL g_bJustImported;
 extern int g_nJustImportedProfile;
 // The profile whose record g_ProfileBackup holds.

@@ -155,9 +155,41 @@ void CMouseConfigurationDlg::OnConfig() {
   m_markerY.ShowWindow(SW_HIDE);
   if (!m_bAssignCollapsed)
     for (CBitmapBtn& btn : m_btnAssign) btn.ShowWindow(SW_HIDE);
+  // The current profile's entry, which the list selects.
+  g_nProfileListIndex = g_pConfigDialog->m_nLastSel;
   m_btnApply.EnableWindow(FALSE);
   m_btnReset.EnableWindow(FALSE);
   m_btnCancel.EnableWindow(FALSE);
+}
+
+BOOL CMouseConfigurationDlg::OpenProfileList() {
+  auto* pDialog = new CConfigDialog(g_szProgramFolder, &m_profileListView);
+  if (!pDialog->Create(IDD_PROFILELIST, this)) {
+    delete pDialog;
+    return FALSE;
+  }
+  g_pConfigDialog = pDialog;
+  pDialog->ShowWindow(SW_SHOW);
+  pDialog->SetForegroundWindow();
+  return TRUE;
+}
+
+void CMouseConfigurationDlg::ProfileListViewAdapter::ProfilesMoved(const std::vector<int>& nNewIndexOfOld) {
+  auto follow = [&nNewIndexOfOld](int n) {
+    return n >= 0 && n < static_cast<int>(nNewIndexOfOld.size()) ? nNewIndexOfOld[static_cast<size_t>(n)] : -1;
+  };
+  // The profile in g_Profile keeps its record under its new index (none
+  // when it was deleted: the switch request then loads the one the list
+  // closed on); so do the backup's profile and the import's.
+  const int nOld = g_nProfileListIndex;
+  g_nProfileListIndex = follow(nOld);
+  if (g_nProfileListIndex >= 0) {
+    dlg_.m_profileFiles.FollowMovedProfile(nOld, g_nProfileListIndex);
+    g_Profile.m_byProfileNo = static_cast<BYTE>(g_nProfileListIndex);
+  }
+  g_nBackupProfile = follow(g_nBackupProfile);
+  if (g_nBackupProfile >= 0) g_ProfileBackup.m_byProfileNo = static_cast<BYTE>(g_nBackupProfile);
+  g_nJustImportedProfile = follow(g_nJustImportedProfile);
 }
 
 void CMouseConfigurationDlg::CloseProfileList() {
@@ -211,7 +243,7 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       // list's next request, and only for the profile it was made into.
       if (ImportProfile()) {
         g_bJustImported = TRUE;
-        g_nJustImportedProfile = g_nProfileListIndex;
+        g_nJustImportedProfile = static_cast<int>(lParam);
       }
       ShowReplacedProfile();
       break;
@@ -226,9 +258,17 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
     case PROFILE_ACTION_SWITCH: {
       const int nProfile = static_cast<int>(lParam);
       const BOOL bKeepImport = g_bJustImported && nProfile == g_nJustImportedProfile;
+      // An import into another profile than the one named now leaves a
+      // record that is not this profile's: its files are read again.
+      const BOOL bDropImport = g_bJustImported && !bKeepImport;
       g_bJustImported = FALSE;
       g_nJustImportedProfile = -1;
-      if (bKeepImport || nProfile == g_nProfileListIndex) {
+      if (bKeepImport) {
+        g_nProfileListIndex = nProfile;
+        CloseProfileList();
+        break;
+      }
+      if (nProfile == g_nProfileListIndex && !bDropImport) {
         CloseProfileList();
         break;
       }

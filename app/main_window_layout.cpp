@@ -3,6 +3,7 @@
 // captions, the sliders' positions, dragging by any free point, the key
 // filters and the hiding while no mouse is connected.
 #include "app/main_window.h"
+#include "controls/swallowed_keys.h"
 #include "device/hid_device.h"
 #include "profile/profile_settings.h"
 
@@ -142,22 +143,8 @@ void CMouseConfigurationDlg::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 BOOL CMouseConfigurationDlg::PreTranslateMessage(MSG* pMsg) {
-  switch (pMsg->message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      switch (pMsg->wParam) {
-        case VK_RETURN:
-        case VK_SPACE:
-        case VK_ESCAPE:
-        case VK_F1: return TRUE;
-        default: break;
-      }
-      break;
-    case WM_PANEL_HEADER_CLICKED: ClearButtonSelection(); break;
-    default: break;
-  }
+  if (vq::IsSwallowedDialogKey(*pMsg)) return TRUE;
+  if (pMsg->message == WM_PANEL_HEADER_CLICKED) ClearButtonSelection();
   return CDialog::PreTranslateMessage(pMsg);
 }
 

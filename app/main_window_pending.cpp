@@ -18,10 +18,6 @@ INT_PTR CMouseConfigurationDlg::RunMacroManager() { return IDCANCEL; }
 // The gun-macro manager, built for this use and run modally.
 void CMouseConfigurationDlg::RunGunMacroManager() {}
 
-// The profile list window, created as a child of the main window and kept
-// in g_pConfigDialog; FALSE when none was opened.
-BOOL CMouseConfigurationDlg::OpenProfileList() { return FALSE; }
-
 // The setting accordion: created from IDD_ADVANCE at (735,32), 260 x 561,
 // with its skinned scroll bar, and shown.
 void CMouseConfigurationDlg::CreateAccordion() {}

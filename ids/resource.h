@@ -78,6 +78,14 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define ID_ASSIGN_MULTIMEDIA_BASE 2050  // + i, i = 0..7
 #define ID_ASSIGN_BASIC_BASE 2060       // + i, i = 0..9
 
+// The profile list window's context menu (menu resource IDR_PROFILELIST).
+#define IDR_PROFILELIST 145
+#define ID_PROFILE_DELETE 32781
+#define ID_PROFILE_EDIT 32782
+#define ID_PROFILE_COPY 32783
+#define ID_PROFILE_LOAD 32784
+#define ID_PROFILE_SAVE 32785
+
 // ---- The tray icon -----------------------------------------------------------------
 
 constexpr UINT TRAY_ICON_ID = 128;  // uID of the main window's tray icon

@@ -29,5 +29,14 @@ void vq::RegisterPanelTemplates() {
       vq::RegisterDialogTemplate(id, Child(0, 173, 100));
     // The profile list: at the top-left corner of the main window, sized to its skin image at start.
     vq::RegisterDialogTemplate(IDD_PROFILELIST, Child(WS_SYSMENU, 200, 150));
+    // The profile list's context menu: one popup of five string items, whose texts the window replaces.
+    vq::RegisterMenuResource(IDR_PROFILELIST, {{MF_POPUP,
+                                                0,
+                                                L"ProfileList",
+                                                {{MF_STRING, ID_PROFILE_DELETE, L"Delete", {}},
+                                                 {MF_STRING, ID_PROFILE_EDIT, L"Edit", {}},
+                                                 {MF_STRING, ID_PROFILE_COPY, L"Copy", {}},
+                                                 {MF_STRING, ID_PROFILE_LOAD, L"Load", {}},
+                                                 {MF_STRING, ID_PROFILE_SAVE, L"Save", {}}}}});
   });
 }

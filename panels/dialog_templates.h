@@ -9,7 +9,8 @@
 
 namespace vq {
 
-// Registers them with the window system (once).
+// Registers them with the window system (once), with the profile list's
+// context menu (menu resource IDR_PROFILELIST).
 void RegisterPanelTemplates();
 
 }  // namespace vq

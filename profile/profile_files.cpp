@@ -106,6 +106,29 @@ bool WriteProfileConfigFile(const CString& strPath) {
   return true;
 }
 
+ProfileSettings FactoryProfileRecord(const CString& strFolder, int nProfile) {
+  const ProfileSettings saved = g_Profile;
+  const BYTE bySavedFlag = g_byFirstRunFlag;
+  CString savedGunNames[kGunSlotCount];
+  for (int g = 0; g < kGunSlotCount; ++g) savedGunNames[g] = g_strGunName[g];
+  MouseConfigurationAppState& app = AppState();
+  const int nSavedProfile = app.m_nCurProfile;
+
+  std::memset(&g_Profile, 0, sizeof g_Profile);
+  InitProfileSlotTables();
+  ReadProfileFile(strFolder + L"config.bin", nullptr, false);
+  app.m_nCurProfile = nProfile;
+  SetFactoryDefaults();
+  g_Profile.m_byProfileNo = static_cast<BYTE>(nProfile);
+  const ProfileSettings record = g_Profile;
+
+  g_Profile = saved;
+  g_byFirstRunFlag = bySavedFlag;
+  for (int g = 0; g < kGunSlotCount; ++g) g_strGunName[g] = savedGunNames[g];
+  app.m_nCurProfile = nSavedProfile;
+  return record;
+}
+
 void ResetProfileForTesting() {
   std::memset(&g_Profile, 0, sizeof g_Profile);
   std::memset(&g_ProfileBackup, 0, sizeof g_ProfileBackup);
@@ -251,9 +274,14 @@ bool ProfileFiles::ImportProfile() {
     return false;
   }
   // Only a file of exactly the profile file's size is taken; the strings
-  // are read in either case.
-  if (FileSizeIs(strPath, kProfileConfigFileSize)) ReadProfileFile(strPath, nullptr, false);
-  LoadStrIniFrom(vq::CompanionStringsPath(strPath));
+  // only from a companion file that is there (a missing one would blank
+  // every caption and gun name).
+  const bool bRecord = FileSizeIs(strPath, kProfileConfigFileSize);
+  const CString strStrings = vq::CompanionStringsPath(strPath);
+  const bool bStrings = PathFileExistsW(strStrings) != FALSE;
+  if (!bRecord && !bStrings) return false;
+  if (bRecord) ReadProfileFile(strPath, nullptr, false);
+  if (bStrings) LoadStrIniFrom(strStrings);
   ReadProgramPath();
   m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
   return true;
@@ -274,6 +302,13 @@ void ProfileFiles::ExportProfile() {
   vq::WriteProfileConfigFile(strPath);
   ReadProgramPath();
   m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
+}
+
+void ProfileFiles::FollowMovedProfile(int nOld, int nNew) {
+  const CString folder = ProgramFolder(m_strModulePath);
+  if (g_strCurStrIni == folder + Numbered(L"str%d.ini", nOld)) g_strCurStrIni = folder + Numbered(L"str%d.ini", nNew);
+  if (m_strConfigPath == folder + Numbered(L"config%d.bin", nOld))
+    m_strConfigPath = folder + Numbered(L"config%d.bin", nNew);
 }
 
 void ProfileFiles::LoadFactoryProfile() {

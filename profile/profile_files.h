@@ -61,9 +61,10 @@ class ProfileFiles {
   void LoadStrIniFrom(const CString& strFile);
   void SaveStrIni();
   void SaveStrIniTo(const CString& strFile);
-  // True when the chosen file was there to be read (its strings at least;
-  // the record only when the file has a profile file's size); false when
-  // the user cancelled or chose no profile file.
+  // True when something of the chosen file was read: the record when the
+  // file has a profile file's size, the strings when its companion .ini
+  // exists.  False, nothing changed, when the user cancelled, chose no
+  // profile file, or neither could be read.
   bool ImportProfile();
   void ExportProfile();
   // The factory reset's part in the profile store: g_Profile from
@@ -71,6 +72,9 @@ class ProfileFiles {
   // keeping the profile number and the start of the macro data.  The main
   // window's ResetProfileToDefaults runs it, then writes to the mouse.
   void LoadFactoryProfile();
+  // The profile whose files were at index nOld now has them at nNew: the
+  // current paths that named nOld's files name nNew's.
+  void FollowMovedProfile(int nOld, int nNew);
 
   CString m_strModulePath;    // the program file's path
   CString m_strConfigPath;    // current profile file; default name of the import and export dialogs
@@ -92,6 +96,11 @@ class ProfileFiles {
 // the debug texts of writing.  The previous file is replaced only by a
 // complete new one.  Returns false when the file could not be written.
 bool WriteProfileConfigFile(const CString& strPath);
+// The factory record of profile index n, as its file starts out: the
+// factory file config.bin in the folder (ending with a separator) with the
+// factory values over it, for index n (the gaming button set for n = 1),
+// numbered n.  g_Profile and the other globals it uses are put back.
+ProfileSettings FactoryProfileRecord(const CString& strFolder, int nProfile);
 // Puts the profile store's globals back to their start values: g_Profile,
 // g_ProfileBackup and the gun names zero, no current strings file, the
 // flags clear and the application state's fields empty.  For tests.

@@ -1,5 +1,6 @@
 // VQ318's main window on the program fixture (headless display, virtual
-// clock, a program folder of its own, every global reset), with the
+// clock, a program folder of its own, every global reset), the
+// application's main window (AfxGetMainWnd) while it lives, with the
 // simulated mouse on an in-process bus.  The program folder holds one
 // profile "P": str0.ini, and config0.bin holding only its flag byte, so
 // that reading it changes no byte of g_Profile; no skins.  The test records
@@ -86,6 +87,8 @@ class EventsTest : public ProgramTest {
     dlg_ = std::make_unique<TestMainWindow>();
     const BOOL created = dlg_->Create(IDD_MOUSECONFIGURATION_DIALOG);
     hMain_ = dlg_->m_hWnd;
+    // The application's main window, as the program's start makes it.
+    if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = dlg_.get();
     if (hMain_) {
       s_original =
           reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hMain_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchProc)));
@@ -96,6 +99,7 @@ class EventsTest : public ProgramTest {
   // The window goes without its destroy handler, which ends the process.
   void CloseMainWindow() {
     if (!dlg_) return;
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == dlg_.get()) app->m_pMainWnd = nullptr;
     HWND h = dlg_->Detach();
     if (h) {
       SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));

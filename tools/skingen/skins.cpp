@@ -7,10 +7,12 @@ namespace skingen {
 std::vector<SkinImage> SharedSkins();
 std::vector<SkinImage> SplashSkins();
 std::vector<SkinImage> MainWindowSkins();
+// The profile list window.
+std::vector<SkinImage> ProfileListSkins();
 
 std::vector<SkinImage> AllSkins() {
   std::vector<SkinImage> all;
-  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins}) {
+  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins}) {
     std::vector<SkinImage> images = window();
     all.insert(all.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
   }

@@ -1,0 +1,157 @@
+// Every name of the profile list keeps its own files through the list's
+// edits: deleting a name in the middle moves the files of the names behind
+// it with them, and the main window's profile indexes follow; a kill at
+// any file step of the list's save leaves every listed name with whole
+// files of its own or of the factory profile.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "tests/profile_list/profile_list_fixture.h"
+
+using namespace vq::test;
+
+namespace {
+
+const std::vector<std::wstring> kNames{L"P1", L"P2", L"FPS", L"MOBA", L"RTS"};
+
+class FilesFollowNames : public ProfileListTest {
+ protected:
+  // Switches to line i through the list (opened and closed on it).
+  void SwitchTo(int i) {
+    OpenList();
+    ClickLine(i);
+    ClickClose();
+    PumpProgram();
+  }
+};
+
+// The deletion example: with RTS current and edited, MOBA deleted; every
+// name then loads its own settings, RTS's edit is kept under its new
+// index and the next Apply writes it there.
+TEST_F(FilesFollowNames, DeletingAMiddleNameMovesTheFilesBehindIt) {
+  WriteProfiles(kNames, 4);
+  Start();
+  ASSERT_EQ(Marker(g_Profile), 0xA4);
+  ClickButton(dlg_->m_btnHdrAxis);
+  DragSliderTo(dlg_->m_markerX, 10);
+  OpenList();
+  ClickLine(3);
+  ClickDelete();
+  EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS"}));
+  ClickClose();
+  PumpProgram();
+  EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS"}));
+  EXPECT_FALSE(Exists(ConfigFile(4)));
+  EXPECT_FALSE(Exists(StringsFile(4)));
+  EXPECT_FALSE(Exists(ConfigFile(3) + ".keep"));
+  // RTS is still the current profile, with its edit, at index 3.
+  EXPECT_EQ(AppState().m_nCurProfile, 3);
+  EXPECT_EQ(g_nProfileListIndex, 3);
+  EXPECT_EQ(Marker(g_Profile), 0xA4);
+  EXPECT_EQ(g_Profile.m_bySensitivityX, 10);
+  EXPECT_EQ(std::wstring(dlg_->m_btnAssign[0].m_strText), L"RTS key 1");
+  ClickButton(dlg_->m_btnApply);
+  EXPECT_EQ(RecordOf(3)->m_bySensitivityX, 10);
+  EXPECT_EQ(Marker(*RecordOf(3)), 0xA4);
+  EXPECT_EQ(RecordOf(3)->m_byProfileNo, 3);
+  EXPECT_EQ(Caption1Of(3), L"RTS key 1");
+
+  // Each name loads its own settings.
+  const std::map<int, BYTE> own{{0, 0xA0}, {1, 0xA1}, {2, 0xA2}, {3, 0xA4}};
+  for (int i : {2, 0, 3, 1}) {
+    SwitchTo(i);
+    EXPECT_EQ(Marker(g_Profile), own.at(i)) << i;
+    EXPECT_EQ(std::wstring(dlg_->m_btnAssign[0].m_strText), kNames[i == 3 ? 4 : i] + L" key 1") << i;
+  }
+}
+
+// Deleting the current profile: the list closes on the name that moved
+// into its place, whose own files are loaded; Cancel goes back to that
+// profile's file, not to the deleted one's backup.
+TEST_F(FilesFollowNames, DeletingTheCurrentProfileSwitchesToTheOneTheListClosesOn) {
+  WriteProfiles(kNames, 3);
+  Start();
+  ASSERT_EQ(Marker(g_Profile), 0xA3);
+  OpenList();
+  ClickDelete();
+  ClickClose();
+  PumpProgram();
+  EXPECT_EQ(AppState().m_nCurProfile, 3);
+  EXPECT_EQ(Marker(g_Profile), 0xA4) << "RTS, moved to index 3";
+  g_Profile.m_bySensitivityX = 11;
+  ClickButton(dlg_->m_btnCancel);
+  EXPECT_EQ(Marker(g_Profile), 0xA4);
+  EXPECT_EQ(g_Profile.m_bySensitivityX, 5);
+}
+
+// A SIGKILL at each file change of one save (MOBA deleted, FPS copied, a
+// new name added, the list closed on RTS): whichever list is on disk
+// then, each of its names has whole files that are its own or the
+// factory's.  The save runs in a child process that the step hook kills.
+TEST_F(FilesFollowNames, AKillAtAnyFileStepLeavesEveryNameWholeFilesOfItsOwn) {
+  // What each name's files may hold: its own profile's marker and caption.
+  const std::map<std::wstring, std::pair<BYTE, std::wstring>> own{
+      {L"P1", {0xA0, L"P1"}},     {L"P2", {0xA1, L"P2"}},   {L"FPS", {0xA2, L"FPS"}},
+      {L"MOBA", {0xA3, L"MOBA"}}, {L"RTS", {0xA4, L"RTS"}}, {L"Copy FPS", {0xA2, L"FPS"}},
+  };
+  int nKillAt = 0;
+  for (;; ++nKillAt) {
+    SCOPED_TRACE("killed at change " + std::to_string(nKillAt));
+    WriteProfiles(kNames, 4);
+    Start();
+    OpenList();
+    ClickLine(3);
+    ClickDelete();
+    ClickLine(2);
+    ChooseFromMenu(2, 2);
+    ClickNew();
+    ClickLine(3);
+    ASSERT_EQ(Lines(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
+    const CString folder(folder_.WFile("").c_str());
+
+    const pid_t child = fork();
+    if (child == 0) {
+      vq::SetProfileFileStepHookForTesting([nKillAt](int n) {
+        if (n == nKillAt) raise(SIGKILL);
+      });
+      ClickClose();
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool bKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ASSERT_TRUE(bKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+
+    const std::vector<std::wstring> listed = ListedNames();
+    ASSERT_TRUE(listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"MOBA", L"RTS"}) ||
+                listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
+    for (int j = 0; j < static_cast<int>(listed.size()); ++j) {
+      const std::optional<ProfileSettings> record = RecordOf(j);
+      ASSERT_TRUE(record.has_value()) << "whole config" << j;
+      const BYTE marker = Marker(*record);
+      const std::wstring caption = Caption1Of(j);
+      const bool bFactoryRecord = RecordBytes(*record) == RecordBytes(vq::FactoryProfileRecord(folder, j));
+      const bool bFactoryStrings = caption == (j == 1 ? L"Gaming key 1" : L"Factory key 1");
+      const auto mine = own.find(listed[j]);
+      const bool bOwnRecord = mine != own.end() && marker == mine->second.first;
+      const bool bOwnStrings = mine != own.end() && caption == mine->second.second + L" key 1";
+      EXPECT_TRUE(bOwnRecord || bFactoryRecord) << listed[j] << " at " << j;
+      EXPECT_TRUE(bOwnStrings || bFactoryStrings) << listed[j] << " at " << j << ": " << caption;
+    }
+    StopMainWindow();
+    if (!bKilled) {
+      // The whole save: every name with its own files, the new one the factory's.
+      for (int j = 0; j < 5; ++j) EXPECT_EQ(Marker(*RecordOf(j)), own.at(listed[j]).first) << j;
+      EXPECT_EQ(Caption1Of(5), L"Factory key 1");
+      EXPECT_FALSE(Exists(ConfigFile(3) + ".keep"));
+      break;
+    }
+  }
+  EXPECT_GE(nKillAt, 10) << "the save made that many changes";
+}
+
+}  // namespace

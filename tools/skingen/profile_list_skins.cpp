@@ -1,0 +1,47 @@
+// The profile list's images: its surface Config.png (title bar, the list's
+// area, the bar of New and Delete) and the two small signs of New and
+// Delete, drawn on the bar's colour.
+#include "tools/skingen/skins.h"
+
+namespace skingen {
+
+namespace {
+
+using namespace colours;
+
+constexpr COLORREF kBar = RGB(34, 34, 36);
+
+void ConfigSurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  // The title bar (0,0)-(263,31) with a red line under it.
+  c.VerticalGradient({0, 0, w, 31}, RGB(58, 58, 62), RGB(24, 24, 26));
+  c.Fill({0, 29, w, 31}, kRed);
+  // The list's area (0,31)-(263,575), which the list box covers.
+  c.Fill({0, 31, w, 575}, RGB(40, 40, 40));
+  // The bar of New (0..100) and Delete (110..230) below it.
+  c.Fill({0, 575, w, h}, kBar);
+  c.Line(0, 575, w - 1, 575, kRedDeep);
+  c.Line(105, 579, 105, h - 4, kOutline);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+void Sign(SkinCanvas& c, bool bPlus) {
+  c.Fill({0, 0, c.Width(), c.Height()}, kBar);
+  c.RoundedFrame({0, 0, c.Width(), c.Height()}, kRed, kBar);
+  c.Fill({3, 5, 9, 7}, kWhite);
+  if (bPlus) c.Fill({5, 3, 7, 9}, kWhite);
+}
+
+}  // namespace
+
+std::vector<SkinImage> ProfileListSkins() {
+  // clang-format off
+  return {
+      {"Config/Config.png",     263, 600, kOpaque, ConfigSurface},  // its size is the window's
+      {"Config/New-Config.png", 12,  12,  kOpaque, [](SkinCanvas& c) { Sign(c, true); }},
+      {"Config/Del-Config.png", 12,  12,  kOpaque, [](SkinCanvas& c) { Sign(c, false); }},
+  };
+  // clang-format on
+}
+
+}  // namespace skingen
