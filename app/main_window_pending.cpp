@@ -1,15 +1,17 @@
 // The main window's calls into the windows that are built later: the
-// assignment menu, the macro manager, the gun-macro manager, the profile
-// list and the setting accordion.  Each is the one call its command makes;
-// until its window is there it opens nothing and changes nothing, so the
-// commands around it run as they will with the window.
+// macro and gun-macro pickers, the macro manager, the gun-macro manager,
+// the profile list and the setting accordion.  Each is the one call its
+// command makes; until its window is there it opens nothing and changes
+// nothing, so the commands around it run as they will with the window.
 #include "app/main_window.h"
 
-// The assignment menu's commands (1001..4000 that are not the help menu's).
-void CMouseConfigurationDlg::OnAssignCommand(UINT) {}
+// The macro picker (CMacroDialog), built for the assignment menu's Macro
+// command and run modally.
+INT_PTR CMouseConfigurationDlg::RunMacroPicker(vq::MacroChoice&) { return IDCANCEL; }
 
-// The assignment menu of button k, at the button.
-void CMouseConfigurationDlg::ShowAssignMenu(int) {}
+// The gun-macro picker (CDlgGunMacroSelector), built for a gun's Assign
+// command and run modally.
+INT_PTR CMouseConfigurationDlg::RunGunMacroPicker(vq::MacroChoice&) { return IDCANCEL; }
 
 // The macro manager, run modally; IDOK when the user confirmed it (its
 // loop counts are then copied into g_Profile).
