@@ -2,8 +2,11 @@
 // hook that feeds it, its painting from the skin and its three drawn areas.
 #include "app/key_capture.h"
 
+#include <tuple>
+
 #include "app/application.h"
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "platform/base/debug.h"
 #include "platform/base/sysinfoapi.h"
@@ -90,6 +93,9 @@ BOOL CSingleDialog::OnInitDialog() {
   // 3.
   if (image.IsNull()) {
     MessageBox(L"error", L"Single Key Dialog Load background image failed!!!", MB_OK);
+    // Without its picture the window has no size and no areas to close
+    // it by: it ends as Cancel does.
+    EndDialog(IDCANCEL);
     return FALSE;
   }
   m_hBackground = image.Detach();
@@ -158,41 +164,34 @@ LRESULT CSingleDialog::OnKeyCaptured(WPARAM, LPARAM) {
 }
 
 void CSingleDialog::OnPaint() {
-  CPaintDC dc(this);
-  CRect rcClient;
-  GetClientRect(&rcClient);
   // 1. The surface.
-  CDC dcMem;
-  dcMem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBackground);
+  vq::SkinPaint paint(this, m_hBackground);
+  CDC& dc = paint.Dc();
   // 2.
-  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\/single-key.png"), 0, 0);
+  DrawPng(&dc, vq::ProgramFolderPath(L"Skins\\/single-key.png"), 0, 0);
   // 3. The prompt.
-  dcMem.SetBkMode(TRANSPARENT);
-  CFont* pOldFont = dcMem.SelectObject(&m_font);
-  dcMem.SetTextColor(RGB(255, 255, 255));
+  dc.SetBkMode(TRANSPARENT);
+  CFont* pOldFont = dc.SelectObject(&m_font);
+  dc.SetTextColor(RGB(255, 255, 255));
   RECT rc = g_rcSingleKeyPrompt;
-  dcMem.DrawText(m_strPrompt, &rc, kCentred);
+  dc.DrawText(m_strPrompt, &rc, kCentred);
   // 4. The close area.
-  DrawPng(&dcMem,
+  DrawPng(&dc,
           g_nSingleKeyHoverClose ? vq::ProgramFolderPath(L"Skins\\/button-close-over.png")
                                  : vq::ProgramFolderPath(L"Skins\\button-close-normal.png"),
           g_rcSingleKeyClose.left, g_rcSingleKeyClose.top);
   // 5. OK and Cancel, both on the Cancel images.
   for (auto [pArea, nHover, pText] : {std::tuple{&g_rcSingleKeyOk, g_nSingleKeyHoverOk, &m_strOk},
                                       std::tuple{&g_rcSingleKeyCancel, g_nSingleKeyHoverCancel, &m_strCancel}}) {
-    DrawPng(&dcMem,
+    DrawPng(&dc,
             nHover ? vq::ProgramFolderPath(L"Skins\\/MacroManagement/button-cancel-over.png")
                    : vq::ProgramFolderPath(L"Skins\\MacroManagement\\button-cancel-normal.png"),
             pArea->left, pArea->top);
-    dcMem.SetTextColor(RGB(255, 255, 255));
+    dc.SetTextColor(RGB(255, 255, 255));
     RECT rcArea = *pArea;
-    dcMem.DrawText(*pText, &rcArea, kCentred);
+    dc.DrawText(*pText, &rcArea, kCentred);
   }
-  // Everything to the window in one step.
-  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
-  dcMem.SelectObject(pOldFont);
-  ::SelectObject(dcMem.m_hDC, hOldBitmap);
+  dc.SelectObject(pOldFont);
 }
 
 HBRUSH CSingleDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -16,7 +16,8 @@
 // there, inside message retrieval).
 //
 // Without its skin image it shows the box "error" / "Single Key Dialog Load
-// background image failed!!!" and sets up nothing more; when the hook is
+// background image failed!!!", sets up nothing more and ends as Cancel
+// does (it would have no size and nothing to close it by); when the hook is
 // refused it shows the system error code and runs without capture (a test
 // refuses hooks with vq::FailHooksForTesting).  A test reaches the open
 // dialog through g_hSingleKeyDlg and drives it by the pointer and the keys.
