@@ -1,5 +1,5 @@
 // The main window's calls into the windows that are built later: the
-// assignment menu, the macro manager, the gun-macro manager, the profile
+// assignment menu, the gun-macro manager, the profile
 // list and the setting accordion.  Each is the one call its command makes;
 // until its window is there it opens nothing and changes nothing, so the
 // commands around it run as they will with the window.
@@ -10,10 +10,6 @@ void CMouseConfigurationDlg::OnAssignCommand(UINT) {}
 
 // The assignment menu of button k, at the button.
 void CMouseConfigurationDlg::ShowAssignMenu(int) {}
-
-// The macro manager, run modally; IDOK when the user confirmed it (its
-// loop counts are then copied into g_Profile).
-INT_PTR CMouseConfigurationDlg::RunMacroManager() { return IDCANCEL; }
 
 // The gun-macro manager, built for this use and run modally.
 void CMouseConfigurationDlg::RunGunMacroManager() {}

@@ -6,6 +6,8 @@
 #include "controls/list_editor.h"
 #include "controls/skin_scroll_wnd.h"
 #include "device/hid_device.h"
+#include "macro/macro_manager.h"
+#include "macro/macro_picker.h"
 #include "platform/gdi/image.h"
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
@@ -25,6 +27,8 @@ void ResetProgramGlobals() {
   ResetListEditorForTesting();
   ResetTray();
   ResetImageLoadFailuresForTesting();
+  ResetMacroManagerForTesting();
+  ResetMacroPickerForTesting();
   shell::FailPointerSettingForTesting(0, 0);
 }
 

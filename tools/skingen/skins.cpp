@@ -9,10 +9,12 @@ std::vector<SkinImage> SplashSkins();
 std::vector<SkinImage> MainWindowSkins();
 // The profile list window.
 std::vector<SkinImage> ProfileListSkins();
+// The macro manager and the macro picker.
+std::vector<SkinImage> MacroSkins();
 
 std::vector<SkinImage> AllSkins() {
   std::vector<SkinImage> all;
-  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins}) {
+  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins, MacroSkins}) {
     std::vector<SkinImage> images = window();
     all.insert(all.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
   }
