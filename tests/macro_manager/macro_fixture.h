@@ -22,6 +22,12 @@ class MacroTest : public MainWindowTest {
     AppState().m_strLanguage = L"EN";
   }
 
+  // The main window started with the mouse plugged in (it shows itself).
+  void Start() {
+    PlugMouse();
+    MainWindowTest::Start();
+  }
+
   // A record.ini holding the macros (name, steps) in "MacroName" and the
   // gun macros' names in "GunMacroName".
   void WriteStore(const std::vector<std::pair<std::wstring, std::vector<std::wstring>>>& macros,

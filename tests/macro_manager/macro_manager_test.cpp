@@ -100,7 +100,7 @@ TEST_F(MacroManager, ARecordingTakesAtMostSixtyFourEvents) {
   const MacroRecord macro = ReadMacro(ini_, L"Macro_1");
   ASSERT_EQ(macro.items.size(), 64u);
   EXPECT_EQ(macro.items[0], L"A   Dn");
-  EXPECT_EQ(macro.items[63], L"F   Up");  // the 32nd key, 'A' + 31 % 20
+  EXPECT_EQ(macro.items[63], L"L   Up");  // the 32nd key, 'A' + 31 % 20
 }
 
 // A hook that cannot be installed shows its box and leaves the macro's
@@ -132,30 +132,37 @@ TEST_F(MacroManager, ARefusedHookKeepsTheSteps) {
 TEST_F(MacroManager, ThePopupInsertsAndDeletesSteps) {
   Start();
   WriteStore({{L"Macro_1", {L"A   Dn", L"A   Up"}}});
-  auto popup = [&](int line, int item) {
+  // A right click on a step opens the popup at the pointer; then its item.
+  auto rightClick = [&](int line) {
     ClickLine(Manager().m_listSteps, line);
     RECT rc{};
     Manager().m_listSteps.GetItemRect(line, &rc);
-    const POINT pt = ScreenPoint(Manager().m_listSteps.m_hWnd, {rc.left + 5, (rc.top + rc.bottom) / 2});
-    screen_.display().Then([&, pt, item] {
-      // The popup at the pointer: its items are 20 pixels high.
-      screen_.display().Click({pt.x + 20, pt.y + 10 + 20 * item});
-    });
-    screen_.display().Click(pt, 1);
+    screen_.display().Click(ScreenPoint(Manager().m_listSteps.m_hWnd, {rc.left + 5, (rc.top + rc.bottom) / 2}), 1);
+  };
+  auto choose = [&](int item) {
+    const std::vector<HWND> menus = MenuWindows();
+    ASSERT_EQ(menus.size(), 1u);
+    RECT rc{};
+    GetWindowRect(menus[0], &rc);
+    const int itemHeight = (rc.bottom - rc.top) / 5;
+    screen_.display().Click({rc.left + 30, rc.top + itemHeight * item + itemHeight / 2});
   };
   RunManager({
-      [&] { popup(1, 1); },  // left button after "A   Up"
+      [&] { rightClick(1); },
+      [&] { choose(1); },  // left button after "A   Up"
       [&] {
         EXPECT_EQ(Lines(Manager().m_listSteps), (Steps{L"A   Dn", L"A   Up", L"L-Button   Dn", L"L-Button   Up"}));
         EXPECT_EQ(ReadMacro(ini_, L"Macro_1").items.size(), 4u);
-        popup(1, 4);  // a delay before "A   Up"
+        rightClick(1);
       },
+      [&] { choose(4); },  // a delay before "A   Up"
       [&] {
         EXPECT_EQ(Lines(Manager().m_listSteps),
                   (Steps{L"A   Dn", L"50 ms", L"A   Up", L"L-Button   Dn", L"L-Button   Up"}));
         EXPECT_EQ(Manager().m_listSteps.GetCurSel(), 2);
-        popup(0, 0);  // delete the first step
+        rightClick(0);
       },
+      [&] { choose(0); },  // the first step deleted
       [&] { ClickIn(g_rcMacroCancel); },
   });
   EXPECT_EQ(ReadMacro(ini_, L"Macro_1").items.ToVector(),
@@ -174,8 +181,7 @@ TEST_F(MacroManager, NamesThatShareASectionAreRefused) {
         [&] { ClickLine(Manager().m_listNames, 1); },
         [&] { DoubleClickLine(Manager().m_listNames, 1); },
         [&] {
-          screen_.display().Key('A', 0, 0);  // replaces the selected text
-          for (int i = 0; i < 2; ++i) screen_.display().Key(VK_BACK);
+          for (int i = 0; i < 5; ++i) screen_.display().Key(VK_BACK);  // the caret is at the end
           Type(name);
           screen_.display().Key(VK_TAB);
         },
@@ -223,23 +229,20 @@ TEST_F(MacroManager, RenamesLoseNoSteps) {
   Start();
   for (const Case& c : cases) {
     WriteStore({{L"Macro_1", {L"A   Dn", L"A   Up"}}});
-    RunManager({
+    std::vector<std::function<void()>> steps = {
         [&] { DoubleClickLine(Manager().m_listNames, 0); },
         [&] {
           for (int i = 0; i < 7; ++i) screen_.display().Key(VK_BACK);
           Type(c.typed);
         },
-        [&] {
-          if (c.bCloseWindow) {
-            Manager().PostMessage(WM_CLOSE);
-          } else {
-            screen_.display().Key(VK_TAB);
-          }
-        },
-        [&] {
-          if (Manager().m_hWnd) ClickIn(g_rcMacroCancel);
-        },
-    });
+    };
+    if (c.bCloseWindow) {
+      steps.push_back([&] { Manager().PostMessage(WM_CLOSE); });
+    } else {
+      steps.push_back([&] { screen_.display().Key(VK_TAB); });
+      steps.push_back([&] { ClickIn(g_rcMacroCancel); });
+    }
+    RunManager(steps);
     EXPECT_EQ(Names(), c.names) << c.typed;
     EXPECT_EQ(ReadMacro(ini_, c.names[0]).items.ToVector(), (Steps{L"A   Dn", L"A   Up"})) << c.typed;
     if (c.names[0] == L"Renamed") {
