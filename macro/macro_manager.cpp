@@ -175,7 +175,9 @@ BOOL CMacroProgramDialog::OnInitDialog() {
   m_btnRecord.m_nAlign = 0;
   m_btnRecord.SetText(m_strRecordIdle);
   m_btnRecord.m_strFontName = ChineseInterface() ? L"黑体" : L"Arial";
-  m_btnRecord.m_nFontHeight = ChineseInterface() ? 12 : 14;
+  // 12 px in every language: the button's 89 pixels do not hold "Stop
+  // Recording" in a 14 px Arial.
+  m_btnRecord.m_nFontHeight = 12;
   // 7.
   g_hMacroRecordWnd = m_hWnd;
   // 8.

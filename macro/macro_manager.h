@@ -58,7 +58,7 @@ inline constexpr int kMaxMacros = 12;
 inline constexpr int kMacroLoopBlockCopyBytes = 130;
 
 extern BOOL g_bMacroLoopCountOn;
-extern int g_nMacroLoadedIndex;                  // the position the selection handler loaded last
+extern int g_nMacroLoadedIndex;                // the position the selection handler loaded last
 extern std::vector<CString> LoadedMacroArray;  // [0] name, [1] loop text as read, [2..] steps as read
 
 // Client rectangles of the drawn areas.
@@ -153,8 +153,7 @@ class CMacroProgramDialog : public CDialog {
   std::vector<std::wstring> m_hiddenNames;  // names past the shown positions
   CString m_strRenameFrom;                  // the name a running rename began with
   bool m_bRenaming = false;
-  BOOL m_bHoverClose = FALSE, m_bHoverOk = FALSE, m_bHoverCancel = FALSE, m_bHoverNew = FALSE,
-       m_bHoverDelete = FALSE;
+  BOOL m_bHoverClose = FALSE, m_bHoverOk = FALSE, m_bHoverCancel = FALSE, m_bHoverNew = FALSE, m_bHoverDelete = FALSE;
 };
 
 namespace vq {

@@ -84,7 +84,8 @@ BOOL CMacroDialog::OnInitDialog() {
   m_hBackground = image.Detach();
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
   m_font.CreateFont(13, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, FF_SWISS, nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT ? L"黑体" : L"Arial");
+                    DEFAULT_QUALITY, FF_SWISS,
+                    nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT ? L"黑体" : L"Arial");
   m_brush.CreateSolidBrush(RGB(40, 40, 40));
   // 4.
   LoadLanguageTexts();
@@ -216,8 +217,8 @@ void CMacroDialog::OnPaint() {
   for (int k = 0; k < 3; ++k)
     DrawPng(&dcMem, skin(m_byLoopMode == k ? L"/PaneMakingTick.png" : L"/Pane.png"), g_rcPickMark[k].left,
             g_rcPickMark[k].top);
-  DrawPng(&dcMem, skin(g_bPickHoverClose ? L"/button-close-over.png" : L"/button-close-normal.png"),
-          g_rcPickClose.left, g_rcPickClose.top);
+  DrawPng(&dcMem, skin(g_bPickHoverClose ? L"/button-close-over.png" : L"/button-close-normal.png"), g_rcPickClose.left,
+          g_rcPickClose.top);
   const UINT nOneLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   auto button = [&](const RECT& rc, bool bHover, const CString& strCaption) {
     if (bHover) {

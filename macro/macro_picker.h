@@ -20,9 +20,9 @@
 
 // The loop mode of a macro bound to a button.
 enum MacroLoopMode : BYTE {
-  MACRO_LOOP_ONCE = 0,          // plays when the button is pressed
-  MACRO_LOOP_UNTIL_ANY_KEY = 1, // repeats until any button is pressed
-  MACRO_LOOP_WHILE_HELD = 2,    // repeats while the button is held
+  MACRO_LOOP_ONCE = 0,           // plays when the button is pressed
+  MACRO_LOOP_UNTIL_ANY_KEY = 1,  // repeats until any button is pressed
+  MACRO_LOOP_WHILE_HELD = 2,     // repeats while the button is held
 };
 
 // Client rectangles of the picker's areas.

@@ -65,9 +65,9 @@ TEST(MacroNames, ShareNoSection) {
     bool fits;
   };
   const Case cases[] = {
-      {L"Macro_2", 2, true},   {L"macro_1", 2, false}, {L" Macro_1 ", 1, false}, {L"MACRO_1", 0, true},
-      {L"rapid", 2, false},    {L"MacroName", 2, false}, {L"GUNMACRONAME", 2, false}, {L"x]y", 2, false},
-      {L"[x", 2, false},       {L"   ", 2, false},     {L"宏_1", 2, true},
+      {L"Macro_2", 2, true}, {L"macro_1", 2, false},   {L" Macro_1 ", 1, false},    {L"MACRO_1", 0, true},
+      {L"rapid", 2, false},  {L"MacroName", 2, false}, {L"GUNMACRONAME", 2, false}, {L"x]y", 2, false},
+      {L"[x", 2, false},     {L"   ", 2, false},       {L"宏_1", 2, true},
   };
   for (const Case& c : cases) EXPECT_EQ(MacroNameFits(c.name, own, c.position, guns), c.fits) << c.name;
   EXPECT_EQ(FreeMacroName(L"Macro", 1, own, guns), L"Macro_2");

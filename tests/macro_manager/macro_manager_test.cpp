@@ -19,14 +19,18 @@ class MacroManager : public MacroTest {};
 TEST_F(MacroManager, RecordsTypedKeysWithAndWithoutDelays) {
   struct Case {
     bool bDelays;
+    const wchar_t* language;
     Steps expected;
   };
+  const Steps withDelays = {L"A   Dn", L"120 ms", L"A   Up", L"30 ms", L"Num Enter   Dn", L"40 ms", L"Num Enter   Up"};
   const Case cases[] = {
-      {false, {L"A   Dn", L"A   Up", L"Num Enter   Dn", L"Num Enter   Up"}},
-      {true, {L"A   Dn", L"120 ms", L"A   Up", L"30 ms", L"Num Enter   Dn", L"40 ms", L"Num Enter   Up"}},
+      {false, L"EN", {L"A   Dn", L"A   Up", L"Num Enter   Dn", L"Num Enter   Up"}},
+      {true, L"EN", withDelays},
+      {true, L"CHS", withDelays},
   };
   Start();
   for (const Case& c : cases) {
+    AppState().m_strLanguage = c.language;
     WriteStore({{L"Macro_1", {L"B   Dn", L"B   Up"}}});
     auto& d = screen_.display();
     RunManager({
@@ -57,7 +61,7 @@ TEST_F(MacroManager, RecordsTypedKeysWithAndWithoutDelays) {
         },
         [&] {
           if (c.bDelays) {
-            SaveScreenshot("recording-EN");
+            SaveScreenshot(std::string("recording-") + (c.language[0] == L'E' ? "EN" : "CHS"));
             EXPECT_TRUE(EveryImageLoaded());
           }
           ClickRecord();
@@ -68,8 +72,7 @@ TEST_F(MacroManager, RecordsTypedKeysWithAndWithoutDelays) {
         },
     });
     std::vector<std::wstring> section = {L"DelayTimeSelStatus=" + std::wstring(c.bDelays ? L"1" : L"0"),
-                                         L"MacroLoopTimes=1",
-                                         L"ItemCount=" + std::to_wstring(c.expected.size())};
+                                         L"MacroLoopTimes=1", L"ItemCount=" + std::to_wstring(c.expected.size())};
     for (size_t i = 0; i < c.expected.size(); ++i)
       section.push_back(L"Item" + std::to_wstring(i) + L"=" + c.expected[i]);
     EXPECT_EQ(Section(L"Macro_1"), section) << "delays " << c.bDelays;

@@ -61,12 +61,10 @@ TEST_F(MacroPicker, WithoutAChoiceAndCancelled) {
   for (const Case& c : {Case{&g_rcPickOk, IDOK}, Case{&g_rcPickCancel, IDCANCEL}, Case{&g_rcPickClose, IDCANCEL}}) {
     CMacroDialog dlg;
     auto& d = screen_.display();
-    d.Then([&] { d.Click(At(dlg, g_rcPickBox)); })
-        .Then([&] { d.Click(At(dlg, g_rcPickHint)); })
-        .Then([&] {
-          EXPECT_EQ(dlg.m_listMacros.m_hWnd, nullptr);
-          d.Click(At(dlg, *c.pEnd));
-        });
+    d.Then([&] { d.Click(At(dlg, g_rcPickBox)); }).Then([&] { d.Click(At(dlg, g_rcPickHint)); }).Then([&] {
+      EXPECT_EQ(dlg.m_listMacros.m_hWnd, nullptr);
+      d.Click(At(dlg, *c.pEnd));
+    });
     EXPECT_EQ(dlg.DoModal(), c.result);
     EXPECT_EQ(dlg.m_nSelMacro, -1);
     EXPECT_EQ(dlg.m_byLoopMode, MACRO_LOOP_ONCE);

@@ -93,7 +93,7 @@ std::vector<SkinImage> MacroSkins() {
       {"MacroManagement/PaneMakingTick.png",      14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
       {"MacroManagement/Record-normal.png",       122, 24,  kOpaque, PushButton(Look::Normal)},
       {"MacroManagement/Record-over.png",         122, 24,  kOpaque, PushButton(Look::Pressed)},
-      {"macro-key.png",                           384, 290, kOpaque, PickerSurface},  // its size is the picker's
+      {"macro-key.png",                           400, 290, kOpaque, PickerSurface},  // its size is the picker's
       {"Pane.png",                                16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, false); }},
       {"PaneMakingTick.png",                      16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
   };
