@@ -41,16 +41,16 @@ int ConnectToBootloader();
 int GetMCUInfo(McuInfo* info);
 int VerifyByPage(WORD page, int count, int area);      // 0 same, 1 differs, other: error
 int BlankCheckByPage(WORD page, int count, int area);  // 0 erased, 1 holds data, other: error
-// 0 when the page holds the program data's first bytes for it and erased
-// flash after them, as a write of the page that stopped between two of its
-// chunks leaves it; 1 when it does not; other: error.
-int PartlyWrittenPage(WORD page, int area);
 void ExecuteProgramFrom(int code);                     // 0 boot loader, 2 user program
 int EraseByPage(WORD page, int count, int area);
 int PartialProgram(DWORD address, WORD length);  // from the loaded program data
 int LockAll();
 void SwitchToUserProgram();
 void DisConnectBootloader();
+// 0 when the page holds the program data's first bytes for it and erased
+// flash after them, as a write of the page that stopped between two of its
+// chunks leaves it; 1 when it does not; other: error.
+int PartlyWrittenPage(WORD page, int area);
 
 namespace vq::isp {
 
