@@ -112,4 +112,39 @@ TEST_F(PulledOut, AtEveryReportOfReset) {
   PullAtEveryReport([this] { ClickResetAndOk(); });
 }
 
+// Pulled out while the tray icon's menu is open: the removal is handled in
+// the menu's loop, and the menu closes with it (an Esc is kept ready for a
+// menu left open); the program goes on, and the icon comes back with the
+// mouse.
+TEST_F(PulledOut, WhileTheTrayMenuIsOpen) {
+  ClickButton(dlg_->m_btnCancel);  // to the tray
+  bool menuOpen = false;
+  screen_.display()
+      .Then([&] {
+        menuOpen = MenuWindows().size() == 1;
+        bus_.Unplug(mouse_);
+      })
+      .ThenWhen([&] { return !TrayIconPresent(); },
+                [&] {
+                  if (!MenuWindows().empty()) screen_.display().Key(VK_ESCAPE);
+                });
+  ASSERT_TRUE(vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_RBUTTONUP));
+  Pump();
+  NoticesDelivered();
+  EXPECT_EQ(screen_.display().PendingSteps(), 1u) << "the menu closed with the removal, before any Esc";
+  screen_.display().ClearSteps();
+  EXPECT_TRUE(menuOpen);
+  EXPECT_TRUE(MenuWindows().empty());
+  EXPECT_FALSE(g_bConnected);
+  EXPECT_FALSE(TrayIconPresent());
+  EXPECT_FALSE(IsWindowVisible(hMain_));
+  EXPECT_TRUE(IsWindow(hMain_)) << "the menu's Exit was not chosen";
+
+  PlugMouse();
+  EXPECT_TRUE(TrayIconPresent());
+  ASSERT_TRUE(vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_LBUTTONDBLCLK));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(hMain_));
+}
+
 }  // namespace
