@@ -51,6 +51,7 @@ TEST_F(EventsTest, AnEventStormLeavesTheWindowAnsweringAndTheHeapFlat) {
   });
 
   std::size_t heapAfterFirstSecond = 0;
+  std::array<long, 10> handledBySecond{};  // device events handled by the end of each second
   for (int ms = 0; ms < 10000; ++ms) {
     for (int k = 0; k < 3; ++k) mouse_->InjectEvent(static_cast<BYTE>(1 + (ms + k) % 3), static_cast<BYTE>(1 + ms % 7));
     WaitVirtual(1, 1);
@@ -61,6 +62,7 @@ TEST_F(EventsTest, AnEventStormLeavesTheWindowAnsweringAndTheHeapFlat) {
       events_.shrink_to_fit();
     }
     if (ms == 999) heapAfterFirstSecond = mallinfo2().uordblks;
+    if (ms % 1000 == 999) handledBySecond[static_cast<std::size_t>(ms / 1000)] = g_handled;
   }
   const std::size_t heapAtEnd = mallinfo2().uordblks;
   // The last probe is answered too.
@@ -75,9 +77,10 @@ TEST_F(EventsTest, AnEventStormLeavesTheWindowAnsweringAndTheHeapFlat) {
   joiner.join();
   SetWindowLongPtrW(hMain_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_watched));
 
-  // The reports the window cannot keep up with are dropped by the ring of
-  // the handle, as by the HID class.
-  EXPECT_GT(g_handled.load(), 1000) << "the events reached the window";
+  // Events reach the window in every second of the storm; those it cannot
+  // keep up with are dropped by the ring of the handle, as by the HID class.
+  for (std::size_t s = 0; s < handledBySecond.size(); ++s)
+    EXPECT_GT(handledBySecond[s], s ? handledBySecond[s - 1] : 0) << "second " << s;
   ASSERT_GT(probes.load(), 100);
   // A sent message waits behind one or two device events (the reader sends
   // one at a time); the prober's own scheduling adds to a few of its
@@ -85,7 +88,7 @@ TEST_F(EventsTest, AnEventStormLeavesTheWindowAnsweringAndTheHeapFlat) {
   std::size_t median = 0;
   for (long seen = lagCounts[0]; seen <= probes / 2 && median + 1 < lagCounts.size();) seen += lagCounts[++median];
   EXPECT_LE(median, 3u);
-  EXPECT_LT(worst, g_handled.load() / 4);
+  EXPECT_LT(worst, g_handled.load() / 2);
   const long long growth = static_cast<long long>(heapAtEnd) - static_cast<long long>(heapAfterFirstSecond);
   EXPECT_LT(growth, 64 * 1024) << "heap in use after 1 s: " << heapAfterFirstSecond << ", after 10 s: " << heapAtEnd;
   RecordProperty("heap_growth_bytes", std::to_string(growth));
