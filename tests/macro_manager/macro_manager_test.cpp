@@ -3,7 +3,10 @@
 // what record.ini holds after each.
 #include "tests/macro_manager/macro_fixture.h"
 
+#include <algorithm>
+
 #include "controls/list_editor.h"
+#include "device/device_macros.h"
 #include "profile/macro_bindings.h"
 
 namespace vq::test {
@@ -304,6 +307,18 @@ TEST_F(MacroManager, ADeleteRenumbersTheBindings) {
   wchar_t caption[64] = {};
   GetPrivateProfileStringW(L"Setting-EN", L"Item5", L"", caption, 64, folder_.WFile("str1.ini").c_str());
   EXPECT_EQ(std::wstring(caption), L"Deactivated");
+  // Apply: the mouse gets, in the slots of buttons 3 and 5, the macros
+  // their captions name.
+  ClickButton(dlg_->m_btnApply);
+  const sim::MouseState state = mouse_->State();
+  for (auto [slot, name] : {std::pair{0, L"M0"}, std::pair{2, L"M2"}}) {
+    std::vector<BYTE> block(kMacroBlockSize, 0);
+    MacroStepReader reader(ini_, name);
+    EncodeDeviceMacro(
+        L"1", 1, false, [&](int i) { return reader(i); }, block.data());
+    ASSERT_TRUE(state.macroBlocks.count(slot + 1)) << name;
+    EXPECT_TRUE(std::equal(block.begin(), block.begin() + 128, state.macroBlocks.at(slot + 1).begin())) << name;
+  }
 }
 
 // A record.ini with more names than a list shows, a damaged count and a
