@@ -321,6 +321,43 @@ TEST_F(MacroManager, ADeleteRenumbersTheBindings) {
   }
 }
 
+// Twelve macros: New shows the limit box and adds nothing.  Loop counts
+// typed outside 1..65535 become 1, in the edit and in the file.
+TEST_F(MacroManager, TheLimitsOfNamesAndLoopCounts) {
+  Start();
+  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> macros;
+  for (int i = 1; i <= 12; ++i) macros.push_back({L"Macro_" + std::to_wstring(i), {L"A   Dn", L"A   Up"}});
+  WriteStore(macros);
+  RunManager({
+      [&] { ClickIn(g_rcMacroNew); },
+      [&] {
+        HWND box = FindWindowW(L"#32770", nullptr);
+        ASSERT_NE(box, nullptr);
+        wchar_t caption[64] = {};
+        GetWindowTextW(box, caption, 64);
+        EXPECT_EQ(std::wstring(caption), L"ATTENTION!");
+        screen_.display().Key(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(Manager().m_listNames.GetCount(), 12);
+        ClickIn(g_rcMacroLoopTick);  // the loop edit takes input
+      },
+      [&] {
+        Click(CentreOf(Manager().m_editLoop.m_hWnd));
+        Press(VK_END);
+        Type(L"99999");  // "199999" is past 65535
+      },
+      [&] {
+        CString text;
+        Manager().m_editLoop.GetWindowText(text);
+        EXPECT_EQ(std::wstring(text), L"1");
+        ClickIn(g_rcMacroCancel);
+      },
+  });
+  EXPECT_EQ(Names().size(), 12u);
+  EXPECT_EQ(ReadMacro(ini_, L"Macro_1").loopText, L"1");
+}
+
 // A record.ini with more names than a list shows, a damaged count and a
 // section name broken by hand: the manager shows what it can read and a
 // list rewrite keeps every name it did not show.
