@@ -121,8 +121,11 @@ void CMacroProgramDialog::OnChangeLoopCount() {
   CString strText;
   m_editLoop.GetWindowText(strText);
   long value = _wtoi(strText);
-  const bool bDigits = !strText.IsEmpty();
-  if (!bDigits || value < 1 || value > 65535 || strText.GetLength() > 5) {
+  // More than five digits after the leading zeros is past 65535, however
+  // the conversion would wrap it.
+  CString strSignificant = strText;
+  strSignificant.TrimLeft(L'0');
+  if (strText.IsEmpty() || value < 1 || value > 65535 || strSignificant.GetLength() > 5) {
     // An out-of-range count becomes 1; setting the text runs this again.
     value = 1;
     if (strText != CString(L"1")) {
