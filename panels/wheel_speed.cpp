@@ -27,6 +27,8 @@ void CDlgMouseWheelSpeed::InitControls() {
   vq::CreatePanelFont(m_font, 13);
   m_rcEdit = RECT{150, 15, 186, 29};
   m_editLines.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER | ES_CENTER, m_rcEdit, this, IDC_WHEEL_LINES);
+  // The panel's font: the dialog font's line would not fit the edit's 14 pixels.
+  m_editLines.SetFont(&m_font);
   m_editLines.ShowWindow(SW_SHOW);
   if (g_Profile.m_byWheelScrollPage != 0) {
     m_editLines.EnableWindow(FALSE);
