@@ -214,15 +214,19 @@ TEST_P(ProgramOnX, TheAccordionOpensTakesATypedDpiValueAndScrolls) {
   // over, Enter takes it: the slider follows.
   Click(at(kStage1Value));
   Click(at(kStage1Value));
+  const RECT edit{kStage1Value.x - 12, kStage1Value.y - 8, kStage1Value.x + 13, kStage1Value.y + 9};
+  ASSERT_TRUE(WaitFor([&] { return Differing(open, Read(main), edit) > 0; }, 10000)) << "the value edit opens";
   Steady(main);
   Click(at(kStage1Value));
+  Steady(main);
   Type(XK_End);
   for (int i = 0; i < 6; ++i) Type(XK_BackSpace);
   for (KeySym k : {XK_1, XK_2, XK_5, XK_0}) Type(k);
   Type(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return Differing(open, Read(main), kStage1Slider) > 100; }, 10000))
+      << "the slider of stage 1 moved";
   const vq::Surface typed = Steady(main);
   Save(typed, "accordion_dpi_typed");
-  EXPECT_GT(Differing(open, typed, kStage1Slider), 100) << "the slider of stage 1 moved";
   // 1250 is stored as 1200: the slider's fill stands 11 of 53 steps high
   // (the factory stage 1 of 500 DPI stood at 4).
   const int fillTop = [&] {
