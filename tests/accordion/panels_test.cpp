@@ -334,7 +334,7 @@ TEST_F(Panels, ResetCancelAndAProfileSwitchRefreshEveryPanel) {
     r.m_abyLightLevel[2] = 5;
     r.m_byWheelScrollPage = 0;
     r.m_byWheelLines = 9;
-    r.m_byReportRate = 8;
+    r.m_byReportRate = 0;  // shown, and stored, as 2
   });
   ClickHeader(SECTION_DPI);
   // What the panels show of g_Profile.
@@ -372,6 +372,9 @@ TEST_F(Panels, ResetCancelAndAProfileSwitchRefreshEveryPanel) {
   ASSERT_EQ(g_pConfigDialog, nullptr);
   ASSERT_EQ(g_Profile.m_abyDpiCode[0], 44);
   expectShown("switch ");
+  ClickHeader(SECTION_REPORT_RATE);
+  EXPECT_EQ(g_Profile.m_byReportRate, 2);
+  ClickHeader(SECTION_REPORT_RATE);
   // Reset, confirmed.
   screen_.display().Then([this] { screen_.display().Click(CentreOf(GetDlgItem(GetActiveWindow(), IDOK))); });
   ClickButton(dlg_->m_btnReset);
