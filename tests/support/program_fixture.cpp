@@ -6,6 +6,7 @@
 #include "controls/list_editor.h"
 #include "controls/skin_scroll_wnd.h"
 #include "device/hid_device.h"
+#include "panels/accordion.h"
 #include "platform/gdi/image.h"
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
@@ -25,6 +26,8 @@ void ResetProgramGlobals() {
   ResetListEditorForTesting();
   ResetTray();
   ResetImageLoadFailuresForTesting();
+  ResetAccordionForTesting();
+  ResetDpiSettingForTesting();
   shell::FailPointerSettingForTesting(0, 0);
 }
 

@@ -9,10 +9,12 @@ std::vector<SkinImage> SplashSkins();
 std::vector<SkinImage> MainWindowSkins();
 // The profile list window.
 std::vector<SkinImage> ProfileListSkins();
+// The setting accordion and its panels.
+std::vector<SkinImage> AccordionSkins();
 
 std::vector<SkinImage> AllSkins() {
   std::vector<SkinImage> all;
-  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins}) {
+  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins, AccordionSkins}) {
     std::vector<SkinImage> images = window();
     all.insert(all.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
   }
