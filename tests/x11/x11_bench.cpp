@@ -109,7 +109,17 @@ void BM_BareXShmPutImage(benchmark::State& state) {
   std::memcpy(img->data, f.pixels.data(), f.pixels.size() * 4);
   const ::Window w = g_x11->XWindowOf(g_main);
   GC gc = XCreateGC(dpy, w, 0, nullptr);
+  // With new_frame set, every put sends new pixels, written into the image
+  // untimed as the window system composes them for the display.
+  const bool newFrame = state.range(0) != 0;
+  vq::Surface frames[2] = {Frame(7), Frame(8)};
+  int i = 0;
   for (auto _ : state) {
+    if (newFrame) {
+      state.PauseTiming();
+      std::memcpy(img->data, frames[i++ & 1].pixels.data(), f.pixels.size() * 4);
+      state.ResumeTiming();
+    }
     XShmPutImage(dpy, w, gc, img, 0, 0, 0, 0, kWidth, kHeight, False);
     XSync(dpy, False);
   }
@@ -122,7 +132,7 @@ void BM_BareXShmPutImage(benchmark::State& state) {
   XDestroyImage(img);
   g_x11->TopLevelDirty(g_main, vq::kWholeWindow);
 }
-BENCHMARK(BM_BareXShmPutImage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareXShmPutImage)->ArgName("new_frame")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A presentation after a change report that covers no pixel (a paint of an
 // empty or locked area): nothing to compose, compare or send.
