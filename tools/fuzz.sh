@@ -34,7 +34,13 @@ fi
 
 # The largest input of a target: the firmware slot's, the others' files
 # are small.
-max_len() { [ "$1" = firmware_slot ] && echo 36864 || echo 16384; }
+max_len() {
+  case $1 in
+    firmware_slot) echo 36864 ;;  # a whole slot
+    profile_files) echo 70000 ;;  # a whole profile file with its list and strings
+    *) echo 16384 ;;
+  esac
+}
 
 mkdir -p "$dir/findings"
 run_one() {
