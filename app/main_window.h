@@ -19,6 +19,8 @@
 //                               sliders, the profile list's requests
 //   main_window_pending.cpp     the calls into windows that are not built
 //                               yet (each opens nothing)
+//   main_window_accordion.cpp   the setting accordion: its creation, scroll
+//                               extent, folding and refresh
 //   main_window_device.cpp      the device link: start-up search, reader
 //                               thread, WM_DEVICECHANGE, closing dialogs
 //   main_window_profile.cpp     the profile files, the full write, the reset
@@ -36,6 +38,7 @@
 #include "controls/bitmap_btn.h"
 #include "controls/level_slider.h"
 #include "device/device_events.h"
+#include "panels/accordion.h"
 #include "panels/profile_list.h"
 #include "ids/resource.h"
 #include "macro/macro_manager.h"
@@ -157,6 +160,7 @@ class CMouseConfigurationDlg : public CDialog {
   CDMarker m_markerY;
   BOOL m_bAssignCollapsed = FALSE;  // the Button Assignment section folded
   BOOL m_bSensCollapsed = FALSE;    // the Axis Sensitivity section folded
+  CDlgadvance m_dlgAdvance;         // the setting accordion (main_window_accordion.cpp)
 
   // ---- main_window.cpp: the skin and the controls ----
   void LoadSkinAndFonts();
@@ -226,6 +230,8 @@ class CMouseConfigurationDlg : public CDialog {
   void ShowAssignMenu(int k);
   INT_PTR RunMacroManager();
   void RunGunMacroManager();
+
+  // ---- main_window_accordion.cpp ----
   void CreateAccordion();
   void RecalcAccordionScrollRange(int nContentHeight);
   void CollapseAllAccordionSections();

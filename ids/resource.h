@@ -62,6 +62,11 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define IDC_SENSITIVITY_X 2025  // the main window's X sensitivity slider
 #define IDC_SENSITIVITY_Y 2026  // the main window's Y sensitivity slider
 #define IDC_WHEEL_LINES 2035    // the wheel panel's line count edit
+// The setting panels' controls, one per DPI stage i = 1..6 or lighting mode m = 1..3.
+#define IDC_DPI_SWATCH_1 71      // .. 76: stage i's colour swatch, 71 + (i - 1)
+#define IDC_DPI_EDIT_1 1148      // .. 1153: stage i's value edit, 1148 + (i - 1)
+#define IDC_DPI_SLIDER_1 2027    // .. 2032: stage i's slider, 2027 + (i - 1)
+#define IDC_LIGHT_SLIDER_1 2037  // .. 2039: mode m's level slider, 2037 + (m - 1)
 
 // ---- Commands ---------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "device/hid_device.h"
 #include "macro/macro_manager.h"
 #include "macro/macro_picker.h"
+#include "panels/accordion.h"
 #include "platform/gdi/image.h"
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
@@ -29,6 +30,8 @@ void ResetProgramGlobals() {
   ResetImageLoadFailuresForTesting();
   ResetMacroManagerForTesting();
   ResetMacroPickerForTesting();
+  ResetAccordionForTesting();
+  ResetDpiSettingForTesting();
   shell::FailPointerSettingForTesting(0, 0);
 }
 
