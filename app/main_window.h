@@ -21,10 +21,14 @@
 //                               macro and gun slots they bind and free
 //   main_window_pending.cpp     the calls into windows that are not built
 //                               yet (each opens nothing)
+//   main_window_accordion.cpp   the setting accordion: its creation, scroll
+//                               extent, folding and refresh
 //   main_window_device.cpp      the device link: start-up search, reader
 //                               thread, WM_DEVICECHANGE, closing dialogs
 //   main_window_profile.cpp     the profile files, the full write, the reset
 //   main_window_tray.cpp        the tray icon and its balloons
+//   main_window_macros.cpp      the macro manager: its run, its loop
+//                               counts, the bindings after a delete
 // Lower code reaches the window only through the two small views it lends
 // (vq::ProfileFilesView, vq::DeviceEventView); everything else it calls
 // takes plain arguments.  Everything runs on the UI thread; the reader
@@ -36,8 +40,10 @@
 #include "controls/bitmap_btn.h"
 #include "controls/level_slider.h"
 #include "device/device_events.h"
+#include "panels/accordion.h"
 #include "panels/profile_list.h"
 #include "ids/resource.h"
+#include "macro/macro_manager.h"
 #include "platform/base/cstring.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/shell/tray.h"
@@ -99,6 +105,27 @@ class CMouseConfigurationDlg : public CDialog {
   DeviceEventViewAdapter m_deviceEventView;
   ProfileListViewAdapter m_profileListView{*this};
 
+  // What the macro manager tells the window: a macro was deleted, and the
+  // bindings of the later macros follow them (main_window_macros.cpp).
+  class MacroManagerViewAdapter final : public vq::MacroManagerView {
+   public:
+    explicit MacroManagerViewAdapter(CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
+    void MacroDeleted(int position) override;
+
+   private:
+    CMouseConfigurationDlg& dlg_;
+  };
+  MacroManagerViewAdapter m_macroManagerView{*this};
+  // The buttons bound to macros after the macro at `position` was deleted:
+  // g_Profile, g_ProfileBackup, the saved profile files and the captions.
+  void FollowDeletedMacro(int position);
+
+ public:
+  // Built with the window and run for every opening of the Macro Manager.
+  CMacroProgramDialog m_dlgMacroManager;
+
+ private:
+
  public:
   enum { IDD = IDD_MOUSECONFIGURATION_DIALOG };
   explicit CMouseConfigurationDlg(CWnd* pParent = nullptr);
@@ -145,6 +172,7 @@ class CMouseConfigurationDlg : public CDialog {
   CDMarker m_markerY;
   BOOL m_bAssignCollapsed = FALSE;  // the Button Assignment section folded
   BOOL m_bSensCollapsed = FALSE;    // the Axis Sensitivity section folded
+  CDlgadvance m_dlgAdvance;         // the setting accordion (main_window_accordion.cpp)
 
   // ---- main_window.cpp: the skin and the controls ----
   void LoadSkinAndFonts();
@@ -227,6 +255,8 @@ class CMouseConfigurationDlg : public CDialog {
   INT_PTR RunGunMacroPicker(vq::MacroChoice& choice);
   INT_PTR RunMacroManager();
   void RunGunMacroManager();
+
+  // ---- main_window_accordion.cpp ----
   void CreateAccordion();
   void RecalcAccordionScrollRange(int nContentHeight);
   void CollapseAllAccordionSections();

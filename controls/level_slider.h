@@ -33,6 +33,7 @@ class LevelSlider : public CWnd {
 
   // A child window (visible, tab stop) of the framework's default class at
   // `rect`, range 0..10 at 0.
+  using CWnd::Create;  // the window form stays callable beside this one
   BOOL Create(RECT rect, CWnd* pParent, UINT nID);
   // Cuts `rcSrc` out of each bitmap for the background and the fill.
   void SetBitmaps(RECT rcSrc, CBitmap* pBack, CBitmap* pFill);

@@ -1,5 +1,6 @@
 #include "device/device_events.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -67,9 +68,16 @@ UINT EventReaderThread(LPVOID pParam) {
     if (g_bEndReader) return 0;
     if (!g_bConnected) continue;
     if (!GetOverlappedResult(hDevice, &g_ovRead, &nRead, TRUE)) continue;
-    if (nRead < EVENT_REPORT_MIN_LENGTH) continue;  // too short to hold an event
-    if (buffer[0] == EVENT_REPORT_ID && buffer[1] == EVENT_REPORT_MARK) view->DeliverDeviceEvent(buffer[2], buffer[3]);
+    // A completion never claims more than was asked for.
+    if (const auto event = vq::DecodeEventReport(buffer.data(), std::min(nRead, nLength)))
+      view->DeliverDeviceEvent(event->type, event->value);
   }
+}
+
+std::optional<vq::DeviceEventReport> vq::DecodeEventReport(const BYTE* report, DWORD length) {
+  if (length < EVENT_REPORT_MIN_LENGTH) return std::nullopt;  // too short to hold an event
+  if (report[0] != EVENT_REPORT_ID || report[1] != EVENT_REPORT_MARK) return std::nullopt;
+  return DeviceEventReport{report[2], report[3]};
 }
 
 void vq::AskEventReaderToEnd() {

@@ -10,6 +10,8 @@
 // handling and the tray are the main window's (app/main_window_device.cpp).
 #pragma once
 
+#include <optional>
+
 #include "device/hid_device.h"
 #include "platform/base/types.h"
 
@@ -29,6 +31,16 @@ constexpr BYTE EVENT_REPORT_MARK = 7;
 constexpr DWORD EVENT_REPORT_MIN_LENGTH = 4;
 
 namespace vq {
+
+// The device event an input report carries.
+struct DeviceEventReport {
+  BYTE type;
+  BYTE value;
+};
+// The event of a report of `length` bytes read from the event collection:
+// nothing for a report that is not a device event or is too short to hold
+// one (nothing is read past `length`).
+std::optional<DeviceEventReport> DecodeEventReport(const BYTE* report, DWORD length);
 
 // Where the reader thread hands the device events: the main window.
 class DeviceEventView {

@@ -63,6 +63,11 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define IDC_SENSITIVITY_Y 2026  // the main window's Y sensitivity slider
 #define IDC_WHEEL_LINES 2035    // the wheel panel's line count edit
 #define IDC_SINGLEKEY_NAME 502  // the key-capture dialog's key field (a static)
+// The setting panels' controls, one per DPI stage i = 1..6 or lighting mode m = 1..3.
+#define IDC_DPI_SWATCH_1 71      // .. 76: stage i's colour swatch, 71 + (i - 1)
+#define IDC_DPI_EDIT_1 1148      // .. 1153: stage i's value edit, 1148 + (i - 1)
+#define IDC_DPI_SLIDER_1 2027    // .. 2032: stage i's slider, 2027 + (i - 1)
+#define IDC_LIGHT_SLIDER_1 2037  // .. 2039: mode m's level slider, 2037 + (m - 1)
 
 // ---- Commands ---------------------------------------------------------------------
 
@@ -108,6 +113,21 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define ID_PROFILE_COPY 32783
 #define ID_PROFILE_LOAD 32784
 #define ID_PROFILE_SAVE 32785
+
+// The macro manager and the macro picker: templates, controls and the
+// step list's popup commands.
+#define IDD_MACRODIALOG 141             // the macro picker (CMacroDialog)
+#define IDD_MACROPROGRAM 142            // the macro manager (CMacroProgramDialog)
+#define IDC_MACRO_LOOP_EDIT 149         // the manager's loop count edit
+#define IDC_MACRO_NAME_LIST 151         // the manager's name list
+#define IDC_MACRO_STEP_LIST 1006        // the manager's step list (in its template)
+#define IDC_MACRO_PICK_NAME 592         // the picker's name display
+#define IDC_MACRO_PICK_LIST 593         // the picker's drop-down list
+#define ID_MACRO_DELETE_STEP 32771
+#define ID_MACRO_INSERT_LBUTTON 32772
+#define ID_MACRO_INSERT_MBUTTON 32773
+#define ID_MACRO_INSERT_RBUTTON 32774
+#define ID_MACRO_INSERT_DELAY 32786
 
 // ---- The tray icon -----------------------------------------------------------------
 

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
   xvfb xdotool x11-utils openbox
   trayer dunst dbus-daemon dbus-bin
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

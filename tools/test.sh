@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the layering, then builds everything and runs every test, twice:
 # once as a normal build and once with AddressSanitizer +
-# UndefinedBehaviorSanitizer; then the threaded tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer; then the threaded tests under ThreadSanitizer;
+# then the fuzz targets for a short time each (tools/fuzz.sh; VQ_FUZZ_SECONDS
+# sets the time per target, default 15).
 # This is the README's test command and what CI runs.  VQ_JOBS sets the
 # number of parallel jobs (default: all cores).
 set -euo pipefail
@@ -43,4 +45,8 @@ for t in "${tsan_tests[@]}"; do
   fi
 done
 [ "$tsan_failed" -eq 0 ] && echo "TSan: all threaded tests passed"
-exit "$tsan_failed"
+
+echo "== fuzzing"
+fuzz_failed=0
+VQ_FUZZ_SECONDS=${VQ_FUZZ_SECONDS:-15} bash tools/fuzz.sh || fuzz_failed=1
+[ "$tsan_failed" -eq 0 ] && [ "$fuzz_failed" -eq 0 ]

@@ -86,9 +86,10 @@ void vq::RunFlashProcedure(FlashView& view) {
   } else {
     const WORD lastPage = static_cast<WORD>(info.pageCount - 1);
     int r = VerifyByPage(lastPage, 1, 0);
-    // An erased last page is what a run that failed after erasing leaves:
+    // An erased last page is what a run that failed after erasing leaves,
+    // a partly written one what a run stopped while writing it leaves:
     // flashing may start again.  A page holding other data still stops it.
-    if (r == 1 && BlankCheckByPage(lastPage, 1, 0) == 0) r = 0;
+    if (r == 1 && (BlankCheckByPage(lastPage, 1, 0) == 0 || PartlyWrittenPage(lastPage, 0) == 0)) r = 0;
     if (r == 0) {
       for (int i = 0; i < 5; ++i) {
         view.SetStatus(StepTitles[i]);
@@ -107,6 +108,10 @@ void vq::RunFlashProcedure(FlashView& view) {
       view.ProcessMessages();
       ExecuteProgramFrom(2);
       view.SetStatus(L"F/W Version don't match up!.");
+    } else {
+      // The last page could not be read at all (the boot loader gone, say):
+      // nothing was flashed, and the status must not keep saying "OK".
+      view.SetStatus(StepFailTexts[0]);
     }
   }
 

@@ -1,5 +1,7 @@
 #include "platform/base/clock.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,10 +22,16 @@ class RealClock : public Clock {
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
   void SleepMs(std::uint64_t ms) override {
-    if (ms == 0)
+    if (ms == 0) {
       std::this_thread::yield();
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return;
+    }
+    // A thread that sleeps paces something (the device's waits between
+    // reports): it wakes when asked, not up to the default 50 us of timer
+    // slack later on every wait.
+    thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)precise;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
   bool IsVirtual() const override { return false; }
 };

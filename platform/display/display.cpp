@@ -113,13 +113,14 @@ Surface IconPixels(HICON icon) {
   return fallback;
 }
 
-bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) {
+bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                       const RECT& area) {
   WindowComposer composer;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     composer = g_composer;
   }
-  return composer && composer(hwnd, pixels, width, height, stride);
+  return composer && composer(hwnd, pixels, width, height, stride, area);
 }
 
 bool WriteSurfacePng(const Surface& surface, const std::wstring& path) {

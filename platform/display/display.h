@@ -150,9 +150,11 @@ class DisplayBackend {
   // A top-level window changed (created, moved, shown, hidden, retitled) or
   // was destroyed (`destroyed`).  The X11 backend maps these to X windows.
   virtual void TopLevelChanged(const TopLevelState& state, bool destroyed) = 0;
-  // Pixels of a top-level window changed.  A backend that presents asks the
-  // window system for the composed pixels (vq::ComposeWindow) when it draws.
-  virtual void TopLevelDirty(HWND hwnd) = 0;
+  // Pixels of a top-level window changed inside `area` (in the window's own
+  // coordinates; kWholeWindow when the window system cannot tell).  A
+  // backend that presents asks the window system for the composition of the
+  // changed areas (ComposeForDisplay) when it draws, and of nothing else.
+  virtual void TopLevelDirty(HWND hwnd, const RECT& area) = 0;
 
   // ---- optional: what a backend that shows windows to a user needs ----
   // Everything below is called on the UI thread; the defaults do nothing.
@@ -198,13 +200,19 @@ void SetDisplayInputListener(std::function<void()> listener);
 // cannot be opened, after one line on stderr that says so.
 std::shared_ptr<DisplayBackend> CreateDefaultDisplay();
 
+// A change anywhere in a window (TopLevelDirty): backends clip it to the window.
+inline constexpr RECT kWholeWindow{0, 0, 0x3FFFFFFF, 0x3FFFFFFF};
+
 // The window system's composition of a top-level window with its children
 // (vq::ComposeWindowInto), registered by the window system for backends
-// that present: into a buffer of the window's size, rows `stride` pixels
-// apart; false when nothing was composed (no such window, another size).
-using WindowComposer = std::function<bool(HWND, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride)>;
+// that present: the pixels inside `area` of a buffer of the window's size,
+// rows `stride` pixels apart (the rest is left as it is); false when
+// nothing was composed (no such window, another size).
+using WindowComposer =
+    std::function<bool(HWND, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, const RECT& area)>;
 void SetWindowComposer(WindowComposer composer);
-bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
+bool ComposeForDisplay(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                       const RECT& area);
 
 // The pixels of an icon (straight alpha), read by the reader the window
 // system registers for its icons.  Without one, or for an icon it cannot

@@ -40,7 +40,7 @@ class HeadlessDisplay : public DisplayBackend {
   void SetInputListener(std::function<void()> listener) override;
   bool OnIdle() override;
   void TopLevelChanged(const TopLevelState&, bool) override {}
-  void TopLevelDirty(HWND) override {}
+  void TopLevelDirty(HWND, const RECT&) override {}
   void CursorChanged(PointerShape shape) override;
   PointerShape Cursor() const;  // the shape last set (arrow at start)
 

@@ -2,12 +2,13 @@
 // window of its own (undecorated, at its exact position), showing the
 // window's composed pixels; X input becomes raw input events.
 //
-//  - Presentation: the window system composes a dirty window straight into
-//    a shared image (MIT-SHM), which is compared with the one the X window
-//    shows; only the changed bands are sent (XShmPutImage), and the two
-//    images trade places.  Without MIT-SHM, or for a visual whose pixels
-//    are not ours, the composition is copied (XPutImage).  Exposures are
-//    served from the last frame without asking the window system to paint.
+//  - Presentation: the window system reports the area of a window that
+//    changed (TopLevelDirty); at the next presentation only that area is
+//    composed, straight into the image the X window shows (MIT-SHM where
+//    available), and sent (XShmPutImage, or XPutImage).  For a visual whose
+//    pixels are not ours the area is composed into the last frame and
+//    converted.  Exposures are served from the last frame without asking
+//    the window system to paint.
 //  - Input: pointer motion, buttons and wheel on our windows; keys through
 //    XKB with detectable auto-repeat, mapped to virtual-key codes with the
 //    left/right modifiers, LLKHF_EXTENDED and set-1 scan codes.  Positions
@@ -63,7 +64,7 @@ class X11Display : public DisplayBackend {
   // does (closing our balloon popup when its time is up) can wait that long.
   unsigned IdleRecheckMs() const override { return 500; }
   void TopLevelChanged(const TopLevelState& state, bool destroyed) override;
-  void TopLevelDirty(HWND hwnd) override;
+  void TopLevelDirty(HWND hwnd, const RECT& area) override;
 
   RECT WorkArea() const override;
   void CaptureChanged(HWND topLevel) override;
@@ -87,12 +88,13 @@ class X11Display : public DisplayBackend {
   // idle or finds its queue empty).
   void PresentPending() override;
   // The presentation path alone: shows `frame` as the window's pixels
-  // (sending only what changed) and waits until the server has them.
+  // (copied into the shown image) and waits until the server has them.
   void PresentFrame(HWND hwnd, const Surface& frame);
-  // With MIT-SHM: the shared image the window system composes a window into
-  // before it is shown (NULL without one), and showing what it holds.
-  std::uint32_t* NextBuffer(HWND hwnd, std::ptrdiff_t* stride);
-  void PresentNextBuffer(HWND hwnd);
+  // With MIT-SHM and our pixel layout: the shared image the window system
+  // composes a window into (NULL without one), and showing `area` of it
+  // (waiting until the server has it).
+  std::uint32_t* SharedImage(HWND hwnd, std::ptrdiff_t* stride);
+  void PresentSharedImage(HWND hwnd, const RECT& area);
 
  private:
   struct Impl;

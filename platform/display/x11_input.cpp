@@ -158,7 +158,7 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
         if (t->f.hasFrame)
           ServeExpose(t->f, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
         else
-          t->dirty = true;
+          t->Damage(kWholeWindow);
       } else if (TrayEntry* te = TrayOf(e.xexpose.window)) {
         if (e.xexpose.count == 0) DrawTrayIcon(*te);
       } else if (popup && popup->f.xwin == e.xexpose.window) {

@@ -19,6 +19,7 @@
 // The connection itself is only used by the UI thread (and at teardown).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -61,9 +62,8 @@ struct Frame {
   ::Window xwin = 0;
   int width = 0, height = 0;  // of the X window
   Buffer shown;               // what the window shows (direct visuals), or the transfer buffer
-  Buffer next;                // the window system composes into it (MIT-SHM with a direct visual)
   bool hasFrame = false;      // `shown` holds what the window shows
-  Surface last;               // the last frame, for visuals the image cannot be compared with
+  Surface last;               // the last frame, for visuals whose pixels are not ours
 };
 
 struct Top {
@@ -77,7 +77,17 @@ struct Top {
   bool iconified = false;  // minimised: by the window system, or followed from the server
   bool settling = false;   // the window system asked for `iconified` (or not) and the server is not there yet
   std::chrono::steady_clock::time_point askedAt;
-  bool dirty = true;
+  RECT damage = kWholeWindow;  // what changed since the last presentation (empty: nothing)
+  void Damage(const RECT& area) {
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (damage.right <= damage.left || damage.bottom <= damage.top) {
+      damage = area;
+      return;
+    }
+    damage = {std::min(damage.left, area.left), std::min(damage.top, area.top), std::max(damage.right, area.right),
+              std::max(damage.bottom, area.bottom)};
+  }
+  bool Dirty() const { return damage.right > damage.left && damage.bottom > damage.top; }
 };
 
 // How long a window manager may take to minimise or restore a window as
@@ -187,9 +197,8 @@ struct X11Display::Impl {
   void EnsureImage(Frame& f, int w, int h);
   void PutBand(Frame& f, const Buffer& b, int x, int y, int w, int h);
   void Present(Frame& f, const Surface& s);
-  void PresentNext(Frame& f);
-  void PresentWindow(Top& t);
-  struct Bands;
+  void PresentArea(Frame& f, RECT area);
+  void PresentWindow(Top& t, RECT area);
   void ServeExpose(Frame& f, int x, int y, int w, int h);
 
   // ---- windows (x11_windows.cpp; UpdateKeyboardGrab and CursorFor in x11_input.cpp) ----

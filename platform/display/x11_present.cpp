@@ -1,7 +1,7 @@
-// The X11 display's presentation: the images a window's pixels go through
-// (shared memory when the server offers it), comparing a new frame with the
-// shown one and sending only the changed bands, exposures served from the
-// last frame, and presenting the dirty windows.
+// The X11 display's presentation: the image a window's pixels go through
+// (shared memory when the server offers it), composing and sending only the
+// area the window system reported changed, exposures served from the last
+// frame, and presenting the dirty windows.
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -35,7 +35,6 @@ void X11Display::Impl::FreeBuffer(Buffer& b) {
 
 void X11Display::Impl::FreeImage(Frame& f) {
   FreeBuffer(f.shown);
-  FreeBuffer(f.next);
   f.hasFrame = false;
 }
 
@@ -78,7 +77,6 @@ void X11Display::Impl::EnsureImage(Frame& f, int w, int h) {
   FreeImage(f);
   f.last = Surface();
   MakeBuffer(f.shown, w, h);
-  if (f.shown.shmAttached && direct) MakeBuffer(f.next, w, h);
 }
 
 void X11Display::Impl::PutBand(Frame& f, const Buffer& b, int x, int y, int w, int h) {
@@ -89,105 +87,71 @@ void X11Display::Impl::PutBand(Frame& f, const Buffer& b, int x, int y, int w, i
     XPutImage(dpy, f.xwin, gc, b.image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
-// The changed rows of a frame, gathered into bands of consecutive rows that
-// go to the server as one rectangle each.
-
-struct X11Display::Impl::Bands {
-  X11Display::Impl& m;
-  Frame& f;
-  const Buffer& from;
-  int width;
-  int top = -1, left = 0, right = 0;
-  bool sent = false;
-  void Add(int y, int l, int r) {
-    if (top < 0) {
-      top = y;
-      left = l;
-      right = r;
-    }
-    left = std::min(left, l);
-    right = std::max(right, r);
-  }
-  void Flush(int bottom) {
-    if (top < 0) return;
-    m.PutBand(f, from, left, top, right - left, bottom - top);
-    sent = true;
-    top = -1;
-  }
-};
-
-// The span [*l, *r) of a row that differs from what is shown; false when
-// nothing does.
-bool ChangedSpan(const std::uint32_t* now, const std::uint32_t* shown, int width, int* l, int* r) {
-  if (std::memcmp(now, shown, static_cast<size_t>(width) * 4) == 0) return false;
-  *l = 0;
-  *r = width;
-  while (*l < *r && now[*l] == shown[*l]) ++*l;
-  while (*r > *l && now[*r - 1] == shown[*r - 1]) --*r;
-  return true;
+// Sends `area` of the shown image (which holds the new pixels there) and
+// waits until the server has it: the image is written again by the next
+// frame.
+void X11Display::Impl::PresentArea(Frame& f, RECT area) {
+  const int w = f.shown.image->width, h = f.shown.image->height;
+  if (!f.hasFrame) area = {0, 0, w, h};
+  area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, w),
+          std::min<LONG>(area.bottom, h)};
+  f.hasFrame = true;
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  PutBand(f, f.shown, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  XSync(dpy, False);
 }
 
-// Shows `s` (straight from the window system or our own pixels) in the
-// frame: the changed rows are copied into the shown image and sent.
+// Converts `area` of our pixels `s` into the shown image of a visual whose
+// pixels are not ours.
+namespace {
+void ConvertArea(XImage* image, const Surface& s, const RECT& area) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint32_t* src = s.Row(y);
+    for (int x = area.left; x < area.right; ++x) XPutPixel(image, x, y, src[x] & 0xFFFFFFu);
+  }
+}
+}  // namespace
+
+// Shows `s` (our own pixels, of the window's size) as the frame's pixels.
 void X11Display::Impl::Present(Frame& f, const Surface& s) {
   if (!f.xwin || s.width <= 0 || s.height <= 0) return;
   EnsureImage(f, s.width, s.height);
   if (!f.shown.image) return;
-  const bool full = !f.hasFrame;
-  if (!direct && (f.last.width != s.width || f.last.height != s.height)) f.last = Surface(s.width, s.height);
-  Bands bands{*this, f, f.shown, s.width};
-  for (int y = 0; y < s.height; ++y) {
-    const std::uint32_t* src = s.Row(y);
-    std::uint32_t* shown = direct ? f.shown.Row(y) : f.last.Row(y);
-    int l = 0, r = s.width;
-    if (!full && !ChangedSpan(src, shown, s.width, &l, &r)) {
-      bands.Flush(y);
-      continue;
-    }
-    std::memcpy(shown + l, src + l, static_cast<size_t>(r - l) * 4);
-    if (!direct)
-      for (int x = l; x < r; ++x) XPutPixel(f.shown.image, x, y, src[x] & 0xFFFFFFu);
-    bands.Add(y, l, r);
+  const RECT all{0, 0, s.width, s.height};
+  if (direct) {
+    for (int y = 0; y < s.height; ++y) std::memcpy(f.shown.Row(y), s.Row(y), static_cast<size_t>(s.width) * 4);
+  } else {
+    f.last = s;
+    ConvertArea(f.shown.image, s, all);
   }
-  bands.Flush(s.height);
-  f.hasFrame = true;
-  // The image is written again by the next frame: the server must have it first.
-  if (bands.sent) XSync(dpy, False);
+  f.hasFrame = false;  // every pixel is new
+  PresentArea(f, all);
 }
 
-// Shows what was composed into the next image: the rows that differ from
-// the shown one are sent from it, and it becomes the shown one.
-void X11Display::Impl::PresentNext(Frame& f) {
-  const int w = f.next.image->width, h = f.next.image->height;
-  Bands bands{*this, f, f.next, w};
-  for (int y = 0; y < h; ++y) {
-    int l = 0, r = w;
-    if (f.hasFrame && !ChangedSpan(f.next.Row(y), f.shown.Row(y), w, &l, &r)) {
-      bands.Flush(y);
-      continue;
-    }
-    bands.Add(y, l, r);
-  }
-  bands.Flush(h);
-  if (bands.sent) XSync(dpy, False);
-  std::swap(f.shown, f.next);
-  // A shared image knows its segment by the address of its segment info.
-  f.shown.image->obdata = reinterpret_cast<char*>(&f.shown.shm);
-  f.next.image->obdata = reinterpret_cast<char*>(&f.next.shm);
-  f.hasFrame = true;
-}
-
-// The window system's latest pixels of a top-level window to the screen.
-void X11Display::Impl::PresentWindow(Top& t) {
+// The window system's latest pixels of a top-level window inside `area`
+// (what changed since the last presentation) to the screen: composed
+// straight into the shown image where its pixels are ours, else into the
+// last frame and converted.
+void X11Display::Impl::PresentWindow(Top& t, RECT area) {
   const int w = t.state.rect.right - t.state.rect.left, h = t.state.rect.bottom - t.state.rect.top;
   if (!t.f.xwin || w <= 0 || h <= 0) return;
   EnsureImage(t.f, w, h);
-  if (t.f.next.image) {
-    if (ComposeForDisplay(t.hwnd, t.f.next.Row(0), w, h, t.f.next.image->bytes_per_line / 4)) PresentNext(t.f);
+  if (!t.f.shown.image) return;
+  if (!t.f.hasFrame) area = {0, 0, w, h};
+  if (direct) {
+    if (ComposeForDisplay(t.hwnd, t.f.shown.Row(0), w, h, t.f.shown.image->bytes_per_line / 4, area))
+      PresentArea(t.f, area);
     return;
   }
-  Surface s(w, h);
-  if (ComposeForDisplay(t.hwnd, s.pixels.data(), w, h, w)) Present(t.f, s);
+  if (t.f.last.width != w || t.f.last.height != h) {
+    t.f.last = Surface(w, h);
+    area = {0, 0, w, h};
+  }
+  if (!ComposeForDisplay(t.hwnd, t.f.last.pixels.data(), w, h, w, area)) return;
+  area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, w),
+          std::min<LONG>(area.bottom, h)};
+  if (area.right > area.left && area.bottom > area.top) ConvertArea(t.f.shown.image, t.f.last, area);
+  PresentArea(t.f, area);
 }
 
 void X11Display::Impl::ServeExpose(Frame& f, int x, int y, int w, int h) {
@@ -206,34 +170,35 @@ void X11Display::PresentPending() {
   {
     std::lock_guard<std::recursive_mutex> lock(m.xlock);
     for (auto& [h, t] : m.tops)
-      if (t.dirty && t.mapped && (!t.iconified || t.viewable)) dirty.push_back(h);
+      if (t.Dirty() && t.mapped && (!t.iconified || t.viewable)) dirty.push_back(h);
   }
   for (HWND h : dirty) {
     std::lock_guard<std::recursive_mutex> lock(m.xlock);
     auto it = m.tops.find(h);
     if (it == m.tops.end()) continue;
-    it->second.dirty = false;
-    m.PresentWindow(it->second);
+    const RECT area = it->second.damage;
+    it->second.damage = RECT{0, 0, 0, 0};
+    m.PresentWindow(it->second, area);
   }
 }
 
-std::uint32_t* X11Display::NextBuffer(HWND hwnd, std::ptrdiff_t* stride) {
+std::uint32_t* X11Display::SharedImage(HWND hwnd, std::ptrdiff_t* stride) {
   Impl& m = *impl_;
   std::lock_guard<std::recursive_mutex> lock(m.xlock);
   auto it = m.tops.find(hwnd);
-  if (it == m.tops.end()) return nullptr;
+  if (it == m.tops.end() || !m.direct) return nullptr;
   Top& t = it->second;
   m.EnsureImage(t.f, t.state.rect.right - t.state.rect.left, t.state.rect.bottom - t.state.rect.top);
-  if (!t.f.next.image) return nullptr;
-  *stride = t.f.next.image->bytes_per_line / 4;
-  return t.f.next.Row(0);
+  if (!t.f.shown.image || !t.f.shown.shmAttached) return nullptr;
+  *stride = t.f.shown.image->bytes_per_line / 4;
+  return t.f.shown.Row(0);
 }
 
-void X11Display::PresentNextBuffer(HWND hwnd) {
+void X11Display::PresentSharedImage(HWND hwnd, const RECT& area) {
   Impl& m = *impl_;
   std::lock_guard<std::recursive_mutex> lock(m.xlock);
   auto it = m.tops.find(hwnd);
-  if (it != m.tops.end() && it->second.f.next.image) m.PresentNext(it->second.f);
+  if (it != m.tops.end() && it->second.f.shown.shmAttached && m.direct) m.PresentArea(it->second.f, area);
 }
 
 void X11Display::PresentFrame(HWND hwnd, const Surface& frame) {
@@ -244,10 +209,10 @@ void X11Display::PresentFrame(HWND hwnd, const Surface& frame) {
   m.Present(it->second.f, frame);
 }
 
-void X11Display::TopLevelDirty(HWND hwnd) {
+void X11Display::TopLevelDirty(HWND hwnd, const RECT& area) {
   std::lock_guard<std::recursive_mutex> lock(impl_->xlock);
   auto it = impl_->tops.find(hwnd);
-  if (it != impl_->tops.end()) it->second.dirty = true;
+  if (it != impl_->tops.end()) it->second.Damage(area);
 }
 
 }  // namespace vq

@@ -214,7 +214,7 @@ bool X11Display::Impl::FollowServer(Top& t) {
     t.iconified = true;
   else
     return false;
-  if (!t.iconified) t.dirty = true;
+  if (!t.iconified) t.Damage(kWholeWindow);
   InputEvent e;
   e.kind = InputEvent::kIconic;
   e.hwnd = t.hwnd;
@@ -307,7 +307,7 @@ void X11Display::TopLevelChanged(const TopLevelState& state, bool destroyed) {
       XMoveResizeWindow(m.dpy, t.f.xwin, state.rect.left, state.rect.top, static_cast<unsigned>(t.f.width),
                         static_cast<unsigned>(t.f.height));
       t.xOrigin = {state.rect.left, state.rect.top};
-      t.dirty = true;
+      t.Damage(kWholeWindow);
     } else if (moved) {
       m.SetSizeHints(t);
       XMoveWindow(m.dpy, t.f.xwin, state.rect.left, state.rect.top);
@@ -350,7 +350,7 @@ void X11Display::TopLevelChanged(const TopLevelState& state, bool destroyed) {
       XMapRaised(m.dpy, t.f.xwin);
       t.mapped = true;
       t.iconified = false;
-      t.dirty = true;
+      t.Damage(kWholeWindow);
       m.Settle(t);
     }
   } else if (t.mapped) {

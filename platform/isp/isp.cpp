@@ -267,6 +267,33 @@ int BlankCheckByPage(WORD page, int count, int area) {
   return ComparePages(lib, page, count, area, true);
 }
 
+int PartlyWrittenPage(WORD page, int area) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  vq::isp::Log(lib, "PartlyWrittenPage(%u, %d)", page, area);
+  const std::uint64_t address = static_cast<std::uint64_t>(page) * lib.info.pageSize;
+  const std::uint64_t length = lib.info.pageSize;
+  if (!lib.link || area != wire::kProgramArea || length == 0 || !vq::isp::ProgramRange(lib, address, length)) return 2;
+  // The written chunks, from the page's start: as many as match the data.
+  std::uint64_t written = 0;
+  while (written < length) {
+    const std::uint64_t n = std::min<std::uint64_t>(wire::kChunkSize, length - written);
+    const std::uint8_t status = vq::isp::SendProgramData(
+        lib, wire::kVerify, static_cast<std::uint32_t>(address + written), static_cast<std::uint32_t>(n));
+    if (status == wire::kStatusDiffers) break;
+    if (status != wire::kStatusOk) return 2;
+    written += n;
+  }
+  if (written == 0 || written == length) return 1;  // nothing of it written, or all of it: not a stopped write
+  // The rest is erased.
+  switch (vq::isp::SendProgramData(lib, wire::kVerify, static_cast<std::uint32_t>(address + written),
+                                   static_cast<std::uint32_t>(length - written), true)) {
+    case wire::kStatusOk: return 0;
+    case wire::kStatusDiffers: return 1;
+    default: return 2;
+  }
+}
+
 void ExecuteProgramFrom(int code) {
   Library& lib = Lib();
   std::lock_guard lock(lib.mutex);

@@ -47,6 +47,10 @@ int PartialProgram(DWORD address, WORD length);  // from the loaded program data
 int LockAll();
 void SwitchToUserProgram();
 void DisConnectBootloader();
+// 0 when the page holds the program data's first bytes for it and erased
+// flash after them, as a write of the page that stopped between two of its
+// chunks leaves it; 1 when it does not; other: error.
+int PartlyWrittenPage(WORD page, int area);
 
 namespace vq::isp {
 

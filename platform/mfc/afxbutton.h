@@ -8,6 +8,7 @@
 class CButton : public CWnd {
  public:
   CButton() = default;
+  using CWnd::Create;  // the window form stays callable beside this one
   BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }

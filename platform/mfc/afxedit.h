@@ -13,6 +13,7 @@ class CEdit : public CWnd {
  public:
   CEdit() = default;
   // A child with id nID; WS_CHILD is added.
+  using CWnd::Create;  // the window form stays callable beside this one
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // The selection: start and end in characters.  With start > end the caret

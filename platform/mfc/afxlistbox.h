@@ -14,6 +14,7 @@ class CListBox : public CWnd {
  public:
   CListBox() = default;
   // A child with id nID; WS_CHILD is added.
+  using CWnd::Create;  // the window form stays callable beside this one
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }

@@ -12,6 +12,7 @@ class CScrollBar : public CWnd {
  public:
   CScrollBar() = default;
   // A child with id nID; SBS_VERT or SBS_HORZ in dwStyle; WS_CHILD is added.
+  using CWnd::Create;  // the window form stays callable beside this one
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }

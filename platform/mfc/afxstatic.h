@@ -9,5 +9,6 @@ class CStatic : public CWnd {
  public:
   CStatic() = default;
   // A child with id nID (0xFFFF when none is needed); WS_CHILD is added.
+  using CWnd::Create;  // the window form stays callable beside this one
   virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
 };

@@ -505,6 +505,7 @@ class CDialog : public CWnd {
   ~CDialog() override;
 
   virtual INT_PTR DoModal();
+  using CWnd::Create;  // the window form stays callable beside this one
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   BOOL CreateIndirect(const DialogTemplate* tmpl, CWnd* pParentWnd);
   void EndDialog(int nResult);

@@ -46,7 +46,9 @@ Surface ComposeScreen();
 // One window with its children, as if it were shown alone.
 Surface ComposeWindow(HWND hwnd);
 // The same into a buffer of width x height pixels, rows `stride` pixels
-// apart; false (nothing written) when the size is not the window's.
-bool ComposeWindowInto(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
+// apart, only inside `area` (window coordinates; the rest of the buffer is
+// left as it is); false (nothing written) when the size is not the window's.
+bool ComposeWindowInto(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                       const RECT& area);
 
 }  // namespace vq

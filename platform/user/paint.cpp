@@ -177,15 +177,36 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 }
 
 namespace {
-// Pixels of a window changed: its top-level window shows them at the next idle.
+// Pixels of a window changed inside `area` (window coordinates): its
+// top-level window shows them at the next idle.  The area goes to the
+// top-level window's coordinates, cut to every ancestor's client area
+// (nothing outside them is seen).
+void PixelsChanged(HWND hwnd, RECT area) {
+  Window* w = Find(hwnd);
+  while (w && w->parent && !Empty(area)) {
+    Window* p = Find(w->parent);
+    if (!p) return;
+    const LONG dx = w->rect.left + p->client.left, dy = w->rect.top + p->client.top;
+    area = Intersect({area.left + dx, area.top + dy, area.right + dx, area.bottom + dy}, p->client);
+    w = p;
+  }
+  if (w && !Empty(area)) CurrentDisplay().TopLevelDirty(w->hwnd, area);
+}
 void PixelsChanged(HWND hwnd) {
-  if (HWND top = Root(hwnd)) CurrentDisplay().TopLevelDirty(top);
+  if (Window* w = Find(hwnd)) PixelsChanged(hwnd, {0, 0, w->surface->width, w->surface->height});
 }
 }  // namespace
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (ps && ps->hdc) DeleteDC(ps->hdc);
-  PixelsChanged(hwnd);
+  // What the paint could draw: its update area, inside the client area.
+  Window* w = Find(hwnd);
+  if (w && ps && !Locked(w)) {
+    const RECT& p = ps->rcPaint;
+    PixelsChanged(hwnd, Intersect({p.left + w->client.left, p.top + w->client.top, p.right + w->client.left,
+                                   p.bottom + w->client.top},
+                                  w->client));
+  }
   return TRUE;
 }
 
@@ -500,14 +521,17 @@ Surface ComposeWindow(HWND hwnd) {
   return out;
 }
 
-bool ComposeWindowInto(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) {
+bool ComposeWindowInto(HWND hwnd, std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                       const RECT& area) {
   Window* w = vq::user::Find(hwnd);
   if (!w || !pixels || width != w->surface->width || height != w->surface->height) return false;
   PixelView view{pixels, width, height, stride};
-  for (int y = 0; y < height; ++y) std::fill_n(view.Row(y), width, 0u);
+  const RECT clip = Intersect(area, {0, 0, width, height});
+  if (Empty(clip)) return true;
+  for (int y = clip.top; y < clip.bottom; ++y) std::fill(view.Row(y) + clip.left, view.Row(y) + clip.right, 0u);
   bool visible = (w->style & WS_VISIBLE) != 0;
   w->style |= WS_VISIBLE;
-  ComposeTree(w, view, {0, 0}, {0, 0, width, height});
+  ComposeTree(w, view, {0, 0}, clip);
   if (!visible) w->style &= ~WS_VISIBLE;
   return true;
 }

@@ -151,7 +151,7 @@ void NotifyBackend(Window* w, bool destroyed) {
     // A child that appears, moves or goes changes its top-level window's pixels.
     Window* top = w;
     while (top->parent && Find(top->parent)) top = Find(top->parent);
-    if (!top->parent) CurrentDisplay().TopLevelDirty(top->hwnd);
+    if (!top->parent) CurrentDisplay().TopLevelDirty(top->hwnd, kWholeWindow);
     return;
   }
   TopLevelState s;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/isp/isp.h"
+#include "platform/isp/isp_protocol.h"
 #include "sim/boot_loader.h"
 #include "sim/boot_loader_link.h"
 #include "sim/test_firmware.h"
@@ -204,3 +205,29 @@ TEST_F(IspTest, TheClosedGateHoldsEachRequestUntilPassed) {
 }
 
 }  // namespace
+
+// A page whose write stopped between two chunks (the program data's first
+// chunks, then erased flash) is told from a blank one, a whole one and one
+// holding other data.
+TEST_F(IspTest, APartlyWrittenPageIsToldFromOthers) {
+  Load();
+  EXPECT_EQ(PartlyWrittenPage(kFlashPageCount - 1, 0), 2) << "not connected";
+  ASSERT_EQ(ConnectToBootloader(), 0);
+  const WORD page = kFlashPageCount - 1;
+  const std::size_t start = std::size_t{page} * kFlashPageSize;
+  auto lay = [&](std::size_t written, std::uint8_t rest) {
+    for (std::size_t i = 0; i < kFlashPageSize; ++i)
+      mcu->flash->program[start + i] = i < written ? program[start + i] : rest;
+  };
+  for (std::size_t written = 0; written <= kFlashPageSize; written += vq::isp::wire::kChunkSize) {
+    SCOPED_TRACE("written " + std::to_string(written));
+    lay(written, 0xFF);
+    EXPECT_EQ(PartlyWrittenPage(page, 0), written == 0 ? 1 : 0);
+    lay(written, 0x00);
+    EXPECT_EQ(PartlyWrittenPage(page, 0), 1) << "other data after the written chunks";
+  }
+  lay(kFlashPageSize, 0xFF);
+  EXPECT_EQ(PartlyWrittenPage(page, 0), 1) << "the whole page";
+  EXPECT_EQ(PartlyWrittenPage(kFlashPageCount, 0), 2);
+  EXPECT_EQ(PartlyWrittenPage(page, 1), 2);
+}

@@ -4,6 +4,8 @@
 //  - its start, from creation to its first frame, against libpng decoding
 //    the images that start loads;
 //  - a full repaint against libpng decoding the images one paint draws;
+//  - a full repaint with the accordion's DPI section open against libpng
+//    decoding the images that paint draws (each as often as it is drawn);
 //  - the resident memory with the window shown (counter "VmRSS_MB").
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -184,6 +186,34 @@ void BM_LibpngDecodePaintImages(benchmark::State& state) {
     for (const char* image : kPaintImages) DecodeWithLibpng(world.folder.Skin(image), buffer);
 }
 BENCHMARK(BM_LibpngDecodePaintImages)->Unit(benchmark::kMillisecond);
+
+// The accordion's part of a full repaint with the DPI section open: its
+// surface, the panel's background and, per stage, the value box and the
+// on/off mark (the factory stages are all on).
+std::vector<std::string> AccordionOpenPaintImages() {
+  std::vector<std::string> images(std::begin(kPaintImages), std::end(kPaintImages));
+  images.insert(images.end(), {"BK_MainRight.png", "DPISetting/BK_DPISetting.png"});
+  for (int i = 0; i < 6; ++i) images.insert(images.end(), {"DPISetting/BK-DPIValue.png", "Enable.png"});
+  return images;
+}
+
+void BM_MainWindowFullRepaintAccordionOpen(benchmark::State& state) {
+  TheWorld();
+  MainWindow window;
+  window.dlg->m_dlgAdvance.CollapseDPISection(FALSE);
+  window.dlg->UpdateWindow();
+  for (auto _ : state) window.dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+BENCHMARK(BM_MainWindowFullRepaintAccordionOpen)->Unit(benchmark::kMillisecond);
+
+void BM_LibpngDecodeAccordionOpenPaintImages(benchmark::State& state) {
+  const World& world = TheWorld();
+  const std::vector<std::string> images = AccordionOpenPaintImages();
+  std::vector<std::uint32_t> buffer;
+  for (auto _ : state)
+    for (const std::string& image : images) DecodeWithLibpng(world.folder.Skin(image.c_str()), buffer);
+}
+BENCHMARK(BM_LibpngDecodeAccordionOpenPaintImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

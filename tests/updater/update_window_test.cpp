@@ -506,3 +506,114 @@ TEST_F(UpdateWindowTest, ExitClosesTheFormAndEndsTheApplication) {
 }
 
 }  // namespace
+
+// The mouse pulled out at each report of the probe and the entry, then its
+// boot loader pulled out at each report of the flashing: no run hangs; the
+// window shows a failure with Exit on, or (the boot loader gone before it
+// was reached) keeps retrying silently; plugged in again, Update is on and
+// the next run flashes the new firmware, also after a write of the last
+// page that stopped in its middle.
+class PulledOutUpdate : public UpdateWindowTest {
+ protected:
+  // Update clicked; a box that comes is answered with Enter.
+  void ClickUpdate() {
+    screen.display().ThenWhen([] { return GetActiveWindow() != MainForm->Handle(); },
+                              [this] { screen.display().Key(VK_RETURN); });
+    vq::test::Click(MainForm->btnUpdate->Handle());
+    screen.display().ClearSteps();
+  }
+  void RunFor(int ms) {
+    for (int t = 0; t < ms; t += 50) {
+      WaitVirtual(50);
+      mcu->Settle();
+    }
+  }
+  // Plugged in again: whatever comes, a click on Update leads to the new
+  // firmware, and the mouse comes back with it.
+  void PlugInAgainAndUpdate() {
+    mouse->SetFaults({});
+    mcu->bootLoaderDevice()->SetFaults({});
+    LetTheMicrocontrollerSwitch(false);
+    ASSERT_TRUE(WaitUntilListed({}));
+    EXPECT_FALSE(MainForm->btnUpdate->Enabled);
+    mcu->PlugIn();
+    ASSERT_TRUE(PumpUntil([&] {
+      mcu->Settle();
+      return static_cast<bool>(MainForm->btnUpdate->Enabled);
+    }));
+    if (Status() != L"F/W Update Finish,Plug-Out Device.") ClickUpdate();
+    ASSERT_TRUE(PumpUntil([&] {
+      RunFor(100);
+      return Status() == L"F/W Update Finish,Plug-Out Device.";
+    })) << vq::WideToUtf8(Status());
+    ASSERT_TRUE(WaitUntilUpdateWith(0xA165));
+    EXPECT_EQ(MouseFirmwareVersion(), std::make_pair(0x01, 0x05));
+    EXPECT_TRUE(MainForm->btnExit->Enabled);
+  }
+  std::size_t BootLoaderReports() const { return mcu->bootLoaderDevice()->Transcript().size(); }
+};
+
+TEST_F(PulledOutUpdate, AtEveryReportOfTheEntryAndOfTheFlashing) {
+  // The reports of a run without a fault, on each side.
+  StartUpdate();
+  mouse->ClearTranscript();
+  ClickUpdate();
+  const std::size_t entryReports = mouse->Transcript().size();
+  LetTheMicrocontrollerSwitch(true);
+  ASSERT_TRUE(WaitUntilListed({0x8022}));
+  mcu->bootLoaderDevice()->ClearTranscript();
+  WaitVirtual(200);
+  ASSERT_EQ(Status(), L"F/W Update Finish,Plug-Out Device.");
+  const std::size_t flashReports = BootLoaderReports();
+  ASSERT_GE(entryReports, 3u);
+  ASSERT_GT(flashReports, 100u);
+
+  for (std::size_t at = 0; at < entryReports; ++at) {
+    SCOPED_TRACE("the mouse pulled out at report " + std::to_string(at) + " of " + std::to_string(entryReports));
+    TearDown();
+    SetUp();
+    vq::sim::Faults faults;
+    faults.unplugAtReport = static_cast<long long>(at);
+    mouse->SetFaults(faults);
+    StartUpdate();
+    ClickUpdate();
+    EXPECT_FALSE(bus->IsPlugged(*mouse));
+    EXPECT_FALSE(EntryAcknowledged);
+    EXPECT_TRUE(MainForm->btnExit->Enabled);
+    EXPECT_FALSE(MainForm->btnUpdate->Enabled);
+    RunFor(500);
+    EXPECT_FALSE(MainForm->Timer1->Enabled);
+    PlugInAgainAndUpdate();
+    if (HasFatalFailure()) return;
+  }
+
+  for (std::size_t at = 0; at < flashReports; ++at) {
+    SCOPED_TRACE("the boot loader pulled out at report " + std::to_string(at) + " of " + std::to_string(flashReports));
+    TearDown();
+    SetUp();
+    StartUpdate();
+    ClickUpdate();
+    ASSERT_TRUE(EntryAcknowledged);
+    LetTheMicrocontrollerSwitch(true);
+    ASSERT_TRUE(WaitUntilListed({0x8022}));
+    vq::sim::Faults faults;
+    faults.unplugAtReport = static_cast<long long>(at);
+    mcu->bootLoaderDevice()->SetFaults(faults);
+    WaitVirtual(200);
+    EXPECT_FALSE(bus->IsPlugged(*mcu->bootLoaderDevice()));
+    EXPECT_LE(BootLoaderReports(), at + 1);
+    EXPECT_FALSE(MainForm->btnUpdate->Enabled);
+    if (MainForm->btnExit->Enabled) {
+      EXPECT_FALSE(MainForm->Timer1->Enabled);
+      // A failure, or, pulled out once the flash was sealed, the finished run.
+      EXPECT_TRUE(Status().find(L"Fail") != std::wstring::npos || Status() == L"F/W Update Finish,Plug-Out Device.")
+          << vq::WideToUtf8(Status());
+    } else {
+      EXPECT_TRUE(MainForm->Timer1->Enabled) << "retrying the connection";
+      EXPECT_EQ(MainForm->Timer1->Interval, 100u);
+    }
+    if (at == flashReports / 2) vq::test::SaveScreenshot("pulled-out-while-flashing");
+    PlugInAgainAndUpdate();
+    if (HasFatalFailure()) return;
+  }
+}

@@ -1,7 +1,9 @@
 // The real VQ318 on X11, on the simulated mouse: its minimise box, a restore
 // as a user makes it (the window manager's activation with openbox, the
 // tray's double click without a window manager), then a click on Side View
-// must change the picture.  Everything goes through the server: XTest
+// must change the picture; and, with openbox, the setting accordion: a
+// section opened by its header, a DPI value typed and taken with Enter,
+// the column scrolled by the wheel.  Everything goes through the server: XTest
 // input, xdotool, and the pixels the server shows.
 #include <sys/stat.h>
 
@@ -119,10 +121,15 @@ class ProgramOnX : public testing::TestWithParam<Manager> {
         15000);
     return last;
   }
-  void Click(POINT pt) {
+  void Click(POINT pt, unsigned button = 1) {
     XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), pt.x, pt.y, CurrentTime);
-    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    XSync(dpy_, False);
+  }
+  void Type(KeySym sym) {
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), False, CurrentTime);
     XSync(dpy_, False);
   }
   void Save(const vq::Surface& s, const std::string& label) {
@@ -182,6 +189,58 @@ TEST_P(ProgramOnX, AfterTheMinimiseBoxARestoredMainWindowTakesClicks) {
   const vq::Surface side = Steady(main);
   Save(side, "side_view");
   EXPECT_GT(Differing(restored, side, kPicture), 1000) << "Side View changes the picture";
+}
+
+// The accordion's column in the main window, and places in it.
+constexpr RECT kAccordion{735, 32, 982, 593};
+constexpr POINT kDpiHeader{735 + 121, 32 + 12};
+constexpr POINT kStage1Value{735 + 32, 32 + 22 + 187};  // the first stage's value box, under the DPI header
+constexpr RECT kStage1Slider{735 + 25, 32 + 22 + 3, 735 + 32, 32 + 22 + 173};
+
+TEST_P(ProgramOnX, TheAccordionOpensTakesATypedDpiValueAndScrolls) {
+  if (GetParam() != Manager::kOpenbox) GTEST_SKIP() << "once, with the window manager giving the focus";
+  ::Window main = 0;
+  ASSERT_TRUE(WaitFor([&] { return Viewable(main = MainWindow()); }, 30000)) << "the main window after the splash";
+  const vq::Surface closed = Steady(main);
+  const POINT o = Origin(main);
+  auto at = [&](POINT p) { return POINT{o.x + p.x, o.y + p.y}; };
+
+  Click(at(kDpiHeader));
+  const vq::Surface open = Steady(main);
+  Save(open, "accordion_dpi_open");
+  EXPECT_GT(Differing(closed, open, kAccordion), 5000) << "the DPI panel shows under its header";
+
+  // A double click opens the value edit; a click into it, the text typed
+  // over, Enter takes it: the slider follows.
+  Click(at(kStage1Value));
+  Click(at(kStage1Value));
+  const RECT edit{kStage1Value.x - 12, kStage1Value.y - 8, kStage1Value.x + 13, kStage1Value.y + 9};
+  ASSERT_TRUE(WaitFor([&] { return Differing(open, Read(main), edit) > 0; }, 10000)) << "the value edit opens";
+  Steady(main);
+  Click(at(kStage1Value));
+  Steady(main);
+  Type(XK_End);
+  for (int i = 0; i < 6; ++i) Type(XK_BackSpace);
+  for (KeySym k : {XK_1, XK_2, XK_5, XK_0}) Type(k);
+  Type(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return Differing(open, Read(main), kStage1Slider) > 100; }, 10000))
+      << "the slider of stage 1 moved";
+  const vq::Surface typed = Steady(main);
+  Save(typed, "accordion_dpi_typed");
+  // 1250 is stored as 1200: the slider's fill stands 11 of 53 steps high
+  // (the factory stage 1 of 500 DPI stood at 4).
+  const int fillTop = [&] {
+    for (int y = kStage1Slider.top; y < kStage1Slider.bottom; ++y)
+      if (((typed.Row(y)[kStage1Slider.left + 3] >> 16) & 0xFF) > 200) return y;  // the fill's red
+    return -1;
+  }();
+  EXPECT_NEAR(kStage1Slider.bottom - fillTop, 170 * 10 / 53, 4);
+
+  // The wheel scrolls the column: the DPI header leaves its place.
+  for (int i = 0; i < 3; ++i) Click(at({735 + 120, 32 + 400}), 5);
+  const vq::Surface scrolled = Steady(main);
+  Save(scrolled, "accordion_scrolled");
+  EXPECT_GT(Differing(typed, scrolled, RECT{735, 32, 977, 60}), 500) << "the headers moved up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProgramOnX, testing::Values(Manager::kOpenbox, Manager::kNone),

@@ -2,10 +2,10 @@
 // the main window's size (1000x645):
 //  - presenting a full frame (every pixel changed) through the display
 //    against a bare XShmPutImage of the same pixels, side by side (target:
-//    at most 1.5 times), and the same through the copying path;
-//  - composing and presenting a frame that did not change, and the whole
-//    way from an invalidated window to the screen (paint, composition,
-//    presentation);
+//    at most 1.2 times), and the same through the copying path;
+//  - presenting when nothing changed, and the whole way from an
+//    invalidated window (all of it, and a button-sized part) to the screen
+//    (paint, composition, presentation);
 //  - the idle CPU of the window system with the window shown, over 10 s of
 //    its message loop, from getrusage (target: under 0.5 % of one core).
 #include <benchmark/benchmark.h>
@@ -69,7 +69,7 @@ void BM_PresentFullFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::ptrdiff_t stride = 0;
-    std::uint32_t* buffer = g_x11->NextBuffer(g_main, &stride);
+    std::uint32_t* buffer = g_x11->SharedImage(g_main, &stride);
     if (!buffer) {
       state.SkipWithError("no MIT-SHM");
       break;
@@ -77,7 +77,7 @@ void BM_PresentFullFrame(benchmark::State& state) {
     const vq::Surface& f = frames[i++ & 1];
     for (int y = 0; y < kHeight; ++y) std::memcpy(buffer + y * stride, f.Row(y), kWidth * 4);
     state.ResumeTiming();
-    g_x11->PresentNextBuffer(g_main);
+    g_x11->PresentSharedImage(g_main, RECT{0, 0, kWidth, kHeight});
   }
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
 }
@@ -109,7 +109,17 @@ void BM_BareXShmPutImage(benchmark::State& state) {
   std::memcpy(img->data, f.pixels.data(), f.pixels.size() * 4);
   const ::Window w = g_x11->XWindowOf(g_main);
   GC gc = XCreateGC(dpy, w, 0, nullptr);
+  // With new_frame set, every put sends new pixels, written into the image
+  // untimed as the window system composes them for the display.
+  const bool newFrame = state.range(0) != 0;
+  vq::Surface frames[2] = {Frame(7), Frame(8)};
+  int i = 0;
   for (auto _ : state) {
+    if (newFrame) {
+      state.PauseTiming();
+      std::memcpy(img->data, frames[i++ & 1].pixels.data(), f.pixels.size() * 4);
+      state.ResumeTiming();
+    }
     XShmPutImage(dpy, w, gc, img, 0, 0, 0, 0, kWidth, kHeight, False);
     XSync(dpy, False);
   }
@@ -120,17 +130,31 @@ void BM_BareXShmPutImage(benchmark::State& state) {
   shmdt(shm.shmaddr);
   img->data = nullptr;
   XDestroyImage(img);
-  g_x11->TopLevelDirty(g_main);
+  g_x11->TopLevelDirty(g_main, vq::kWholeWindow);
 }
-BENCHMARK(BM_BareXShmPutImage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareXShmPutImage)->ArgName("new_frame")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A presentation after a change report that covers no pixel (a paint of an
+// empty or locked area): nothing to compose, compare or send.
 void BM_PresentUnchangedFrame(benchmark::State& state) {
   for (auto _ : state) {
-    g_x11->TopLevelDirty(g_main);
-    g_x11->PresentPending();  // composed, compared, nothing sent
+    g_x11->TopLevelDirty(g_main, RECT{0, 0, 0, 0});
+    g_x11->PresentPending();
   }
 }
 BENCHMARK(BM_PresentUnchangedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A button-sized part of the window painted again (120x32): only that part
+// is composed and sent.
+void BM_PaintComposeAndPresentButton(benchmark::State& state) {
+  const RECT button{400, 300, 520, 332};
+  for (auto _ : state) {
+    InvalidateRect(g_main, &button, TRUE);
+    UpdateWindow(g_main);
+    g_x11->PresentPending();
+  }
+}
+BENCHMARK(BM_PaintComposeAndPresentButton)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PaintComposeAndPresent(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,6 +1,5 @@
 // The images several windows load: the title bars' close button, the
-// OK and Cancel areas of the small dialogs, the section header (the main
-// window's left column, the setting accordion)
+// section header (the main window's left column, the setting accordion)
 // and the level sliders' tracks and fills (the main window's sensitivity,
 // the lighting levels, the DPI stages).
 //
@@ -57,10 +56,6 @@ std::vector<SkinImage> SharedSkins() {
       {"button-close-normal.png",     15,  15,  kOpaque, TitleButton(TitleGlyph::Close, false)},
       {"button-close-over.png",       15,  15,  kOpaque, TitleButton(TitleGlyph::Close, true)},
       {"ItemBK.png",                  242, 20,  kOpaque, Header(false)},
-      // The OK and Cancel areas of the key-capture dialog, the macro
-      // manager and the insert dialogs.
-      {"MacroManagement/button-cancel-normal.png", 54, 25, kOpaque, PushButton(Look::Normal)},
-      {"MacroManagement/button-cancel-over.png",   54, 25, kOpaque, PushButton(Look::Over)},
       {"StageSlider/1.png",           206, 14,  kOpaque, HorizontalTrack},
       {"StageSlider/10.png",          206, 14,  kOpaque, HorizontalFill},
       {"DPISetting/DPIStage/0.png",   7,   170, kOpaque, VerticalTrack},

@@ -1,0 +1,22 @@
+// The main window's calls into the setting accordion m_dlgAdvance.
+#include "app/application.h"
+#include "app/main_window.h"
+
+// Created from IDD_ADVANCE at (735,32), 260 x 561, with its skinned scroll
+// bar, and shown.
+void CMouseConfigurationDlg::CreateAccordion() {
+  m_dlgAdvance.CreateAccordion(CString(g_szProgramFolder), this);
+  m_dlgAdvance.MoveWindow(735, 32, 260, 561);
+  m_dlgAdvance.AttachSkinScrollBar();
+  m_dlgAdvance.ShowWindow(SW_SHOW);
+}
+
+// The accordion's content height, and its scroll range from it.
+void CMouseConfigurationDlg::RecalcAccordionScrollRange(int nContentHeight) {
+  m_dlgAdvance.m_nContentHeight = nContentHeight;
+  m_dlgAdvance.RecalcScrollRange();
+}
+
+void CMouseConfigurationDlg::CollapseAllAccordionSections() { m_dlgAdvance.CollapseAllSections(); }
+
+void CMouseConfigurationDlg::RefreshAccordionPanels() { m_dlgAdvance.RefreshPanels(); }

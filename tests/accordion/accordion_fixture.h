@@ -1,0 +1,89 @@
+// The setting accordion of the main window, on the main window's fixture
+// (the simulated mouse plugged, profiles "A" and "B"), driven by the
+// user's input: header clicks, clicks, double clicks and drags on the
+// panels at their own client points, typing, and keys through a pump that
+// runs AfxPreTranslateMessage as the program's loops do (the DPI panel
+// takes Enter there).
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "panels/accordion.h"
+#include "tests/main_window/main_window_fixture.h"
+
+namespace vq::test {
+
+class AccordionTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    PlugMouse();
+  }
+
+  CDlgadvance& Acc() const { return dlg_->m_dlgAdvance; }
+
+  // The queue run as the program runs it.
+  static void PumpProgram() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (AfxPreTranslateMessage(&m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+  // A click apart from the one before (past the double-click time).
+  void ClickAt(POINT pt) {
+    WaitVirtual(GetDoubleClickTime() + 10);
+    screen_.display().Click(pt);
+    PumpProgram();
+  }
+  void ClickHeader(int k) { ClickAt(CentreOf(Acc().m_btnHeader[k].m_hWnd)); }
+  // A point of a panel's (or any window's) client area on the screen.
+  static POINT In(const CWnd& wnd, int x, int y) { return ScreenPoint(wnd.m_hWnd, {x, y}); }
+  void ClickIn(const CWnd& wnd, int x, int y) { ClickAt(In(wnd, x, y)); }
+  void KeyProgram(WORD vk) {
+    screen_.display().Key(vk);
+    PumpProgram();
+  }
+  // Types over the whole text of a focused edit.
+  void TypeOver(const std::wstring& text) {
+    Press(VK_END);
+    for (int i = 0; i < 8; ++i) Press(VK_BACK);
+    Type(text);
+    PumpProgram();
+  }
+  // A header's top in the accordion's client coordinates.
+  int HeaderTop(int k) const {
+    RECT rc;
+    GetWindowRect(Acc().m_btnHeader[k].m_hWnd, &rc);
+    POINT pt{rc.left, rc.top};
+    ScreenToClient(Acc().m_hWnd, &pt);
+    return pt.y;
+  }
+  RECT PanelRect(int k) const {
+    RECT rc;
+    GetWindowRect(Acc().Panel(k).m_hWnd, &rc);
+    POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+    ScreenToClient(Acc().m_hWnd, &tl);
+    ScreenToClient(Acc().m_hWnd, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+  }
+
+  void Apply() {
+    mouse_->ClearTranscript();
+    ClickButton(dlg_->m_btnApply);
+  }
+
+  // Rewrites profile n's record on disk with `edit` applied.
+  template <class Edit>
+  void EditProfileFile(int n, Edit edit) {
+    std::string bytes = ReadBytes(ConfigFile(n));
+    ProfileSettings record{};
+    std::memcpy(&record, bytes.data() + 1, sizeof record);
+    edit(record);
+    WriteBytes(ConfigFile(n), bytes.substr(0, 1) + RecordBytes(record));
+  }
+};
+
+}  // namespace vq::test

@@ -1,0 +1,84 @@
+// Fuzz target for the macro store record.ini as the macro managers, the
+// assignment menu and the macro compiler read it, and for the rewrites the
+// managers make of it.
+//
+// Input: bytes 0..9 bind the ten compiled macro slots (bit 7 in use, bit 6
+// a gun macro, bits 0..5 the list position); the rest is record.ini.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device/device_macros.h"
+#include "macro_store/macro_store.h"
+#include "profile/app_state.h"
+#include "profile/profile_settings.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using vq::fuzz::Require;
+
+std::vector<std::wstring> ReadList(const std::wstring& path, const wchar_t* section) {
+  std::vector<std::wstring> names = ReadMacroList(path, section);
+  Require(names.size() <= kMaxMacroListPositions, "a list has at most 256 positions");
+  return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vq::fuzz::Parts parts(data, size);
+  BYTE binding[kCompiledMacroSlots];
+  for (BYTE& b : binding) b = parts.Byte();
+  const std::string file = vq::fuzz::ScratchFolder() + "record.ini";
+  vq::fuzz::WriteBytes(file, parts.Rest());
+  const std::wstring path = vq::fuzz::Wide(file);
+
+  // The managers' reads.
+  const std::vector<std::wstring> macros = ReadList(path, kMacroListSection);
+  const std::vector<std::wstring> guns = ReadList(path, kGunMacroListSection);
+  std::size_t read = 0;
+  for (const std::vector<std::wstring>* list : {&macros, &guns}) {
+    for (const std::wstring& name : *list) {
+      if (++read > 16) break;
+      const MacroRecord macro = ReadMacro(path, name);
+      Require(macro.items.size() <= kMaxMacroSteps, "a macro has at most 65536 steps");
+      for (std::size_t i = 0; i < macro.items.size(); ++i) (void)macro.items[i].size();
+    }
+  }
+
+  // The compiler, over the slots the input binds.
+  std::memset(&g_Profile, 0, sizeof g_Profile);
+  for (int s = 0; s < kCompiledMacroSlots; ++s) {
+    g_Profile.m_abyMacroSlotInUse[s] = (binding[s] & 0x80) ? 1 : 0xFF;
+    g_Profile.m_abyMacroSlotIsGun[s] = (binding[s] & 0x40) ? 1 : 0;
+    g_Profile.m_abyMacroSlotIndex[s] = binding[s] & 0x3F;
+  }
+  AppState().m_strRecordIni = CString(path);
+  CompileMacrosForDevice();
+  for (int s = 0; s < kCompiledMacroSlots; ++s) {
+    if (g_Profile.m_abyMacroSlotInUse[s] != 1) continue;
+    const WORD length = g_Profile.m_awMacroSlotSize[s];
+    Require(length >= 4 && length <= kMacroBlockSize, "a compiled macro fits its block");
+    for (int i = length; i < kMacroBlockSize; ++i) Require(g_Profile.m_abyMacroData[s][i] == 0, "zero after the end");
+  }
+  const GunStream stream = BuildGunStream(g_Profile, false);
+  Require(stream.total <= kGunStreamSize, "the gun stream fits");
+
+  // The managers' rewrites of the first macro and of the list, over what was read.
+  if (!macros.empty()) {
+    const MacroRecord first = ReadMacro(path, macros.front());
+    MacroSectionImage image{macros.front(), binding[0], first.loopText, first.items.ToVector()};
+    MacroStoreEditedWrite(path, kMacroListSection, macros, image);
+    ReadList(path, kMacroListSection);
+    ReadMacro(path, macros.front());
+  }
+  if (!guns.empty()) {
+    std::vector<std::wstring> rest(guns.begin() + 1, guns.end());
+    MacroStoreDeleteMacro(path, kGunMacroListSection, rest, guns.front());
+    ReadList(path, kGunMacroListSection);
+  }
+  return 0;
+}
