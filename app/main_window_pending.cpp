@@ -1,13 +1,9 @@
 // The main window's calls into the windows that are built later: the
-// macro and gun-macro pickers and the gun-macro manager.  Each is the one
+// gun-macro picker and the gun-macro manager.  Each is the one
 // call its command makes; until its window is there it opens nothing and
 // changes nothing, so the commands around it run as they will with the
 // window.
 #include "app/main_window.h"
-
-// The macro picker (CMacroDialog), built for the assignment menu's Macro
-// command and run modally.
-INT_PTR CMouseConfigurationDlg::RunMacroPicker(vq::MacroChoice&) { return IDCANCEL; }
 
 // The gun-macro picker (CDlgGunMacroSelector), built for a gun's Assign
 // command and run modally.
