@@ -113,6 +113,8 @@ BOOL CSingleDialog::OnInitDialog() {
   }
   m_font.CreateFont(nHeight, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, FF_SWISS, face);
+  m_fontNarrow.CreateFont(nHeight - 3, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, FF_SWISS, face);
   m_brushField.CreateSolidBrush(RGB(255, 255, 255));
   // 5.
   LoadLanguageTexts();
@@ -189,7 +191,12 @@ void CSingleDialog::OnPaint() {
             pArea->left, pArea->top);
     dc.SetTextColor(RGB(255, 255, 255));
     RECT rcArea = *pArea;
+    // A text wider than its area (with a little margin) takes the
+    // narrower font rather than running over the button's edges.
+    const bool bNarrow = dc.GetTextExtent(*pText).cx > rcArea.right - rcArea.left - 4;
+    if (bNarrow) dc.SelectObject(&m_fontNarrow);
     dc.DrawText(*pText, &rcArea, kCentred);
+    if (bNarrow) dc.SelectObject(&m_font);
   }
   dc.SelectObject(pOldFont);
 }

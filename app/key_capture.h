@@ -43,6 +43,7 @@ class CSingleDialog : public CDialog {
   CString m_strPrompt;
   CStatic m_stcKeyName;             // IDC_SINGLEKEY_NAME, showing m_strKey
   CFont m_font;                     // every text's font
+  CFont m_fontNarrow;               // a button text too wide for its area in m_font (German "Abbrechen")
   HBITMAP m_hBackground = nullptr;  // Skins/single-key.png
 
  protected:
