@@ -417,6 +417,7 @@ BOOL CMouseConfigurationDlg::AssignChosenGunMacro(int k, int g, const vq::MacroC
 }
 
 void CMouseConfigurationDlg::FinishAssignCommand(int k) {
+  if (k < 0 || k >= 12) return;  // no button's menu
   constexpr UINT kRedraw = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
   // A Shift button that became something else leaves its partner without
   // a shift to pair with.
