@@ -110,6 +110,31 @@ TEST_P(Balloons, TheMouseFoundAfterTheStartIsAShortInfoBalloon) {
   EXPECT_EQ(first.timeoutMs, 100u);
 }
 
+TEST_P(Balloons, AReplugShowsOnlyTheArrivalsBalloonNotTheLastOneAgain) {
+  bus_.Plug(mouse_);
+  ASSERT_TRUE(Start());
+  NoticesDelivered();
+  Inject(DEVICE_EVENT_MACRO_KEY, 3);
+  bus_.Unplug(mouse_);
+  NoticesDelivered();
+  ASSERT_TRUE(PumpUntil([&] { return !events_.empty() && events_.back().type == DEVICE_EVENT_LOST; }));
+  EXPECT_FALSE(TrayIconPresent());
+  vq::ClearTrayBalloons();
+
+  bus_.Plug(mouse_);
+  NoticesDelivered();
+  ASSERT_TRUE(PumpUntil([&] { return !vq::TrayBalloons().empty() && events_.back().type == DEVICE_EVENT_DETECTED; }));
+  Pump();
+  ASSERT_TRUE(TrayIconPresent());
+  // One arrival per interface of the mouse, each with its balloon; the
+  // removal's warning left in the tray data is not shown again.
+  for (const vq::TrayBalloon& b : vq::TrayBalloons()) {
+    EXPECT_EQ(b.text, std::wstring(static_cast<LPCWSTR>(Slot(550))));
+    EXPECT_EQ(b.title, L"Info");
+  }
+  EXPECT_EQ(dlg_->m_nidTray.uFlags, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Balloons, testing::Values(L"EN", L"CHS", L"CHT", L"DE"),
                          [](const testing::TestParamInfo<const wchar_t*>& i) {
                            return std::string(i.param, i.param + std::wcslen(i.param));
