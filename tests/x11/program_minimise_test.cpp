@@ -291,6 +291,8 @@ TEST_P(ProgramWithNotifications, AMacroKeyEventIsANotificationAndTheTrayMenusExi
       },
       30000))
       << dunst_->Ctl({"count"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Save(Read(DefaultRootWindow(dpy_)), "macro_key_notification");
   std::string history;
   ASSERT_TRUE(WaitFor(
       [&] {
