@@ -327,7 +327,8 @@ int CMouseConfigurationDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CMouseConfigurationDlg::OnDestroy() {
   CDialog::OnDestroy();
-  // 1. The macro manager's window goes first (once the main window owns it).
+  // 1. The macro manager's window goes first.
+  if (m_dlgMacroManager.m_hWnd) m_dlgMacroManager.DestroyWindow();
   // 2. The device handles, each only when open.
   if (g_hCommandDevice != INVALID_HANDLE_VALUE) CloseHandle(g_hCommandDevice);
   HANDLE event = g_hEventDevice.load();

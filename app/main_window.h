@@ -25,6 +25,8 @@
 //                               thread, WM_DEVICECHANGE, closing dialogs
 //   main_window_profile.cpp     the profile files, the full write, the reset
 //   main_window_tray.cpp        the tray icon
+//   main_window_macros.cpp      the macro manager: its run, its loop
+//                               counts, the bindings after a delete
 // Lower code reaches the window only through the two small views it lends
 // (vq::ProfileFilesView, vq::DeviceEventView); everything else it calls
 // takes plain arguments.  Everything runs on the UI thread; the reader
@@ -39,6 +41,7 @@
 #include "panels/accordion.h"
 #include "panels/profile_list.h"
 #include "ids/resource.h"
+#include "macro/macro_manager.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/shell/tray.h"
 #include "platform/user/dbt.h"
@@ -89,6 +92,27 @@ class CMouseConfigurationDlg : public CDialog {
   ProfileFilesViewAdapter m_profileFilesView{*this};
   DeviceEventViewAdapter m_deviceEventView;
   ProfileListViewAdapter m_profileListView{*this};
+
+  // What the macro manager tells the window: a macro was deleted, and the
+  // bindings of the later macros follow them (main_window_macros.cpp).
+  class MacroManagerViewAdapter final : public vq::MacroManagerView {
+   public:
+    explicit MacroManagerViewAdapter(CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
+    void MacroDeleted(int position) override;
+
+   private:
+    CMouseConfigurationDlg& dlg_;
+  };
+  MacroManagerViewAdapter m_macroManagerView{*this};
+  // The buttons bound to macros after the macro at `position` was deleted:
+  // g_Profile, g_ProfileBackup, the saved profile files and the captions.
+  void FollowDeletedMacro(int position);
+
+ public:
+  // Built with the window and run for every opening of the Macro Manager.
+  CMacroProgramDialog m_dlgMacroManager;
+
+ private:
 
  public:
   enum { IDD = IDD_MOUSECONFIGURATION_DIALOG };

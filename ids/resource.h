@@ -91,6 +91,21 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define ID_PROFILE_LOAD 32784
 #define ID_PROFILE_SAVE 32785
 
+// The macro manager and the macro picker: templates, controls and the
+// step list's popup commands.
+#define IDD_MACRODIALOG 141             // the macro picker (CMacroDialog)
+#define IDD_MACROPROGRAM 142            // the macro manager (CMacroProgramDialog)
+#define IDC_MACRO_LOOP_EDIT 149         // the manager's loop count edit
+#define IDC_MACRO_NAME_LIST 151         // the manager's name list
+#define IDC_MACRO_STEP_LIST 1006        // the manager's step list (in its template)
+#define IDC_MACRO_PICK_NAME 592         // the picker's name display
+#define IDC_MACRO_PICK_LIST 593         // the picker's drop-down list
+#define ID_MACRO_DELETE_STEP 32771
+#define ID_MACRO_INSERT_LBUTTON 32772
+#define ID_MACRO_INSERT_MBUTTON 32773
+#define ID_MACRO_INSERT_RBUTTON 32774
+#define ID_MACRO_INSERT_DELAY 32786
+
 // ---- The tray icon -----------------------------------------------------------------
 
 constexpr UINT TRAY_ICON_ID = 128;  // uID of the main window's tray icon

@@ -1,4 +1,42 @@
 #include "macro/dialog_templates.h"
 
-// No window of this folder has a template yet.
-void vq::RegisterMacroTemplates() {}
+#include <mutex>
+
+#include "ids/resource.h"
+#include "platform/user/listbox.h"
+#include "platform/user/winuser.h"
+
+namespace {
+
+DialogTemplate Popup(short cx, short cy) {
+  DialogTemplate t;
+  t.style = WS_POPUP | DS_SETFONT | DS_FIXEDSYS;
+  t.cx = cx;
+  t.cy = cy;
+  t.faceName = L"MS Shell Dlg";
+  t.pointSize = 8;
+  return t;
+}
+
+}  // namespace
+
+void vq::RegisterMacroTemplates() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The macro picker: no caption, no controls; sized to its skin image.
+    vq::RegisterDialogTemplate(IDD_MACRODIALOG, Popup(200, 150));
+    // The macro manager: no caption; its one control is the step list,
+    // which the window moves to its place.
+    DialogTemplate manager = Popup(320, 290);
+    DialogItemTemplate steps;
+    steps.className = L"ListBox";
+    steps.id = IDC_MACRO_STEP_LIST;
+    steps.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+    steps.x = 100;
+    steps.y = 50;
+    steps.cx = 70;
+    steps.cy = 170;
+    manager.items.push_back(steps);
+    vq::RegisterDialogTemplate(IDD_MACROPROGRAM, manager);
+  });
+}

@@ -8,6 +8,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/ini.h"
+#include "platform/ini/ini_document.h"
 
 namespace {
 
@@ -280,4 +281,44 @@ void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSec
   vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, remainingNames);
   DeleteMacroSection(path, deletedName);
+}
+
+bool SameMacroSection(std::wstring_view a, std::wstring_view b) {
+  return vq::ini::NamesEqual(vq::ini::TrimName(a), vq::ini::TrimName(b));
+}
+
+bool MacroNameFits(std::wstring_view name, const std::vector<std::wstring>& ownList, int position,
+                   const std::vector<std::wstring>& otherList) {
+  if (vq::ini::TrimName(name).empty()) return false;
+  if (name.find_first_of(L"[]\r\n") != std::wstring_view::npos) return false;
+  if (SameMacroSection(name, kMacroListSection) || SameMacroSection(name, kGunMacroListSection)) return false;
+  for (std::size_t i = 0; i < ownList.size(); ++i)
+    if (static_cast<int>(i) != position && SameMacroSection(name, ownList[i])) return false;
+  for (const std::wstring& other : otherList)
+    if (SameMacroSection(name, other)) return false;
+  return true;
+}
+
+std::wstring FreeMacroName(const std::wstring& word, int number, const std::vector<std::wstring>& ownList,
+                           const std::vector<std::wstring>& otherList) {
+  const int position = static_cast<int>(ownList.size());
+  for (;; ++number) {
+    std::wstring name = word + L"_" + MacroStoreIntToText(number);
+    if (MacroNameFits(name, ownList, position, otherList) || number == INT_MAX) return name;
+  }
+}
+
+bool MacroStoreRenamedWrite(const std::wstring& path, const std::wstring& listSection,
+                            const std::vector<std::wstring>& names, const MacroSectionImage& current,
+                            const std::wstring& oldName) {
+  if (!MacroStoreExists(path) || names.empty()) return false;
+  vq::IniWriteScope scope;
+  RewriteMacroList(path, listSection, names);
+  RewriteMacroSection(path, current);
+  if (!SameMacroSection(oldName, current.name)) DeleteMacroSection(path, oldName);
+  return true;
+}
+
+int ReadMacroListCount(const std::wstring& path, const std::wstring& listSection) {
+  return _wtoi(ReadMacroStoreValue(path, listSection, kMacroCountKey).c_str());
 }

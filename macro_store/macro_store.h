@@ -184,3 +184,36 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
 // tested.
 void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSection,
                            const std::vector<std::wstring>& remainingNames, const std::wstring& deletedName);
+
+// ---- Names ---------------------------------------------------------------
+// Every name is a section name of the one file: the ini layer compares
+// section names trimmed and without case, and a section header ends at the
+// first "]".  So two macros (of either list) whose names compare equal that
+// way, or a macro named like a list section, would share one section.
+
+// The two names are one section of the file.
+bool SameMacroSection(std::wstring_view a, std::wstring_view b);
+
+// Whether `name` may stand at position `position` of `ownList` (the other
+// positions hold the list's other names) beside the names of `otherList`:
+// not empty once trimmed, no "[", "]" or line break, not a list section's
+// name, not the section of another name of either list.
+bool MacroNameFits(std::wstring_view name, const std::vector<std::wstring>& ownList, int position,
+                   const std::vector<std::wstring>& otherList);
+
+// `word` followed by "_%d" of the first number from `number` on whose name
+// fits as a new name at the end of `ownList`.
+std::wstring FreeMacroName(const std::wstring& word, int number, const std::vector<std::wstring>& ownList,
+                           const std::vector<std::wstring>& otherList);
+
+// The end of a rename, as one operation: only when the file exists and the
+// name list is not empty.  List rewrite, the section rewrite of the macro
+// under its current name, then the deletion of the section of `oldName`
+// when it is another section than the current one.
+bool MacroStoreRenamedWrite(const std::wstring& path, const std::wstring& listSection,
+                            const std::vector<std::wstring>& names, const MacroSectionImage& current,
+                            const std::wstring& oldName);
+
+// "MacroCount" of a list section as a number, not cut (the list may hold
+// more names than a reader of positions shows).
+int ReadMacroListCount(const std::wstring& path, const std::wstring& listSection);

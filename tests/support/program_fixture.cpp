@@ -6,6 +6,8 @@
 #include "controls/list_editor.h"
 #include "controls/skin_scroll_wnd.h"
 #include "device/hid_device.h"
+#include "macro/macro_manager.h"
+#include "macro/macro_picker.h"
 #include "panels/accordion.h"
 #include "platform/gdi/image.h"
 #include "platform/shell/spi.h"
@@ -26,6 +28,8 @@ void ResetProgramGlobals() {
   ResetListEditorForTesting();
   ResetTray();
   ResetImageLoadFailuresForTesting();
+  ResetMacroManagerForTesting();
+  ResetMacroPickerForTesting();
   ResetAccordionForTesting();
   ResetDpiSettingForTesting();
   shell::FailPointerSettingForTesting(0, 0);

@@ -9,12 +9,14 @@ std::vector<SkinImage> SplashSkins();
 std::vector<SkinImage> MainWindowSkins();
 // The profile list window.
 std::vector<SkinImage> ProfileListSkins();
+// The macro manager and the macro picker.
+std::vector<SkinImage> MacroSkins();
 // The setting accordion and its panels.
 std::vector<SkinImage> AccordionSkins();
 
 std::vector<SkinImage> AllSkins() {
   std::vector<SkinImage> all;
-  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins, AccordionSkins}) {
+  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins, MacroSkins, AccordionSkins}) {
     std::vector<SkinImage> images = window();
     all.insert(all.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
   }

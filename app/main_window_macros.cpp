@@ -1,0 +1,37 @@
+// The main window's side of the macro manager: its run from the Macro
+// Manager header with the copy of its loop counts into the device macro
+// area, and the buttons' bindings after a macro was deleted.
+#include <cstring>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "profile/macro_bindings.h"
+#include "profile/profile_settings.h"
+#include "texts/ui_text_table.h"
+
+INT_PTR CMouseConfigurationDlg::RunMacroManager() {
+  m_dlgMacroManager.SetView(&m_macroManagerView);
+  const INT_PTR nResult = m_dlgMacroManager.DoModal();
+  if (nResult == IDOK) {
+    // The first bytes of each loop block over the start of device macro
+    // block i, for all twelve blocks.
+    for (int i = 0; i < kMaxMacros; ++i)
+      std::memcpy(g_Profile.m_abyMacroData[i], m_dlgMacroManager.m_MacroLoopBlocks[i].m_abyData,
+                  kMacroLoopBlockCopyBytes);
+  }
+  return nResult;
+}
+
+void CMouseConfigurationDlg::MacroManagerViewAdapter::MacroDeleted(int position) { dlg_.FollowDeletedMacro(position); }
+
+void CMouseConfigurationDlg::FollowDeletedMacro(int position) {
+  // The record in memory: a button that lost its macro shows it at once.
+  for (int k : vq::RenumberMacroBindings(g_Profile, position)) {
+    m_btnAssign[k].SetText(g_UiTextTable[UI_TEXT_MENU_DEACTIVATED]);
+    m_btnAssign[k].Invalidate();
+    CacheButtonCaption(k);
+  }
+  vq::RenumberMacroBindings(g_ProfileBackup, position);
+  // The saved profiles, each file replaced whole.
+  vq::RenumberMacroBindingsInProfileFiles(CString(g_szProgramFolder), position);
+}

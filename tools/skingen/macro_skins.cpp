@@ -1,0 +1,103 @@
+// The macro manager's and the macro picker's images: the manager's surface
+// MacroManagement.png (title bar, the three columns' frames, the loop
+// edit's field), its close button, its push buttons (OK and Cancel; New and
+// Delete, which the picker's OK and Cancel share), the ticks, the Record
+// button, the picker's surface macro-key.png and its mode marks.
+#include "tools/skingen/button_looks.h"
+#include "tools/skingen/skins.h"
+
+namespace skingen {
+
+namespace {
+
+using namespace colours;
+
+constexpr COLORREF kList = RGB(109, 109, 109);
+constexpr COLORREF kLoopField = RGB(34, 24, 21);
+
+void TitleBar(SkinCanvas& c, int height) {
+  c.VerticalGradient({0, 0, c.Width(), height}, RGB(58, 58, 62), RGB(24, 24, 26));
+  c.Fill({0, height - 2, c.Width(), height}, kRed);
+}
+
+void ManagerSurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
+  TitleBar(c, 31);
+  // The headings' bars over the name list, the step list and the options.
+  for (const RECT& rc : {RECT{16, 58, 134, 80}, RECT{148, 58, 266, 80}, RECT{279, 58, 397, 80}}) {
+    c.VerticalGradient(rc, RGB(70, 30, 30), RGB(40, 22, 22));
+    c.Line(rc.left, rc.bottom - 1, rc.right - 1, rc.bottom - 1, kRed);
+  }
+  // The lists' frames (the lists cover the inside).
+  c.Frame({20, 81, 131, 354}, kOutline);
+  c.Fill({21, 82, 130, 353}, kList);
+  c.Frame({152, 81, 263, 354}, kOutline);
+  c.Fill({153, 82, 262, 353}, kList);
+  // The option area and the loop count's field.
+  c.RoundedFrame({279, 82, 397, 354}, kOutline, RGB(30, 30, 32));
+  c.Fill({297, 332, 380, 346}, kLoopField);
+  c.Frame({296, 331, 381, 347}, kOutline);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+void Tick(SkinCanvas& c, bool bOn) {
+  const int w = c.Width(), h = c.Height();
+  c.Fill({0, 0, w, h}, RGB(22, 22, 22));
+  c.Frame({0, 0, w, h}, kOutlineBright);
+  if (!bOn) return;
+  // A check mark.
+  for (int i = 0; i < 2; ++i) {
+    c.Line(3, h / 2 + i - 1, w / 2 - 1, h - 4 + i, kRedBright);
+    c.Line(w / 2 - 1, h - 4 + i, w - 4, 3 + i, kRedBright);
+  }
+}
+
+Drawing CloseBox(bool bOver) {
+  return [bOver](SkinCanvas& c) {
+    const int w = c.Width(), h = c.Height();
+    c.Fill({0, 0, w, h}, bOver ? kRed : RGB(40, 40, 43));
+    const int cx = w / 2, cy = h / 2;
+    for (int d = -1; d <= 0; ++d) {
+      c.Line(cx - 5 + d, cy - 5, cx + 5 + d, cy + 5, kWhite);
+      c.Line(cx - 5 + d, cy + 5, cx + 5 + d, cy - 5, kWhite);
+    }
+  };
+}
+
+void PickerSurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
+  TitleBar(c, 30);
+  // The drop-down box: the name field and its arrow.
+  c.Fill({42, 128, 151, 144}, RGB(40, 40, 40));
+  c.Frame({41, 127, 152, 145}, kOutline);
+  c.Triangle({139, 133}, {147, 133}, {143, 139}, kGlyph);
+  c.Line(205, 60, 205, 215, kOutline);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+}  // namespace
+
+std::vector<SkinImage> MacroSkins() {
+  // clang-format off
+  return {
+      {"MacroManagement/MacroManagement.png",     490, 432, kOpaque, ManagerSurface},  // its size is the window's
+      {"macro-button-close-normal.png",           51,  24,  kOpaque, CloseBox(false)},
+      {"macro-button-close-over.png",             51,  24,  kOpaque, CloseBox(true)},
+      {"MacroManagement/button-cancel-normal.png", 54, 28,  kOpaque, PushButton(Look::Normal)},
+      {"MacroManagement/button-cancel-over.png",  54,  28,  kOpaque, PushButton(Look::Over)},
+      {"MacroManagement/button-new-normal.png",   58,  25,  kOpaque, PushButton(Look::Normal)},
+      {"MacroManagement/button-new-over.png",     58,  25,  kOpaque, PushButton(Look::Over)},
+      {"MacroManagement/Pane.png",                14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, false); }},
+      {"MacroManagement/PaneMakingTick.png",      14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
+      {"MacroManagement/Record-normal.png",       122, 24,  kOpaque, PushButton(Look::Normal)},
+      {"MacroManagement/Record-over.png",         122, 24,  kOpaque, PushButton(Look::Pressed)},
+      {"macro-key.png",                           400, 290, kOpaque, PickerSurface},  // its size is the picker's
+      {"Pane.png",                                16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, false); }},
+      {"PaneMakingTick.png",                      16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
+  };
+  // clang-format on
+}
+
+}  // namespace skingen
