@@ -1,10 +1,12 @@
-// The main window's side of the macro manager: its run from the Macro
-// Manager header with the copy of its loop counts into the device macro
-// area, and the buttons' bindings after a macro was deleted.
+// The main window's side of the macro windows: the macro manager's run
+// from the Macro Manager header with the copy of its loop counts into the
+// device macro area, the buttons' bindings after a macro was deleted, and
+// the macro picker of the assignment menu's Macro command.
 #include <cstring>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "macro/macro_picker.h"
 #include "profile/macro_bindings.h"
 #include "profile/profile_settings.h"
 #include "texts/ui_text_table.h"
@@ -18,6 +20,18 @@ INT_PTR CMouseConfigurationDlg::RunMacroManager() {
     for (int i = 0; i < kMaxMacros; ++i)
       std::memcpy(g_Profile.m_abyMacroData[i], m_dlgMacroManager.m_MacroLoopBlocks[i].m_abyData,
                   kMacroLoopBlockCopyBytes);
+  }
+  return nResult;
+}
+
+// The picker, built on the stack for one use; its choice after IDOK.
+INT_PTR CMouseConfigurationDlg::RunMacroPicker(vq::MacroChoice& choice) {
+  CMacroDialog dlg(this);
+  const INT_PTR nResult = dlg.DoModal();
+  if (nResult == IDOK) {
+    choice.m_nSelMacro = dlg.m_nSelMacro;
+    choice.m_strSelMacro = dlg.m_strSelMacro;
+    choice.m_byLoopMode = dlg.m_byLoopMode;
   }
   return nResult;
 }
