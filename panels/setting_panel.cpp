@@ -28,19 +28,27 @@ SettingPanel::SettingPanel(UINT nIDTemplate, const wchar_t* background)
 
 SettingPanel::~SettingPanel() {
   if (m_hBkBitmap) ::DeleteObject(m_hBkBitmap);
+  if (m_hGivenBackground) ::DeleteObject(m_hGivenBackground);
 }
 
-BOOL SettingPanel::CreatePanel(CWnd* pParent, const CString& strProgramFolder) {
+BOOL SettingPanel::CreatePanel(CWnd* pParent, const CString& strProgramFolder, HBITMAP background) {
   m_strProgramFolder = strProgramFolder;
+  if (m_hGivenBackground) ::DeleteObject(m_hGivenBackground);
+  m_hGivenBackground = background;
   return Create(m_nIDTemplate, pParent);
 }
 
 BOOL SettingPanel::OnInitDialog() {
   CDialog::OnInitDialog();
-  CImage image;
-  image.Load(SkinPath(m_pszBackground));
+  HBITMAP background = m_hGivenBackground;
+  m_hGivenBackground = nullptr;
+  if (!background) {
+    CImage image;
+    image.Load(SkinPath(m_pszBackground));
+    background = image.IsNull() ? nullptr : image.Detach();
+  }
   if (m_hBkBitmap) ::DeleteObject(m_hBkBitmap);
-  m_hBkBitmap = image.IsNull() ? nullptr : image.Detach();
+  m_hBkBitmap = background;
   return TRUE;
 }
 
