@@ -44,10 +44,12 @@ max_len() {
 
 mkdir -p "$dir/findings"
 run_one() {
-  local name=$1 work="$dir/corpus/$1"
+  local name=$1 work="$dir/corpus/$1" kept=()
   mkdir -p "$work"
+  # A target without kept inputs yet starts from nothing rather than fail.
+  [ -d "tests/fuzz/corpus/$name" ] && kept=("tests/fuzz/corpus/$name")
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$dir/tests/fuzz/${name}_fuzz" "$work" "tests/fuzz/corpus/$name" -max_total_time="$seconds" \
+    "$dir/tests/fuzz/${name}_fuzz" "$work" "${kept[@]}" -max_total_time="$seconds" \
     -max_len="$(max_len "$name")" -timeout=20 -rss_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="$dir/findings/$name-" >"$dir/$name.log" 2>&1; then
     echo "fuzz $name: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/$name.log" | grep -o '[0-9]*$') runs)"
