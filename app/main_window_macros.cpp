@@ -1,10 +1,13 @@
-// The main window's side of the macro manager: its run from the Macro
-// Manager header with the copy of its loop counts into the device macro
-// area, and the buttons' bindings after a macro was deleted.
+// The main window's side of the macro managers: the macro manager's run
+// from the Macro Manager header with the copy of its loop counts into the
+// device macro area, the buttons' bindings after a macro was deleted, and
+// the gun-macro manager's run from the Gun Manager header.
 #include <cstring>
+#include <memory>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "macro/gun_macro_manager.h"
 #include "profile/macro_bindings.h"
 #include "profile/profile_settings.h"
 #include "texts/ui_text_table.h"
@@ -34,4 +37,10 @@ void CMouseConfigurationDlg::FollowDeletedMacro(int position) {
   vq::RenumberMacroBindings(g_ProfileBackup, position);
   // The saved profiles, each file replaced whole.
   vq::RenumberMacroBindingsInProfileFiles(CString(g_szProgramFolder), position);
+}
+
+void CMouseConfigurationDlg::RunGunMacroManager() {
+  // A new window for each opening; its result changes nothing here.
+  auto pManager = std::make_unique<CDlgMacroGunMan>(this);
+  pManager->DoModal();
 }

@@ -1,5 +1,5 @@
 // The main window's calls into the windows that are built later: the
-// assignment menu and the gun-macro manager.  Each is the one call its command makes;
+// assignment menu.  Each is the one call its command makes;
 // until its window is there it opens nothing and changes nothing, so the
 // commands around it run as they will with the window.
 #include "app/main_window.h"
@@ -9,6 +9,3 @@ void CMouseConfigurationDlg::OnAssignCommand(UINT) {}
 
 // The assignment menu of button k, at the button.
 void CMouseConfigurationDlg::ShowAssignMenu(int) {}
-
-// The gun-macro manager, built for this use and run modally.
-void CMouseConfigurationDlg::RunGunMacroManager() {}

@@ -105,6 +105,11 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define ID_MACRO_INSERT_MBUTTON 32773
 #define ID_MACRO_INSERT_RBUTTON 32774
 #define ID_MACRO_INSERT_DELAY 32786
+#define IDD_GUNMACROMAN 149             // the gun-macro manager (CDlgMacroGunMan)
+#define IDC_GUN_LOOP_EDIT 155           // its loop count edit
+#define IDC_GUN_NAME_LIST 1011          // its name list
+#define IDC_GUN_STEP_LIST 1012          // its step list
+#define ID_GUN_DELETE_STEP 32771        // its step popup's one item
 
 // ---- The tray icon -----------------------------------------------------------------
 

@@ -38,5 +38,10 @@ void vq::RegisterMacroTemplates() {
     steps.cy = 170;
     manager.items.push_back(steps);
     vq::RegisterDialogTemplate(IDD_MACROPROGRAM, manager);
+    // The gun-macro manager: a system menu, no caption; it makes its
+    // controls itself and takes its size from its skin image.
+    DialogTemplate gunManager = Popup(320, 290);
+    gunManager.style |= WS_SYSMENU;
+    vq::RegisterDialogTemplate(IDD_GUNMACROMAN, gunManager);
   });
 }

@@ -2,7 +2,8 @@
 // MacroManagement.png (title bar, the three columns' frames, the loop
 // edit's field), its close button, its push buttons (OK and Cancel; New and
 // Delete, which the picker's OK and Cancel share), the ticks, the Record
-// button, the picker's surface macro-key.png and its mode marks.
+// button, the picker's surface macro-key.png and its mode marks; the
+// gun-macro manager's surface, push buttons, record-row buttons and ticks.
 #include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
@@ -77,6 +78,26 @@ void PickerSurface(SkinCanvas& c) {
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
+// The gun-macro manager's surface: title bar, the three columns' heading
+// bars and frames, the loop count's field.
+void GunManagerSurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
+  TitleBar(c, 34);
+  for (const RECT& rc : {RECT{18, 58, 138, 82}, RECT{150, 58, 270, 82}, RECT{280, 58, 400, 82}}) {
+    c.VerticalGradient(rc, RGB(70, 30, 30), RGB(40, 22, 22));
+    c.Line(rc.left, rc.bottom - 1, rc.right - 1, rc.bottom - 1, kRed);
+  }
+  c.Frame({18, 84, 133, 371}, kOutline);
+  c.Fill({19, 85, 132, 370}, kList);
+  c.Frame({150, 84, 265, 371}, kOutline);
+  c.Fill({151, 85, 264, 370}, kList);
+  c.RoundedFrame({280, 84, 400, 356}, kOutline, RGB(30, 30, 32));
+  c.Fill({297, 332, 381, 347}, kLoopField);
+  c.Frame({296, 331, 382, 348}, kOutline);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
 }  // namespace
 
 std::vector<SkinImage> MacroSkins() {
@@ -96,6 +117,14 @@ std::vector<SkinImage> MacroSkins() {
       {"macro-key.png",                           400, 290, kOpaque, PickerSurface},  // its size is the picker's
       {"Pane.png",                                16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, false); }},
       {"PaneMakingTick.png",                      16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
+      {"MacroGunMan/main.png",                    420, 428, kOpaque, GunManagerSurface},  // its size is the window's
+      {"MacroGunMan/Btn-normal.png",              57,  27,  kOpaque, PushButton(Look::Normal)},
+      {"MacroGunMan/Btn-down.png",                57,  27,  kOpaque, PushButton(Look::Pressed)},
+      {"MacroGunMan/Record-normal.png",           96,  26,  kOpaque, PushButton(Look::Normal)},
+      {"MacroGunMan/Record-over.png",             96,  26,  kOpaque, PushButton(Look::Over)},
+      {"MacroGunMan/Record-down.png",             96,  26,  kOpaque, PushButton(Look::Pressed)},
+      {"MacroGunMan/Sel-normal.png",              14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, false); }},
+      {"MacroGunMan/Sel-down.png",                14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
   };
   // clang-format on
 }
