@@ -110,6 +110,12 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define IDC_GUN_NAME_LIST 1011          // its name list
 #define IDC_GUN_STEP_LIST 1012          // its step list
 #define ID_GUN_DELETE_STEP 32771        // its step popup's one item
+#define IDD_GUNINSERTKEY 151            // its key insert (CDlgMacroGunInsertKB)
+#define IDD_GUNINSERTMOUSE 153          // its mouse-button insert (CDlgMacroGunInsertMouseEvent)
+#define IDD_GUNINSERTCURSOR 155         // its cursor insert (CDlgMacroGunMInsertCoor)
+#define IDC_GUN_KEY_NAME 502            // the key insert's key name
+#define IDC_GUN_CURSOR_X 1007           // the cursor insert's X edit
+#define IDC_GUN_CURSOR_Y 1009           // the cursor insert's Y edit
 
 // ---- The tray icon -----------------------------------------------------------------
 

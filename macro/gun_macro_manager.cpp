@@ -4,6 +4,7 @@
 #include "macro/gun_macro_manager.h"
 
 #include "controls/png_draw.h"
+#include "macro/gun_insert_dialogs.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
 #include "platform/base/debug.h"
@@ -309,8 +310,16 @@ BOOL CDlgMacroGunMan::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else if (is(m_btnInsertKey) || is(m_btnInsertMouse) || is(m_btnInsertCursor)) {
     StopRecording();
     if (StepInsertRefused()) return 0;
-    // The insert dialogs ask for the key, the button or the displacement.
-    return 0;
+    if (is(m_btnInsertKey)) {
+      CDlgMacroGunInsertKB dlg(this);
+      if (dlg.DoModal() == IDOK) InsertKeyPair(dlg.m_strKey);
+    } else if (is(m_btnInsertMouse)) {
+      CDlgMacroGunInsertMouseEvent dlg(this);
+      if (dlg.DoModal() == IDOK) InsertMouseButtonPair(dlg.m_nChoice);
+    } else {
+      CDlgMacroGunMInsertCoor dlg(this);
+      if (dlg.DoModal() == IDOK) InsertCursorPair(dlg.m_strX, dlg.m_strY);
+    }
   } else if (is(m_btnInsertDelay)) {
     InsertDelay();
   } else if (is(m_btnDelayTick) || is(m_btnLoopTick)) {

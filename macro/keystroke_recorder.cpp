@@ -56,14 +56,6 @@ RecorderState GunRecorder() {
           g_nGunHookLastFlags, g_strGunHookKeyName, g_GunHookKeyNames,   WM_GUNMACRO_KEYEVENT};
 }
 
-HHOOK InstallHook(HOOKPROC proc) {
-  if (g_dwHookFailureForTesting != 0) {
-    SetLastError(g_dwHookFailureForTesting);
-    return nullptr;
-  }
-  return SetWindowsHookExW(WH_KEYBOARD_LL, proc, AfxGetInstanceHandle(), 0);
-}
-
 LRESULT RecordHookEvent(const RecorderState& r, int nCode, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
@@ -98,8 +90,16 @@ void vq::ResetKeystrokeRecorderForTesting() {
 
 void vq::FailMacroRecordHookForTesting(DWORD error) { g_dwHookFailureForTesting = error; }
 
-HHOOK vq::InstallMacroRecordHook() { return InstallHook(&JournalRecordHook); }
-HHOOK vq::InstallGunRecordHook() { return InstallHook(&GunJournalRecordHook); }
+HHOOK vq::InstallKeyboardHook(HOOKPROC proc) {
+  if (g_dwHookFailureForTesting != 0) {
+    SetLastError(g_dwHookFailureForTesting);
+    return nullptr;
+  }
+  return SetWindowsHookExW(WH_KEYBOARD_LL, proc, AfxGetInstanceHandle(), 0);
+}
+
+HHOOK vq::InstallMacroRecordHook() { return InstallKeyboardHook(&JournalRecordHook); }
+HHOOK vq::InstallGunRecordHook() { return InstallKeyboardHook(&GunJournalRecordHook); }
 
 LRESULT CALLBACK JournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
   return RecordHookEvent(MacroRecorder(), nCode, wParam, lParam);

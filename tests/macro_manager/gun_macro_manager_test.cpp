@@ -356,5 +356,131 @@ TEST_F(GunManager, PresetsRefuseStepEditsButRename) {
   EXPECT_TRUE(Section(L"Snipe").empty());
 }
 
+// The three insert dialogs by their input: a key captured through the
+// hook, a mouse button chosen on its tile, a displacement dragged on the
+// pad and typed with its sign; each pair lands where the rules put it and
+// reaches record.ini at once.  A selected "X:" step refuses the inserts.
+TEST_F(GunManager, InsertDialogsAddPairs) {
+  Start();
+  for (const wchar_t* language : {L"EN", L"DE"}) {
+    AppState().m_strLanguage = language;
+    const std::string tag = language[0] == L'E' ? "EN" : "DE";
+    WriteGuns({{L"P", {}}, {L"Q", {}}, {L"R", {}}, {L"Mine", {}}});
+    auto& d = screen_.display();
+    // The insert dialog open over the manager.
+    auto dialog = [&] {
+      const HWND h = ::GetLastActivePopup(Gun().m_hWnd);
+      EXPECT_NE(h, Gun().m_hWnd);
+      return h;
+    };
+    auto clickIn = [&](HWND h, POINT client) { d.Click(ScreenPoint(h, client)); };
+    RunGuns({
+        [&] { ClickLine(Gun().m_listNames, 3); },
+        [&] { Press(Gun().m_btnInsertKey); },
+        [&] {
+          d.KeyEvent(VK_RETURN, true, 0, LLKHF_EXTENDED);
+          d.KeyEvent(VK_RETURN, false, 0, LLKHF_EXTENDED);
+        },
+        [&] {
+          CString shown;
+          ::GetWindowTextW(::GetDlgItem(dialog(), IDC_GUN_KEY_NAME), shown.GetBuffer(64), 64);
+          shown.ReleaseBuffer();
+          EXPECT_EQ(std::wstring(shown), L"Num Enter");
+          SaveScreenshot("key-" + tag);
+          EXPECT_TRUE(EveryImageLoaded());
+          clickIn(dialog(), {297, 388});  // OK
+        },
+        [&] {
+          EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"Num Enter   Dn", L"Num Enter   Up"}));
+          EXPECT_EQ(Gun().m_listSteps.GetCurSel(), 1);
+          EXPECT_EQ(ReadMacro(ini_, L"Mine").items.size(), 2u);
+          Press(Gun().m_btnInsertMouse);
+        },
+        [&] {
+          clickIn(dialog(), {200, 240});
+        },  // the fifth tile
+        [&] {
+          SaveScreenshot("mouse-" + tag);
+          EXPECT_TRUE(EveryImageLoaded());
+          clickIn(dialog(), {325, 402});  // OK
+        },
+        [&] {
+          EXPECT_EQ(Gun().m_listSteps.GetCurSel(), 3);
+          ClickLine(Gun().m_listSteps, 2);  // a click on a step opens the cursor insert
+        },
+        [&] { ClickLine(Gun().m_listSteps, 3); },
+        [&] { Press(Gun().m_btnInsertCursor); },
+        [&] {
+          Drag(ScreenPoint(dialog(), {207, 203}), ScreenPoint(dialog(), {257, 153}));
+        },
+        [&] {
+          const HWND hY = ::GetDlgItem(dialog(), IDC_GUN_CURSOR_Y);
+          d.Click(CentreOf(hY));
+          vq::test::Press(VK_END);
+          Type(L"\b\b\b-30");
+        },
+        [&] {
+          SaveScreenshot("cursor-" + tag);
+          EXPECT_TRUE(EveryImageLoaded());
+          clickIn(dialog(), {325, 407});  // OK
+        },
+        [&] {
+          EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"Num Enter   Dn", L"Num Enter   Up", L"Button 5   Dn",
+                                                     L"Button 5   Up", L"X: 50", L"Y: -30"}));
+          EXPECT_EQ(Gun().m_listSteps.GetCurSel(), 5);
+          ClickLine(Gun().m_listSteps, 4);
+        },
+        [&] { Press(Gun().m_btnInsertMouse); },
+        [&] {
+          EXPECT_EQ(::GetLastActivePopup(Gun().m_hWnd), Gun().m_hWnd) << "no dialog at an X: step";
+          Press(Gun().m_btnCancel);
+        },
+    });
+    EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(),
+              (Steps{L"Num Enter   Dn", L"Num Enter   Up", L"Button 5   Dn", L"Button 5   Up", L"X: 50", L"Y: -30"}));
+  }
+}
+
+// The cursor pad's corners and typed values past the range.
+TEST_F(GunManager, CursorPadSpansMinus127To127) {
+  Start();
+  WriteGuns({{L"P", {}}, {L"Q", {}}, {L"R", {}}, {L"Mine", {}}});
+  auto& d = screen_.display();
+  auto pad = [&] { return ::GetLastActivePopup(Gun().m_hWnd); };
+  auto edit = [&](int id) {
+    CString s;
+    ::GetWindowTextW(::GetDlgItem(pad(), id), s.GetBuffer(32), 32);
+    s.ReleaseBuffer();
+    return std::wstring(s);
+  };
+  RunGuns({
+      [&] { Press(Gun().m_btnNew); },  // a new gun macro opens the cursor insert
+      [&] { Press(Gun().m_btnInsertCursor); },
+      [&] {
+        Drag(ScreenPoint(pad(), {207, 203}), ScreenPoint(pad(), {80, 76}));
+      },
+      [&] {
+        EXPECT_EQ(edit(IDC_GUN_CURSOR_X), L"-127");
+        EXPECT_EQ(edit(IDC_GUN_CURSOR_Y), L"127");
+        Drag(ScreenPoint(pad(), {80, 76}), ScreenPoint(pad(), {334, 330}));
+      },
+      [&] {
+        EXPECT_EQ(edit(IDC_GUN_CURSOR_X), L"127");
+        EXPECT_EQ(edit(IDC_GUN_CURSOR_Y), L"-127");
+        d.Click(CentreOf(::GetDlgItem(pad(), IDC_GUN_CURSOR_X)));
+        vq::test::Press(VK_END);
+        Type(L"\b\b\b\b-300");
+      },
+      [&] {
+        EXPECT_EQ(edit(IDC_GUN_CURSOR_X), L"-127");
+        d.Click(ScreenPoint(pad(), {381, 407}));  // Cancel
+      },
+      [&] {
+        EXPECT_TRUE(Lines(Gun().m_listSteps).empty()) << "nothing after Cancel";
+        Press(Gun().m_btnCancel);
+      },
+  });
+}
+
 }  // namespace
 }  // namespace vq::test
