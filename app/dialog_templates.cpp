@@ -9,7 +9,8 @@
 
 namespace {
 
-// The app folder's windows: the main window and the splash.
+// The app folder's windows: the main window, the splash and the
+// key-capture dialog.
 void RegisterAppTemplates() {
   // The main window: an empty DIALOGEX of 320x200 dialog units, no caption,
   // no frame, no controls.
@@ -25,6 +26,11 @@ void RegisterAppTemplates() {
   DialogTemplate splash;
   splash.style = WS_POPUP | WS_SYSMENU;
   vq::RegisterDialogTemplate(IDD_SPLASH, splash);
+  // The key-capture dialog: an empty popup at the owner's client origin,
+  // sized to its skin at start; its key field is made then.
+  DialogTemplate singleKey;
+  singleKey.style = WS_POPUP | WS_SYSMENU;
+  vq::RegisterDialogTemplate(IDD_SINGLEKEY, singleKey);
 }
 
 }  // namespace

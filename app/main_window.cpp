@@ -47,6 +47,7 @@ int g_nProfileListIndex = 0;
 BOOL g_bJustImported = FALSE;
 int g_nJustImportedProfile = -1;
 int g_nBackupProfile = 0;
+BYTE g_byPrevButtonKind = 0xFF;
 
 // Every global above back at the value it is defined with; the constant
 // tables never change.
@@ -65,6 +66,7 @@ void vq::ResetMainWindowForTesting() {
   g_bJustImported = FALSE;
   g_nJustImportedProfile = -1;
   g_nBackupProfile = 0;
+  g_byPrevButtonKind = 0xFF;
 }
 
 // ---- construction and initialisation ---------------------------------------------
@@ -168,6 +170,7 @@ ON_WM_HELPINFO()
 ON_WM_DESTROY()
 ON_WM_DEVICECHANGE()
 ON_MESSAGE(WM_TRAY_NOTIFY, &CMouseConfigurationDlg::OnTrayNotify)
+ON_MESSAGE(WM_DEVICE_EVENT, &CMouseConfigurationDlg::OnDeviceEvent)
 ON_MESSAGE(WM_MARKER_CHANGED, &CMouseConfigurationDlg::OnMarkerChanged)
 ON_MESSAGE(WM_PROFILE_ACTION, &CMouseConfigurationDlg::OnProfileAction)
 ON_COMMAND(ID_MENU_WEBSITE, &CMouseConfigurationDlg::OnVisitWebSite)

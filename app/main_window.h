@@ -17,6 +17,8 @@
 //                               tabs, the button selection
 //   main_window_commands.cpp    the buttons' commands, the help menu, the
 //                               sliders, the profile list's requests
+//   main_window_assign.cpp      the assignment menu and its commands, the
+//                               macro and gun slots they bind and free
 //   main_window_pending.cpp     the calls into windows that are not built
 //                               yet (each opens nothing)
 //   main_window_accordion.cpp   the setting accordion: its creation, scroll
@@ -24,7 +26,7 @@
 //   main_window_device.cpp      the device link: start-up search, reader
 //                               thread, WM_DEVICECHANGE, closing dialogs
 //   main_window_profile.cpp     the profile files, the full write, the reset
-//   main_window_tray.cpp        the tray icon
+//   main_window_tray.cpp        the tray icon and its balloons
 //   main_window_macros.cpp      the macro manager: its run, its loop
 //                               counts, the bindings after a delete
 // Lower code reaches the window only through the two small views it lends
@@ -42,6 +44,7 @@
 #include "panels/profile_list.h"
 #include "ids/resource.h"
 #include "macro/macro_manager.h"
+#include "platform/base/cstring.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/shell/tray.h"
 #include "platform/user/dbt.h"
@@ -51,7 +54,18 @@
 // finds the window by it.
 namespace vq {
 inline constexpr const wchar_t* kMainWindowTitle = L"诺维克VQ318鼠标";
+
+// What a macro picker gives after IDOK: the macro's position in its list
+// section (-1 when none was chosen), its name (its section in record.ini)
+// and the loop mode chosen (MacroLoopMode).
+struct MacroChoice {
+  int m_nSelMacro = -1;
+  CString m_strSelMacro;
+  BYTE m_byLoopMode = 0;
+};
 }  // namespace vq
+
+class CMacroDialog;
 
 // The view of the mouse picture.
 enum MouseView { MOUSE_VIEW_FRONT = 1, MOUSE_VIEW_SIDE = 2 };
@@ -146,7 +160,7 @@ class CMouseConfigurationDlg : public CDialog {
   CFont m_font;                               // the 13-pixel text font
   int m_nWndWidth = 0;                        // the window's size: main.png's
   int m_nWndHeight = 0;                       //
-  NOTIFYICONDATAW m_nidTray;                  // the tray icon
+  NOTIFYICONDATAW m_nidTray{};                // the tray icon
   DEV_BROADCAST_DEVICEINTERFACE m_devFilter;  // filter for the device notifications
   HDEVNOTIFY m_hDevNotify = nullptr;          // the registration made with it
 
@@ -225,9 +239,23 @@ class CMouseConfigurationDlg : public CDialog {
   // after g_Profile was replaced: sliders, folds, accordion, captions.
   void ShowReplacedProfile();
 
-  // ---- main_window_pending.cpp: windows that come later ----
+  // ---- main_window_assign.cpp: the assignment menu ----
   afx_msg void OnAssignCommand(UINT nID);
   void ShowAssignMenu(int k);
+  // The steps after a picker's IDOK: the chosen macro bound to button k,
+  // or to gun g on button k, or the refusal box; FALSE when nothing changed.
+  BOOL AssignChosenMacro(int k, const vq::MacroChoice& choice);
+  BOOL AssignChosenGunMacro(int k, int g, const vq::MacroChoice& choice);
+  // Runs after every command that does not end at once: the Shift partner
+  // rule, button k redrawn, its caption cached.
+  void FinishAssignCommand(int k);
+
+  // ---- main_window_pending.cpp: windows that come later ----
+  // The macro and gun-macro pickers of the assignment menu, run modally:
+  // IDOK with the chosen macro in `choice`.
+  INT_PTR RunMacroPicker(vq::MacroChoice& choice);
+  INT_PTR RunGunMacroPicker(vq::MacroChoice& choice);
+  INT_PTR RunPicker(CMacroDialog& dlg, vq::MacroChoice& choice);  // either picker, its choice after IDOK
   INT_PTR RunMacroManager();
   void RunGunMacroManager();
 
@@ -246,6 +274,8 @@ class CMouseConfigurationDlg : public CDialog {
   // ---- main_window_tray.cpp ----
   void InitTrayIcon();
   afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+  // The mouse's events as balloons on the tray icon.
+  afx_msg LRESULT OnDeviceEvent(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 };
@@ -280,6 +310,44 @@ extern BOOL g_bJustImported;
 extern int g_nJustImportedProfile;
 // The profile whose record g_ProfileBackup holds.
 extern int g_nBackupProfile;
+
+// The kind of button m_nMenuButton when its menu closed; 0xFF before the
+// first menu.
+extern BYTE g_byPrevButtonKind;
+
+// ---- The macro and gun slots of the assignment menu (main_window_assign.cpp) ----
+// They edit g_Profile only and read record.ini (AppState().m_strRecordIni)
+// for the costs of the user's gun macros.  After every change that frees or
+// binds a gun slot, m_byGunMacroBudget holds the load of the gun slots in
+// use, modulo 256.
+
+// Every gun slot bound to button k disabled and unbound; nothing else.
+void ReleaseGunOfButton(int k);
+// Every macro slot (0..9) bound to button k freed.
+void ReleaseMacroSlotOfButton(int k);
+
+namespace vq {
+inline constexpr int kGunMacroLoadLimit = 420;  // cost units the gun slots may hold together
+
+// The cost of the gun macro at position n of the gun-macro list, whose
+// section is `strSection`: 252, 146 and 32 for the built-in ones 0..2,
+// else the section's "ItemCount" (missing or negative: 0).
+int GunMacroCost(int n, const CString& strSection);
+// The load of the gun slots in use (macro slots 6..9) by that cost,
+// leaving out the slot `nLeaveOutSlot`.
+int GunMacroLoad(int nLeaveOutSlot = -1);
+
+enum class AssignOutcome { kBound, kNothingChosen, kMacroSlotsFull, kOverLoad };
+// The chosen macro bound to button k (kind KIND_MACRO), its guns released
+// and their slots freed; refused, with nothing changed, when the five
+// ordinary slots are taken by other buttons.
+AssignOutcome BindMacroToButton(int k, const MacroChoice& choice);
+// The chosen gun macro bound to gun g (0..2) on button k (kind KIND_GUN,
+// g_strGunName[g] its name), freeing the button's ordinary macro slot and
+// gun g's own slot; refused, with nothing changed, when the other gun slots
+// in use and this macro would hold more than kGunMacroLoadLimit.
+AssignOutcome BindGunMacroToButton(int k, int g, const MacroChoice& choice);
+}  // namespace vq
 
 // Posts WM_CLOSE to the two windows directly above the main window in the
 // z-order, the upper one first, each only when it exists and belongs to

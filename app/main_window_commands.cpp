@@ -133,14 +133,9 @@ void CMouseConfigurationDlg::OnHelpMenu() {
   menu.AppendItem(ID_MENU_VERSION, L"Version:1.3", nullptr, -1, 0);
   // 120 pixels, or wider when an item's text needs it (the web address is
   // a setting of any length).
-  menu.m_nMenuWidth = 120;
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  CFont* pOldFont = dc.SelectObject(&m_font);
-  for (const wchar_t* text : {static_cast<LPCWSTR>(g_UiTextTable[UI_TEXT_WEB_ADDRESS]),
-                              static_cast<LPCWSTR>(g_UiTextTable[UI_TEXT_MENU_UPDATE]), L"Version:1.3"})
-    menu.m_nMenuWidth = std::max(menu.m_nMenuWidth, static_cast<int>(dc.GetTextExtent(text).cx) + 12);
-  dc.SelectObject(pOldFont);
+  menu.m_nMenuWidth = std::max(
+      120, vq::MenuWidthForTexts(
+               &m_font, {g_UiTextTable[UI_TEXT_WEB_ADDRESS], g_UiTextTable[UI_TEXT_MENU_UPDATE], L"Version:1.3"}));
   menu.TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
   menu.DestroyMenu();
 }

@@ -1,13 +1,16 @@
-// The main window's side of the macro managers: the macro manager's run
+// The main window's side of the macro windows: the macro manager's run
 // from the Macro Manager header with the copy of its loop counts into the
-// device macro area, the buttons' bindings after a macro was deleted, and
-// the gun-macro manager's run from the Gun Manager header.
+// device macro area, the buttons' bindings after a macro was deleted, the
+// macro picker of the assignment menu's Macro command, the gun-macro
+// picker of its guns' Assign commands, and the gun-macro manager's run
+// from the Gun Manager header.
 #include <cstring>
 #include <memory>
 
 #include "app/application.h"
 #include "app/main_window.h"
 #include "macro/gun_macro_manager.h"
+#include "macro/macro_picker.h"
 #include "profile/macro_bindings.h"
 #include "profile/profile_settings.h"
 #include "texts/ui_text_table.h"
@@ -21,6 +24,27 @@ INT_PTR CMouseConfigurationDlg::RunMacroManager() {
     for (int i = 0; i < kMaxMacros; ++i)
       std::memcpy(g_Profile.m_abyMacroData[i], m_dlgMacroManager.m_MacroLoopBlocks[i].m_abyData,
                   kMacroLoopBlockCopyBytes);
+  }
+  return nResult;
+}
+
+// The picker, built on the stack for one use; its choice after IDOK.
+INT_PTR CMouseConfigurationDlg::RunMacroPicker(vq::MacroChoice& choice) {
+  CMacroDialog dlg(this);
+  return RunPicker(dlg, choice);
+}
+
+INT_PTR CMouseConfigurationDlg::RunGunMacroPicker(vq::MacroChoice& choice) {
+  CDlgGunMacroSelector dlg(this);
+  return RunPicker(dlg, choice);
+}
+
+INT_PTR CMouseConfigurationDlg::RunPicker(CMacroDialog& dlg, vq::MacroChoice& choice) {
+  const INT_PTR nResult = dlg.DoModal();
+  if (nResult == IDOK) {
+    choice.m_nSelMacro = dlg.m_nSelMacro;
+    choice.m_strSelMacro = dlg.m_strSelMacro;
+    choice.m_byLoopMode = dlg.m_byLoopMode;
   }
   return nResult;
 }

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "texts/ui_text_table.h"
 
 namespace {
@@ -41,13 +42,10 @@ void DrawLabel(CDC& dc, const CString& strText, RECT rc, UINT nFormat) { dc.Draw
 }  // namespace
 
 void CMouseConfigurationDlg::OnPaint() {
-  // 1. The paint DC, and the window's own surface in a memory DC.
-  CPaintDC dc(this);
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  CDC dcMem;
-  dcMem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBkBitmap);
+  // 1. The window's own surface in a memory DC; 7. everything to the
+  //    window in one step when the paint ends.
+  vq::SkinPaint paint(this, m_hBkBitmap);
+  CDC& dcMem = paint.Dc();
 
   // 2. The logo, the picture area, the view's picture and its hot spots.
   DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Logo.png"), 20, 32);
@@ -99,11 +97,7 @@ void CMouseConfigurationDlg::OnPaint() {
     }
   }
 
-  // 7. Everything to the window in one step.
-  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
   dcMem.SelectObject(pOldFont);
-  ::SelectObject(dcMem.m_hDC, hOldBitmap);
-  dcMem.DeleteDC();
 }
 
 void CMouseConfigurationDlg::DrawHotSpots(CDC* pDC, BYTE bySelection) {

@@ -62,6 +62,16 @@ void CExMenu::AppendItem(UINT nID, LPCWSTR lpszText, HMENU hSubMenu, int nHighli
   m_nMenuWidth = std::max(m_nMenuWidth, 8 * item.m_strText.GetLength());
 }
 
+int vq::MenuWidthForTexts(CFont* pFont, const std::vector<CString>& texts) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* pOldFont = pFont ? dc.SelectObject(pFont) : nullptr;
+  int nWidth = 0;
+  for (const CString& text : texts) nWidth = std::max(nWidth, static_cast<int>(dc.GetTextExtent(text).cx) + 12);
+  if (pOldFont) dc.SelectObject(pOldFont);
+  return nWidth;
+}
+
 void CExMenu::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
   UINT id = lpMeasureItemStruct->itemID;
   lpMeasureItemStruct->itemHeight = id == 0 ? 5 : id == 1 ? 0 : static_cast<UINT>(m_nItemHeight + 2);

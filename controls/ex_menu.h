@@ -12,6 +12,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "platform/mfc/afxmenu.h"
 
@@ -88,4 +89,10 @@ extern HHOOK g_hMenuWndHook;
 namespace vq {
 // Removes the hook and every record, as at the start of a process.
 void ResetMenuWndHookForTesting();
+
+// The item width at which every one of `texts` shows whole in `pFont`
+// (NULL: the DC's font), drawn 2 pixels from the item's left edge with a
+// margin at the right.  Owners take the larger of it and their menu's own
+// width, so no translation is cut off.
+int MenuWidthForTexts(CFont* pFont, const std::vector<CString>& texts);
 }  // namespace vq

@@ -62,6 +62,7 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define IDC_SENSITIVITY_X 2025  // the main window's X sensitivity slider
 #define IDC_SENSITIVITY_Y 2026  // the main window's Y sensitivity slider
 #define IDC_WHEEL_LINES 2035    // the wheel panel's line count edit
+#define IDC_SINGLEKEY_NAME 502  // the key-capture dialog's key field (a static)
 // The setting panels' controls, one per DPI stage i = 1..6 or lighting mode m = 1..3.
 #define IDC_DPI_SWATCH_1 71      // .. 76: stage i's colour swatch, 71 + (i - 1)
 #define IDC_DPI_EDIT_1 1148      // .. 1153: stage i's value edit, 1148 + (i - 1)
@@ -79,9 +80,31 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 // are not the help menu's go to its assignment handler.
 #define ID_ASSIGN_FIRST 1001
 #define ID_ASSIGN_LAST 4000
-#define ID_ASSIGN_ADDITIONAL_BASE 2030  // + i, i = 0..6
-#define ID_ASSIGN_MULTIMEDIA_BASE 2050  // + i, i = 0..7
-#define ID_ASSIGN_BASIC_BASE 2060       // + i, i = 0..9
+#define ID_ASSIGN_CLICK 2001
+#define ID_ASSIGN_MENU 2002
+#define ID_ASSIGN_SCROLL 2003
+#define ID_ASSIGN_FORWARD 2004
+#define ID_ASSIGN_BACK 2005
+#define ID_ASSIGN_DOUBLE_CLICK 2006
+#define ID_ASSIGN_TILT_LEFT 2007
+#define ID_ASSIGN_TILT_RIGHT 2008
+#define ID_ASSIGN_KEY 2011
+#define ID_ASSIGN_MACRO 2012
+#define ID_ASSIGN_DEACTIVATED 2013
+#define ID_ASSIGN_DPI_BASE 2020          // + i, i = 0..2: DPI function i + 1
+#define ID_ASSIGN_ADDITIONAL_BASE 2030   // + i, i = 0..6
+#define ID_ASSIGN_GUN_ASSIGN_BASE 2040   // + 2g, g = 0..2
+#define ID_ASSIGN_GUN_DISABLE_BASE 2041  // + 2g, g = 0..2
+#define ID_ASSIGN_MULTIMEDIA_BASE 2050   // + i, i = 0..7
+#define ID_ASSIGN_BASIC_BASE 2060        // + i, i = 0..9
+#define ID_ASSIGN_RUN 2101
+#define ID_ASSIGN_SKIP_LEFT 2103
+#define ID_ASSIGN_SKIP_RIGHT 2104
+#define ID_ASSIGN_FIRE_MODE 2105
+#define ID_ASSIGN_GUN_ENABLE_BASE 3001  // + g, g = 0..2
+// The gun submenu's items outside the handler's range, which do nothing.
+#define ID_ASSIGN_STANDARD_KEY_SWITCH 20000
+#define ID_ASSIGN_GUN_ELSEWHERE_BASE 20001  // + g, g = 0..2: gun g, bound to another button
 
 // The profile list window's context menu (menu resource IDR_PROFILELIST).
 #define IDR_PROFILELIST 145
@@ -116,6 +139,9 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define IDC_GUN_KEY_NAME 502            // the key insert's key name
 #define IDC_GUN_CURSOR_X 1007           // the cursor insert's X edit
 #define IDC_GUN_CURSOR_Y 1009           // the cursor insert's Y edit
+#define IDD_GUNMACROSELECTOR 157        // the gun-macro picker (CDlgGunMacroSelector)
+#define IDC_GUN_PICK_NAME 593           // its name display
+#define IDC_GUN_PICK_LIST 594           // its drop-down list
 
 // ---- The tray icon -----------------------------------------------------------------
 

@@ -61,5 +61,7 @@ void vq::RegisterMacroTemplates() {
       cursor.items.push_back(edit);
     }
     vq::RegisterDialogTemplate(IDD_GUNINSERTCURSOR, cursor);
+    // The gun-macro picker: as the macro picker's.
+    vq::RegisterDialogTemplate(IDD_GUNMACROSELECTOR, Popup(200, 150));
   });
 }

@@ -22,6 +22,9 @@ namespace vq {
 
 namespace {
 
+// Balloons waiting for the notification service, at most.
+constexpr std::size_t kMaxPendingBalloons = 8;
+
 // Windows keeps a balloon between 10 and 30 seconds, whatever was asked.
 UINT BalloonTimeout(UINT asked) { return std::clamp<UINT>(asked, 10000, 30000); }
 
@@ -66,6 +69,7 @@ void X11Display::Impl::NotifyLoop() {
     std::function<void()> l;
     {
       std::lock_guard<std::mutex> lock(noteLock);
+      popupsWanted.clear();  // only the newest is shown
       popupsWanted.push_back(std::move(b));
     }
     {
@@ -157,6 +161,10 @@ void X11Display::ShowBalloon(const BalloonView& balloon) {
   Impl& m = *impl_;
   {
     std::lock_guard<std::mutex> lock(m.noteLock);
+    // Each notice replaces the one before, so of a storm of balloons that
+    // the service cannot keep up with only the newest few are worth
+    // sending: the queue stays small.
+    if (m.notes.size() >= kMaxPendingBalloons) m.notes.pop_front();
     m.notes.push_back(balloon);
   }
   m.noteCv.notify_all();

@@ -62,6 +62,7 @@ void Apply(Tray& t, vq::TrayIcon& icon, const NOTIFYICONDATAW* data, DisplayCall
   if ((data->uFlags & NIF_INFO) && Covers(data, offsetof(NOTIFYICONDATAW, guidItem))) {
     std::wstring text = FieldText(data->szInfo);
     if (!text.empty()) {
+      if (t.balloons.size() >= vq::kKeptTrayBalloons) t.balloons.erase(t.balloons.begin());
       t.balloons.push_back(
           {icon.hWnd, icon.uID, FieldText(data->szInfoTitle), text, data->dwInfoFlags, data->uTimeout});
       vq::BalloonView b;

@@ -91,7 +91,9 @@ struct TrayBalloon {
 // The icons present, in the order they were added.
 std::vector<TrayIcon> TrayIcons();
 bool TrayIconExists(HWND hWnd, UINT uID);
-// Every balloon shown since the last ClearTrayBalloons, oldest first.
+// The balloons shown since the last ClearTrayBalloons, oldest first: the
+// last kKeptTrayBalloons of them, so that a storm of them stays bounded.
+constexpr std::size_t kKeptTrayBalloons = 64;
 std::vector<TrayBalloon> TrayBalloons();
 void ClearTrayBalloons();
 // Removes every icon and balloon (tests).

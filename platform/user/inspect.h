@@ -36,6 +36,9 @@ struct WindowInfo {
 std::vector<WindowInfo> WindowTree();
 // The first window whose class and text match (NULL ones match any).
 HWND FindWindowByClassAndText(const wchar_t* className, const wchar_t* text);
+// The text of an open message box (its window text is the caption); empty
+// for any other window.
+std::wstring MessageBoxText(HWND hwnd);
 
 // The whole screen as shown: the desktop in black under every visible
 // top-level window, each with its children composed over it.

@@ -548,10 +548,38 @@ void TellDisplayOfKeyboardHooks() {
 }
 }  // namespace
 
+namespace {
+// Hook types refused with an error code (vq::FailHooksForTesting).
+std::vector<std::pair<int, DWORD>>& HookFaults() {
+  static std::vector<std::pair<int, DWORD>> faults;
+  return faults;
+}
+}  // namespace
+
+void vq::FailHooksForTesting(int idHook, DWORD error) {
+  Lock lock(g_lock);
+  auto& faults = HookFaults();
+  if (idHook == 0) {
+    faults.clear();
+    return;
+  }
+  std::erase_if(faults, [idHook](const auto& f) { return f.first == idHook; });
+  if (error != 0) faults.emplace_back(idHook, error);
+}
+
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   if (!proc || (idHook != WH_CALLWNDPROC && idHook != WH_CBT && idHook != WH_KEYBOARD_LL)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
+  }
+  {
+    Lock lock(g_lock);
+    for (const auto& [type, error] : HookFaults()) {
+      if (type != idHook) continue;
+      lock.unlock();
+      SetLastError(error);
+      return nullptr;
+    }
   }
   if (idHook == WH_KEYBOARD_LL)
     threadId = 0;  // global; called on the thread that retrieves the input

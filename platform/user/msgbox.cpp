@@ -2,11 +2,14 @@
 // WM_INITDIALOG (caption strip, icon, word-wrapped text, buttons at the
 // bottom right) and painted by its own procedure.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/button.h"
 #include "platform/user/dialog_face.h"
+#include "platform/user/inspect.h"
 #include "platform/user/internal.h"
 
 namespace vq::user {
@@ -114,11 +117,18 @@ void Paint(HWND dlg, const Box& box) {
   EndPaint(dlg, &ps);
 }
 
+// The boxes open now, by window (MessageBoxText).  UI threads only.
+std::vector<std::pair<HWND, const Box*>>& OpenBoxes() {
+  static auto* boxes = new std::vector<std::pair<HWND, const Box*>>;
+  return *boxes;
+}
+
 INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   Box* box = reinterpret_cast<Box*>(GetWindowLongPtrW(dlg, DWLP_USER));
   switch (msg) {
     case WM_INITDIALOG:
       SetWindowLongPtrW(dlg, DWLP_USER, lParam);
+      OpenBoxes().emplace_back(dlg, reinterpret_cast<const Box*>(lParam));
       Layout(dlg, *reinterpret_cast<Box*>(lParam));
       return FALSE;  // the focus is set
     case WM_ERASEBKGND: SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 1); return TRUE;
@@ -178,5 +188,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   t.cx = 100;
   t.cy = 50;
   INT_PTR r = DialogBoxIndirectParamW(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&box));
+  std::erase_if(OpenBoxes(), [&box](const auto& open) { return open.second == &box; });
   return r <= 0 ? 0 : static_cast<int>(r);
+}
+
+std::wstring vq::MessageBoxText(HWND hwnd) {
+  for (const auto& [dlg, box] : OpenBoxes())
+    if (dlg == hwnd) return box->text;
+  return {};
 }

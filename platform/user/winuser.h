@@ -741,6 +741,12 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threa
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
+namespace vq {
+// Tests: every later SetWindowsHookExW of this hook type fails with `error`
+// (0 removes the fault; type 0 removes all faults).
+void FailHooksForTesting(int idHook, DWORD error);
+}  // namespace vq
+
 // ---- input, focus, activation, capture ------------------------------------
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

@@ -81,8 +81,9 @@ TEST_F(Accordion, SectionsOpenAndCloseAndTheOthersFollow) {
 
 TEST_F(Accordion, AHeaderClickClearsTheButtonSelection) {
   ClickButton(dlg_->m_btnHdrAssign);
-  ClickButton(dlg_->m_btnAssign[2]);
-  ASSERT_EQ(g_nSelectedButton, 2);
+  // Selected while its menu is open; the menu closed, a header click
+  // leaves nothing selected.
+  ClickAssignButton(2, [] { EXPECT_EQ(g_nSelectedButton, 2); });
   ClickHeader(SECTION_WHEEL);
   EXPECT_EQ(g_nSelectedButton, -1);
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -109,6 +110,17 @@ class MainWindowTest : public EventsTest {
   }
   // The point of the window's client area on the screen.
   POINT At(int x, int y) const { return ScreenPoint(hMain_, {x, y}); }
+  // A click on assignment button k, which opens its menu (a modal loop
+  // until an item is chosen or the menu is dismissed): `whileOpen` runs
+  // with the menu open, then Esc closes it.  A refusal box instead of the
+  // menu is closed the same way.
+  void ClickAssignButton(int k, const std::function<void()>& whileOpen = {}) {
+    screen_.display().Then([this, whileOpen] {
+      if (whileOpen) whileOpen();
+      screen_.display().Key(VK_ESCAPE);
+    });
+    ClickButton(dlg_->m_btnAssign[k]);
+  }
   // Drags a sensitivity slider's fill to `step` (1..11).
   void DragSliderTo(const CDMarker& marker, int step) {
     RECT rc;

@@ -1,6 +1,7 @@
 // The mouse picture and the left column as the screen shows them: the hot
 // spot lit for the selected assignment button, the view tabs, and the
 // folding of the two left sections.
+#include "platform/user/inspect.h"
 #include "tests/main_window/main_window_fixture.h"
 
 using namespace vq::test;
@@ -28,11 +29,15 @@ class Picture : public MainWindowTest {
   static bool Unlit(COLORREF c) {
     return GetRValue(c) < 110 && std::abs(GetRValue(c) - GetGValue(c)) < 12 && GetRValue(c) > 30;
   }
-  // The spots of the view shown that are lit.
+  // The spots of the view shown that are lit, in the main window as it
+  // draws itself (a menu or a box over it does not count).
   std::vector<int> LitSpots(const Spot* first, const Spot* last) {
+    Pump();
+    const vq::Surface shot = vq::ComposeWindow(hMain_);
     std::vector<int> lit;
     for (const Spot* s = first; s != last; ++s) {
-      const COLORREF c = PixelAt(At(s->inside.x, s->inside.y));
+      const std::uint32_t argb = shot.Row(s->inside.y)[s->inside.x];
+      const COLORREF c = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
       if (Lit(c))
         lit.push_back(s->k);
       else
@@ -56,28 +61,30 @@ TEST_F(Picture, TheSelectedButtonLightsItsSpotAndOnlyThat) {
     SCOPED_TRACE("k " + std::to_string(c.k));
     ClickButton(c.view == MOUSE_VIEW_FRONT ? dlg_->m_btnViewFront : dlg_->m_btnViewSide);
     ASSERT_TRUE(IsWindowVisible(dlg_->m_btnAssign[c.k].m_hWnd)) << "on the view's page";
-    ClickButton(dlg_->m_btnAssign[c.k]);
-    EXPECT_EQ(g_nSelectedButton, c.k);
-    EXPECT_TRUE(dlg_->m_btnAssign[c.k].m_bChecked);
-    if (c.view == MOUSE_VIEW_FRONT)
-      EXPECT_EQ(LitSpots(std::begin(kFront), std::end(kFront)), std::vector<int>{c.k});
-    else
-      EXPECT_EQ(LitSpots(std::begin(kSide), std::end(kSide)), std::vector<int>{c.k});
-    SaveScreenshot("k" + std::to_string(c.k));
-    EXPECT_TRUE(EveryImageLoaded());
+    // Selected while its menu is open (k 0, the only Click button, has a
+    // refusal box over the picture instead).
+    ClickAssignButton(c.k, [&] {
+      EXPECT_EQ(g_nSelectedButton, c.k);
+      EXPECT_TRUE(dlg_->m_btnAssign[c.k].m_bChecked);
+      if (c.view == MOUSE_VIEW_FRONT)
+        EXPECT_EQ(LitSpots(std::begin(kFront), std::end(kFront)), std::vector<int>{c.k});
+      else
+        EXPECT_EQ(LitSpots(std::begin(kSide), std::end(kSide)), std::vector<int>{c.k});
+      SaveScreenshot("k" + std::to_string(c.k));
+      EXPECT_TRUE(EveryImageLoaded());
+    });
+    // The menu closed clears the selection.
+    EXPECT_EQ(g_nSelectedButton, -1);
+    EXPECT_FALSE(dlg_->m_btnAssign[c.k].m_bChecked);
+    if (c.view == MOUSE_VIEW_FRONT) {
+      EXPECT_EQ(LitSpots(std::begin(kFront), std::end(kFront)), std::vector<int>{});
+    }
   }
-  // A click on free background clears the selection (and starts a drag).
-  Click(At(600, 520));
-  Pump();
-  EXPECT_EQ(g_nSelectedButton, -1);
-  EXPECT_FALSE(dlg_->m_btnAssign[6].m_bChecked);
-  EXPECT_EQ(LitSpots(std::begin(kFront), std::end(kFront)), std::vector<int>{});
 }
 
 TEST_F(Picture, SwitchingTheViewClearsTheSelection) {
   ClickButton(dlg_->m_btnHdrAssign);
-  ClickButton(dlg_->m_btnAssign[1]);
-  EXPECT_EQ(g_nSelectedButton, 1);
+  ClickAssignButton(1, [] { EXPECT_EQ(g_nSelectedButton, 1); });
   ClickButton(dlg_->m_btnViewSide);
   EXPECT_EQ(g_nSelectedButton, -1);
   EXPECT_EQ(g_nMouseView, MOUSE_VIEW_SIDE);

@@ -26,13 +26,16 @@ TEST_P(Languages, BothViewsUnfolded) {
   SaveScreenshot(std::string(GetParam()) + "-start");
   ClickButton(dlg_->m_btnHdrAssign);
   ClickButton(dlg_->m_btnHdrAxis);
-  ClickButton(dlg_->m_btnAssign[2]);
-  SaveScreenshot(std::string(GetParam()) + "-front");
-  EXPECT_TRUE(EveryImageLoaded());
+  // A button selected, with its menu open.
+  ClickAssignButton(2, [&] {
+    SaveScreenshot(std::string(GetParam()) + "-front");
+    EXPECT_TRUE(EveryImageLoaded());
+  });
   ClickButton(dlg_->m_btnViewSide);
-  ClickButton(dlg_->m_btnAssign[8]);
-  SaveScreenshot(std::string(GetParam()) + "-side");
-  EXPECT_TRUE(EveryImageLoaded());
+  ClickAssignButton(8, [&] {
+    SaveScreenshot(std::string(GetParam()) + "-side");
+    EXPECT_TRUE(EveryImageLoaded());
+  });
 }
 
 // How much of the caption colour a pixel holds over the colour beneath it:

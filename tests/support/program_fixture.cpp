@@ -1,6 +1,7 @@
 #include "tests/support/program_fixture.h"
 
 #include "app/dialog_templates.h"
+#include "app/key_capture.h"
 #include "app/main_window.h"
 #include "controls/ex_menu.h"
 #include "controls/list_editor.h"
@@ -33,6 +34,8 @@ void ResetProgramGlobals() {
   ResetAccordionForTesting();
   ResetDpiSettingForTesting();
   shell::FailPointerSettingForTesting(0, 0);
+  ResetKeyCaptureForTesting();
+  FailHooksForTesting(0, 0);
 }
 
 void ProgramTest::SetUp() {

@@ -13,10 +13,13 @@ std::vector<SkinImage> ProfileListSkins();
 std::vector<SkinImage> MacroSkins();
 // The setting accordion and its panels.
 std::vector<SkinImage> AccordionSkins();
+// The key-capture dialog.
+std::vector<SkinImage> KeyCaptureSkins();
 
 std::vector<SkinImage> AllSkins() {
   std::vector<SkinImage> all;
-  for (auto* window : {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins, MacroSkins, AccordionSkins}) {
+  for (auto* window :
+       {SharedSkins, SplashSkins, MainWindowSkins, ProfileListSkins, MacroSkins, AccordionSkins, KeyCaptureSkins}) {
     std::vector<SkinImage> images = window();
     all.insert(all.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
   }

@@ -1,0 +1,261 @@
+// The key-capture dialog: its texts by language, its set-up, the keyboard
+// hook that feeds it, its painting from the skin and its three drawn areas.
+#include "app/key_capture.h"
+
+#include <tuple>
+
+#include "app/application.h"
+#include "controls/png_draw.h"
+#include "controls/skin_paint.h"
+#include "controls/swallowed_keys.h"
+#include "platform/base/debug.h"
+#include "platform/base/sysinfoapi.h"
+#include "platform/user/winuser.h"
+#include "profile/app_state.h"
+#include "profile/key_tables.h"
+#include "texts/ui_text_table.h"
+
+// ---- the dialog's globals ------------------------------------------------------
+
+CString g_strSingleKeyName;
+HWND g_hSingleKeyDlg = nullptr;
+HHOOK g_hSingleKeyHook = nullptr;
+int g_nSingleKeyHoverClose = 0;
+int g_nSingleKeyHoverOk = 0;
+int g_nSingleKeyHoverCancel = 0;
+
+const RECT g_rcSingleKeyClose{352, 6, 370, 24};
+const RECT g_rcSingleKeyOk{244, 250, 298, 275};
+const RECT g_rcSingleKeyCancel{314, 250, 368, 275};
+const RECT g_rcSingleKeyPrompt{34, 103, 220, 123};
+const RECT g_rcSingleKeyField{74, 129, 150, 143};
+
+void vq::ResetKeyCaptureForTesting() {
+  if (g_hSingleKeyHook) UnhookWindowsHookEx(g_hSingleKeyHook);
+  g_strSingleKeyName.Empty();
+  g_hSingleKeyDlg = nullptr;
+  g_hSingleKeyHook = nullptr;
+  g_nSingleKeyHoverClose = 0;
+  g_nSingleKeyHoverOk = 0;
+  g_nSingleKeyHoverCancel = 0;
+}
+
+namespace {
+
+// The texts of the OK area, the Cancel area and the prompt, by language
+// (UiLanguage order: EN, CHS, CHT, DE); a code that is none of the four
+// takes the English texts.
+struct SingleKeyTexts {
+  const wchar_t* ok;
+  const wchar_t* cancel;
+  const wchar_t* prompt;
+};
+// clang-format off
+constexpr SingleKeyTexts kTexts[UI_LANG_COUNT] = {
+    {L"Ok",   L"Cancel",    L"Please assign a key"},
+    {L"确定", L"取消",      L"请输入一个按键"},
+    {L"確定", L"取消",      L"請指派一個鍵盤按鍵"},
+    {L"OK",   L"Abbrechen", L"Bitte wählen Sie eine Taste aus."},
+};
+// clang-format on
+
+constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
+bool In(const RECT& rc, CPoint point) { return PtInRect(&rc, point) != FALSE; }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSingleDialog, CDialog)
+ON_WM_PAINT()
+ON_WM_CTLCOLOR()
+ON_WM_MOUSEHOVER()
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_SINGLEKEY_CAPTURED, &CSingleDialog::OnKeyCaptured)
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+CSingleDialog::CSingleDialog(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CSingleDialog::~CSingleDialog() {
+  UnhookWindowsHookEx(g_hSingleKeyHook);
+  g_hSingleKeyHook = nullptr;
+  if (m_hBackground) ::DeleteObject(m_hBackground);
+}
+
+BOOL CSingleDialog::OnInitDialog() {
+  // 1.
+  CDialog::OnInitDialog();
+  // 2. The skin image gives the window its size and its surface.
+  CImage image;
+  image.Load(vq::ProgramFolderPath(L"skins/single-key.png"));
+  SetWindowPos(nullptr, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
+  // 3.
+  if (image.IsNull()) {
+    MessageBox(L"error", L"Single Key Dialog Load background image failed!!!", MB_OK);
+    // Without its picture the window has no size and no areas to close
+    // it by: it ends as Cancel does.
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
+  m_hBackground = image.Detach();
+  // 4. The font.
+  const CString& strLanguage = AppState().m_strLanguage;
+  const wchar_t* face = L"Arial";
+  int nHeight = 14;
+  if (strLanguage == CString(L"CHS")) {
+    const DWORD dwVersion = GetVersion();
+    face = LOBYTE(LOWORD(dwVersion)) == 6 && HIBYTE(LOWORD(dwVersion)) == 2 ? L"黑体" : L"宋体";
+    nHeight = 13;
+  } else if (strLanguage == CString(L"CHT")) {
+    face = L"黑体";
+    nHeight = 13;
+  }
+  m_font.CreateFont(nHeight, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, FF_SWISS, face);
+  m_fontNarrow.CreateFont(nHeight - 3, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, FF_SWISS, face);
+  m_brushField.CreateSolidBrush(RGB(255, 255, 255));
+  // 5.
+  LoadLanguageTexts();
+  // 6. The key field.
+  m_stcKeyName.Create(m_strKey, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, g_rcSingleKeyField, this,
+                      IDC_SINGLEKEY_NAME);
+  // 7.
+  g_hSingleKeyDlg = m_hWnd;
+  // 8. The hook; refused, the dialog runs without capture.
+  g_hSingleKeyHook = SetWindowsHookExW(WH_KEYBOARD_LL, SingleKeyHookProc, AfxGetInstanceHandle(), 0);
+  if (!g_hSingleKeyHook) {
+    CString strError;
+    strError.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
+    MessageBox(strError, nullptr, MB_OK);
+    return FALSE;
+  }
+  m_stcKeyName.SetWindowText(m_strKey);
+  return TRUE;
+}
+
+void CSingleDialog::LoadLanguageTexts() {
+  const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
+  const SingleKeyTexts& texts = kTexts[nLanguage < 0 ? UI_LANG_EN : nLanguage];
+  m_strOk = texts.ok;
+  m_strCancel = texts.cancel;
+  m_strPrompt = texts.prompt;
+}
+
+LRESULT CALLBACK SingleKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode != HC_ACTION) return CallNextHookEx(g_hSingleKeyHook, nCode, wParam, lParam);
+  const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+  DWORD vkCode = pKey->vkCode;
+  const DWORD dwFlags = pKey->flags & (LLKHF_EXTENDED | LLKHF_UP);
+  CString strDebug;
+  strDebug.Format(L"vk code=%x,scan code=%x,key flag=%x\n", vkCode, pKey->scanCode, dwFlags);
+  OutputDebugStringW(strDebug);
+  // Keypad Enter is the extended Enter; its name is that of 0x6C.
+  if (vkCode == VK_RETURN && (dwFlags == LLKHF_EXTENDED || dwFlags == (LLKHF_EXTENDED | LLKHF_UP))) vkCode = 0x6C;
+  g_strSingleKeyName = GetKeyStr(vkCode);
+  PostMessageW(g_hSingleKeyDlg, WM_SINGLEKEY_CAPTURED, 0, 0);
+  return 1;
+}
+
+LRESULT CSingleDialog::OnKeyCaptured(WPARAM, LPARAM) {
+  m_strKey = g_strSingleKeyName;
+  m_stcKeyName.SetWindowText(m_strKey);
+  m_stcKeyName.Invalidate();
+  return 1;
+}
+
+void CSingleDialog::OnPaint() {
+  // 1. The surface.
+  vq::SkinPaint paint(this, m_hBackground);
+  CDC& dc = paint.Dc();
+  // 2.
+  DrawPng(&dc, vq::ProgramFolderPath(L"Skins\\/single-key.png"), 0, 0);
+  // 3. The prompt.
+  dc.SetBkMode(TRANSPARENT);
+  CFont* pOldFont = dc.SelectObject(&m_font);
+  dc.SetTextColor(RGB(255, 255, 255));
+  RECT rc = g_rcSingleKeyPrompt;
+  dc.DrawText(m_strPrompt, &rc, kCentred);
+  // 4. The close area.
+  DrawPng(&dc,
+          g_nSingleKeyHoverClose ? vq::ProgramFolderPath(L"Skins\\/button-close-over.png")
+                                 : vq::ProgramFolderPath(L"Skins\\button-close-normal.png"),
+          g_rcSingleKeyClose.left, g_rcSingleKeyClose.top);
+  // 5. OK and Cancel, both on the Cancel images.
+  for (auto [pArea, nHover, pText] : {std::tuple{&g_rcSingleKeyOk, g_nSingleKeyHoverOk, &m_strOk},
+                                      std::tuple{&g_rcSingleKeyCancel, g_nSingleKeyHoverCancel, &m_strCancel}}) {
+    DrawPng(&dc,
+            nHover ? vq::ProgramFolderPath(L"Skins\\/MacroManagement/button-cancel-over.png")
+                   : vq::ProgramFolderPath(L"Skins\\MacroManagement\\button-cancel-normal.png"),
+            pArea->left, pArea->top);
+    dc.SetTextColor(RGB(255, 255, 255));
+    RECT rcArea = *pArea;
+    // A text wider than its area (with a little margin) takes the
+    // narrower font rather than running over the button's edges.
+    const bool bNarrow = dc.GetTextExtent(*pText).cx > rcArea.right - rcArea.left - 4;
+    if (bNarrow) dc.SelectObject(&m_fontNarrow);
+    dc.DrawText(*pText, &rcArea, kCentred);
+    if (bNarrow) dc.SelectObject(&m_font);
+  }
+  dc.SelectObject(pOldFont);
+}
+
+HBRUSH CSingleDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+  if (nCtlColor != CTLCOLOR_STATIC) return hbr;
+  pDC->SetTextColor(RGB(0, 0, 0));
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->SelectObject(&m_font);
+  return m_brushField;
+}
+
+void CSingleDialog::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!In(g_rcSingleKeyClose, point) && !In(g_rcSingleKeyOk, point) && !In(g_rcSingleKeyCancel, point)) {
+    const bool bWasSet = g_nSingleKeyHoverClose || g_nSingleKeyHoverOk || g_nSingleKeyHoverCancel;
+    g_nSingleKeyHoverClose = g_nSingleKeyHoverOk = g_nSingleKeyHoverCancel = 0;
+    if (bWasSet) {
+      Invalidate();
+      UpdateWindow();
+    }
+  } else {
+    TRACKMOUSEEVENT tme{};
+    tme.cbSize = sizeof tme;
+    tme.dwFlags = TME_HOVER;
+    tme.hwndTrack = m_hWnd;
+    tme.dwHoverTime = 1;
+    TrackMouseEvent(&tme);
+  }
+  CDialog::OnMouseMove(nFlags, point);
+}
+
+void CSingleDialog::OnMouseHover(UINT, CPoint point) {
+  if (In(g_rcSingleKeyClose, point)) {
+    g_nSingleKeyHoverClose = 1;
+  } else if (In(g_rcSingleKeyOk, point)) {
+    g_nSingleKeyHoverOk = 1;
+    g_nSingleKeyHoverCancel = 0;
+  } else if (In(g_rcSingleKeyCancel, point)) {
+    g_nSingleKeyHoverCancel = 1;
+    g_nSingleKeyHoverOk = 0;
+  }
+  Invalidate();
+  UpdateWindow();
+}
+
+BOOL CSingleDialog::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CSingleDialog::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (In(g_rcSingleKeyOk, point))
+    OnOK();
+  else if (In(g_rcSingleKeyCancel, point) || In(g_rcSingleKeyClose, point))
+    OnCancel();
+  PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+  CDialog::OnLButtonDown(nFlags, point);
+}
+
+BOOL CSingleDialog::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->wParam == VK_LWIN || pMsg->wParam == VK_RWIN) return TRUE;
+  if (vq::IsSwallowedDialogKey(*pMsg)) return TRUE;
+  return CDialog::PreTranslateMessage(pMsg);
+}

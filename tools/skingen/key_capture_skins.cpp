@@ -1,0 +1,50 @@
+// The key-capture dialog's surface single-key.png: a title bar with the
+// close box's place at the right, the body with the prompt line and a
+// frame round the white key field, a key cap to the right of them, and the
+// bar of OK and Cancel at the bottom (their buttons are the shared
+// MacroManagement/button-cancel images, drawn over it).
+#include "tools/skingen/skins.h"
+
+namespace skingen {
+
+namespace {
+
+using namespace colours;
+
+constexpr COLORREF kBar = RGB(34, 34, 36);
+
+void SingleKeySurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  // The title bar (0,0)-(w,30) with a red line under it, and a small
+  // keyboard at its left.
+  c.VerticalGradient({0, 0, w, 30}, RGB(58, 58, 62), RGB(24, 24, 26));
+  c.Fill({0, 28, w, 30}, kRed);
+  c.RoundedFrame({12, 9, 34, 21}, kGlyph, RGB(40, 40, 43));
+  for (int x = 15; x < 31; x += 4) c.Fill({x, 12, x + 2, 14}, kGlyph);
+  c.Fill({17, 16, 29, 18}, kGlyph);
+  // The body.
+  c.VerticalGradient({0, 30, w, 240}, RGB(38, 38, 40), RGB(26, 26, 28));
+  // The frame round the key field (74,129)-(150,143).
+  c.Frame({72, 127, 152, 145}, kOutline);
+  c.Line(34, 124, 219, 124, kRedDeep);
+  // A key cap at the right.
+  c.RoundedFrame({250, 82, 340, 172}, kOutlineBright, RGB(30, 30, 32));
+  c.VerticalGradient({251, 83, 339, 171}, RGB(72, 72, 76), RGB(44, 44, 47));
+  c.RoundedFrame({262, 92, 328, 152}, kOutline, RGB(60, 60, 64));
+  c.VerticalGradient({263, 93, 327, 151}, RGB(86, 86, 90), RGB(62, 62, 66));
+  c.Fill({262, 160, 328, 163}, kRedBright);
+  // The bar of OK (244,250) and Cancel (314,250).
+  c.Fill({0, 240, w, h}, kBar);
+  c.Line(0, 240, w - 1, 240, kRedDeep);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+}  // namespace
+
+std::vector<SkinImage> KeyCaptureSkins() {
+  return {
+      {"single-key.png", 380, 290, kOpaque, SingleKeySurface},  // its size is the window's
+  };
+}
+
+}  // namespace skingen
