@@ -107,7 +107,12 @@ void CMouseConfigurationDlg::OnMouseArrival() {
   LoadCurrentProfile();
   LoadStrIni();
   if (g_pReaderThread) g_pReaderThread->ResumeThread();
-  Shell_NotifyIconW(NIM_ADD, &m_nidTray);
+  // The tray data still holds the last balloon (after a removal, its "did
+  // not detect" warning): the icon comes back without it, the arrival's own
+  // balloon follows.
+  NOTIFYICONDATAW nidAdd = m_nidTray;
+  nidAdd.uFlags &= ~NIF_INFO;
+  Shell_NotifyIconW(NIM_ADD, &nidAdd);
 }
 
 void CMouseConfigurationDlg::OnMouseRemoval() {

@@ -3,7 +3,9 @@
 // tray's double click without a window manager), then a click on Side View
 // must change the picture; and, with openbox, the setting accordion: a
 // section opened by its header, a DPI value typed and taken with Enter,
-// the column scrolled by the wheel.  Everything goes through the server: XTest
+// the column scrolled by the wheel.  Without a window manager, with a
+// notification service: a mouse event's balloon as a desktop notification,
+// and the tray menu's Exit.  Everything goes through the server: XTest
 // input, xdotool, and the pixels the server shows.
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/simbus_daemon.h"
 #include "tests/support/temp_files.h"
@@ -46,9 +49,10 @@ class ProgramOnX : public testing::TestWithParam<Manager> {
     fs::copy(dist ? dist : VQ_TEST_DIST_DIR, folder_.File("program"), fs::copy_options::recursive);
     const std::string runtime = folder_.File("runtime");
     mkdir(runtime.c_str(), 0700);
-    program_ = Child(
-        {folder_.File("program/VQ318.exe")},
-        {server_.env(), "VQ318_DISPLAY=x11", "VQ318_SIMBUS=" + mouse_.socket(), "XDG_RUNTIME_DIR=" + runtime}, false);
+    std::vector<std::string> env = {server_.env(), "VQ318_DISPLAY=x11", "VQ318_SIMBUS=" + mouse_.socket(),
+                                    "XDG_RUNTIME_DIR=" + runtime};
+    env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
+    program_ = Child({folder_.File("program/VQ318.exe")}, env, false);
   }
   void TearDown() override {
     program_.Stop();
@@ -145,6 +149,7 @@ class ProgramOnX : public testing::TestWithParam<Manager> {
   TempFolder folder_;
   Child program_;
   Display* dpy_ = nullptr;
+  std::vector<std::string> extraEnv_;  // more environment for the program
 };
 
 // The mouse picture, where the view tabs change what is drawn.
@@ -242,6 +247,81 @@ TEST_P(ProgramOnX, TheAccordionOpensTakesATypedDpiValueAndScrolls) {
   Save(scrolled, "accordion_scrolled");
   EXPECT_GT(Differing(typed, scrolled, RECT{735, 32, 977, 60}), 500) << "the headers moved up";
 }
+
+// The program with dunst on a session bus of its own.
+class ProgramWithNotifications : public ProgramOnX {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.running()) << "Xvfb did not start";
+    dunst_ = std::make_unique<NotificationDaemon>(server_);
+    ASSERT_TRUE(dunst_->ready()) << "dunst did not start";
+    extraEnv_.push_back(dunst_->env());
+    ProgramOnX::SetUp();
+  }
+  void TearDown() override {
+    ProgramOnX::TearDown();
+    dunst_.reset();
+  }
+  // The program's tray menu: a small window of its own at the top level.
+  ::Window TrayMenu() {
+    return Find([&](::Window w, const XWindowAttributes& a) {
+      ::Window root, parent, *kids = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy_, w, &root, &parent, &kids, &n)) return false;
+      if (kids) XFree(kids);
+      return parent == root && a.map_state == IsViewable && a.width < 400 && a.height < 200;
+    });
+  }
+  std::unique_ptr<NotificationDaemon> dunst_;
+};
+
+TEST_P(ProgramWithNotifications, AMacroKeyEventIsANotificationAndTheTrayMenusExitEndsTheProgram) {
+  ::Window main = 0;
+  ASSERT_TRUE(WaitFor([&] { return Viewable(main = MainWindow()); }, 30000)) << "the main window after the splash";
+  ::Window icon = 0;
+  ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, 10000)) << "the tray icon";
+
+  // The mouse reports macro key 3 (report 06, mark 07, type 09, value 03).
+  // The reader may still be starting: report again until a notice comes.
+  auto displayed = [&] { return dunst_->Ctl({"count", "displayed"}).find('0') != 0; };
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        mouse_.Ctl({"event", "06", "07", "09", "03"});
+        return WaitFor(displayed, 1000);
+      },
+      30000))
+      << dunst_->Ctl({"count"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Save(Read(DefaultRootWindow(dpy_)), "macro_key_notification");
+  std::string history;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        dunst_->Ctl({"close-all"});
+        return (history = dunst_->Ctl({"history"})).find("macro key") != std::string::npos;
+      },
+      30000))
+      << history;
+  EXPECT_NE(history.find("\"Switch to macro key3\""), std::string::npos) << history;
+  EXPECT_NE(history.find("\"Info\""), std::string::npos) << history;
+
+  // A right click on the icon opens the menu at the pointer; its one item ends VQ318.
+  XWindowAttributes a{};
+  XGetWindowAttributes(dpy_, icon, &a);
+  const POINT io = Origin(icon);
+  Click({io.x + a.width / 2, io.y + a.height / 2}, 3);
+  ::Window menu = 0;
+  ASSERT_TRUE(WaitFor([&] { return (menu = TrayMenu()) != 0; }, 10000)) << "the tray menu";
+  const vq::Surface shown = Steady(menu);
+  Save(shown, "tray_menu");
+  XGetWindowAttributes(dpy_, menu, &a);
+  const POINT mo = Origin(menu);
+  EXPECT_TRUE(program_.running());
+  Click({mo.x + a.width / 2, mo.y + a.height / 2});
+  EXPECT_TRUE(WaitFor([&] { return !program_.running(); }, 15000)) << "Exit ends the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, ProgramWithNotifications, testing::Values(Manager::kNone),
+                         [](const testing::TestParamInfo<Manager>&) { return std::string("NoWindowManager"); });
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProgramOnX, testing::Values(Manager::kOpenbox, Manager::kNone),
                          [](const testing::TestParamInfo<Manager>& i) {
