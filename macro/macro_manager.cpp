@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
 #include "platform/base/debug.h"
@@ -199,12 +200,8 @@ void CMacroProgramDialog::LoadLanguageTexts() {
 BOOL CMacroProgramDialog::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CMacroProgramDialog::OnPaint() {
-  CPaintDC dc(this);
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  CDC dcMem;
-  dcMem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBackground);
+  vq::SkinPaint paint(this, m_hBackground);
+  CDC& dcMem = paint.Dc();
   DrawPng(&dcMem, SkinPath(L"/MacroManagement/MacroManagement.png"), 0, 0);
   dcMem.SetBkMode(TRANSPARENT);
   dcMem.SetTextColor(RGB(255, 255, 255));
@@ -242,9 +239,7 @@ void CMacroProgramDialog::OnPaint() {
   dcMem.DrawText(m_strDelayLabel, &rc, DT_LEFT | DT_WORDBREAK);
   rc = kLoopLabel;
   dcMem.DrawText(m_strLoopLabel, &rc, DT_LEFT | DT_VCENTER | DT_WORDBREAK);
-  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
   dcMem.SelectObject(pOldFont);
-  ::SelectObject(dcMem.m_hDC, hOldBitmap);
 }
 
 HBRUSH CMacroProgramDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

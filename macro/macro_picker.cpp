@@ -1,6 +1,7 @@
 #include "macro/macro_picker.h"
 
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "macro/macro_skin_paths.h"
 #include "macro_store/macro_store.h"
@@ -214,12 +215,8 @@ BOOL CMacroDialog::PreTranslateMessage(MSG* pMsg) {
 BOOL CMacroDialog::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CMacroDialog::OnPaint() {
-  CPaintDC dc(this);
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  CDC dcMem;
-  dcMem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBackground);
+  vq::SkinPaint paint(this, m_hBackground);
+  CDC& dcMem = paint.Dc();
   auto skin = [](LPCWSTR pszFile) { return vq::MacroSkinPath(pszFile); };
   DrawPng(&dcMem, skin(L"/macro-key.png"), 0, 0);
   dcMem.SetBkMode(TRANSPARENT);
@@ -257,9 +254,7 @@ void CMacroDialog::OnPaint() {
     rcText.bottom = rcText.top + height;
     dcMem.DrawText(m_strMode[k], &rcText, DT_LEFT | DT_WORDBREAK);
   }
-  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
   dcMem.SelectObject(pOldFont);
-  ::SelectObject(dcMem.m_hDC, hOldBitmap);
 }
 
 HBRUSH CMacroDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwctype>
 
 #include "controls/png_draw.h"
 #include "controls/skin_scroll_wnd.h"
@@ -48,6 +49,18 @@ const wchar_t* const kPanelImages[SECTION_COUNT] = {L"skins/DPISetting/BK_DPISet
                                                     L"skins/MouseAttribute/BK_MouseAttribute.png",
                                                     L"skins/MouseAttribute/BK_ScrollSpeed.png",
                                                     L"skins/AngleSnap/BK_AngleSnap.png"};
+
+// The same file spelled with other separators or letter case (skin paths
+// are looked up without regard to case).
+bool SameSkinPath(const CString& a, const CString& b) {
+  if (a.GetLength() != b.GetLength()) return false;
+  for (int i = 0; i < a.GetLength(); ++i) {
+    const wchar_t x = a[i] == L'\\' ? L'/' : towlower(a[i]);
+    const wchar_t y = b[i] == L'\\' ? L'/' : towlower(b[i]);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -108,16 +121,22 @@ void CDlgadvance::LayoutSections() {
     m_btnHeader[k].m_strFontName = face;
   }
   m_btnHeader[SECTION_ANGLE_SNAP].ShowWindow(SW_HIDE);
-  // 4. The panels' sizes, from their background images.
+  // 4. The panels' sizes, from their background images; an image that is
+  // the panel's own background is handed to the panel, which need not load
+  // it again.
+  HBITMAP backgrounds[SECTION_COUNT] = {};
   for (int k = 0; k < SECTION_COUNT; ++k) {
+    const CString path = m_strProgramFolder + kPanelImages[k];
     CImage image;
-    image.Load(m_strProgramFolder + kPanelImages[k]);
+    image.Load(path);
     g_anPanelImageSize[k] = SIZE{image.GetWidth(), image.GetHeight()};
+    if (!image.IsNull() && SameSkinPath(path, Panel(k).BackgroundPath(m_strProgramFolder)))
+      backgrounds[k] = image.Detach();
   }
   // 5. The panels, each under its header, hidden.
   for (int k = 0; k < SECTION_COUNT; ++k) {
     vq::SettingPanel& panel = Panel(k);
-    panel.CreatePanel(this, m_strProgramFolder);
+    panel.CreatePanel(this, m_strProgramFolder, backgrounds[k]);
     panel.MoveWindow(g_rcSectionHeader[k].left, g_rcSectionHeader[k].bottom, g_anPanelImageSize[k].cx,
                      g_anPanelImageSize[k].cy);
     panel.ShowWindow(SW_HIDE);

@@ -4,6 +4,7 @@
 
 #include "controls/list_editor.h"
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysinfoapi.h"
@@ -358,12 +359,8 @@ void CConfigDialog::ShowContextMenu(POINT pt) {
 BOOL CConfigDialog::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CConfigDialog::OnPaint() {
-  CPaintDC dc(this);
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  CDC dcMem;
-  dcMem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBackground);
+  vq::SkinPaint paint(this, m_hBackground);
+  CDC& dcMem = paint.Dc();
   const CString strSkins = m_strProgramFolder + L"Skins\\";
   DrawPng(&dcMem, strSkins + L"/Config/Config.png", 0, 0);
   dcMem.SetBkMode(TRANSPARENT);
@@ -379,9 +376,7 @@ void CConfigDialog::OnPaint() {
   DrawPng(&dcMem, strSkins + L"/Config/Del-Config.png", 124, 582);
   RECT rcDelete{140, 575, 190, 598};
   dcMem.DrawText(m_strDelete, &rcDelete, nFormat);
-  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
   dcMem.SelectObject(pOldFont);
-  ::SelectObject(dcMem.m_hDC, hOldBitmap);
 }
 
 HBRUSH CConfigDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

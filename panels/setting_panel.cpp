@@ -1,6 +1,7 @@
 #include "panels/setting_panel.h"
 
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "platform/gdi/image.h"
 #include "profile/app_state.h"
@@ -28,19 +29,27 @@ SettingPanel::SettingPanel(UINT nIDTemplate, const wchar_t* background)
 
 SettingPanel::~SettingPanel() {
   if (m_hBkBitmap) ::DeleteObject(m_hBkBitmap);
+  if (m_hGivenBackground) ::DeleteObject(m_hGivenBackground);
 }
 
-BOOL SettingPanel::CreatePanel(CWnd* pParent, const CString& strProgramFolder) {
+BOOL SettingPanel::CreatePanel(CWnd* pParent, const CString& strProgramFolder, HBITMAP background) {
   m_strProgramFolder = strProgramFolder;
+  if (m_hGivenBackground) ::DeleteObject(m_hGivenBackground);
+  m_hGivenBackground = background;
   return Create(m_nIDTemplate, pParent);
 }
 
 BOOL SettingPanel::OnInitDialog() {
   CDialog::OnInitDialog();
-  CImage image;
-  image.Load(SkinPath(m_pszBackground));
+  HBITMAP background = m_hGivenBackground;
+  m_hGivenBackground = nullptr;
+  if (!background) {
+    CImage image;
+    image.Load(SkinPath(m_pszBackground));
+    background = image.IsNull() ? nullptr : image.Detach();
+  }
   if (m_hBkBitmap) ::DeleteObject(m_hBkBitmap);
-  m_hBkBitmap = image.IsNull() ? nullptr : image.Detach();
+  m_hBkBitmap = background;
   return TRUE;
 }
 
@@ -57,20 +66,14 @@ void SettingPanel::Repaint() {
 BOOL SettingPanel::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void SettingPanel::OnPaint() {
-  CPaintDC dc(this);
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  CDC dcMem;
-  dcMem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBkBitmap);
+  vq::SkinPaint paint(this, m_hBkBitmap);
+  CDC& dcMem = paint.Dc();
   DrawPng(&dcMem, SkinPath(m_pszBackground), 0, 0);
   dcMem.SetBkMode(TRANSPARENT);
   dcMem.SetTextColor(RGB(255, 255, 255));
   CFont* pOldFont = dcMem.SelectObject(&m_font);
   PaintContent(dcMem);
-  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
   dcMem.SelectObject(pOldFont);
-  ::SelectObject(dcMem.m_hDC, hOldBitmap);
 }
 
 }  // namespace vq

@@ -30,8 +30,12 @@ class SettingPanel : public CDialog {
   ~SettingPanel() override;
 
   // Creates the panel as a child dialog of `pParent` from its template;
-  // `strProgramFolder` ends with a separator.
-  BOOL CreatePanel(CWnd* pParent, const CString& strProgramFolder);
+  // `strProgramFolder` ends with a separator.  `background`, when given, is
+  // the background image already loaded from BackgroundPath (the panel takes
+  // it over and does not load it again).
+  BOOL CreatePanel(CWnd* pParent, const CString& strProgramFolder, HBITMAP background = nullptr);
+  // The background image's path below `strProgramFolder`.
+  CString BackgroundPath(const CString& strProgramFolder) const { return strProgramFolder + m_pszBackground; }
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -63,6 +67,7 @@ class SettingPanel : public CDialog {
  private:
   UINT m_nIDTemplate;
   const wchar_t* m_pszBackground;
+  HBITMAP m_hGivenBackground = nullptr;  // from CreatePanel, until OnInitDialog takes it
 };
 
 }  // namespace vq

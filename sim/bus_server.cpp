@@ -188,7 +188,8 @@ struct BusServer::Impl : std::enable_shared_from_this<Impl> {
   void Serve(Connection& c) {
     std::vector<BYTE> frame;
     std::shared_ptr<hid::Device> device;
-    while (hid::wire::ReceiveFrame(c.fd, &frame)) {
+    hid::wire::FrameReader reader(c.fd);
+    while (reader.Next(&frame)) {
       bool keep = false;
       try {
         keep = Handle(c, frame, device);

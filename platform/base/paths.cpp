@@ -76,9 +76,23 @@ std::string MatchPath(const std::wstring& windowsPath) {
   const bool trailing = windowsPath.back() == L'\\' || windowsPath.back() == L'/';
   if (parts.empty()) return absolute ? "/" : "";
 
+  // The longest leading run of components that resolves as written keeps
+  // its names (each of them exists exactly), so the walk starts below it:
+  // a few looks from the end instead of one per component from the root.
+  std::size_t exact = 0;
+  for (std::size_t n = parts.size() - 1; n > 0; --n) {
+    std::string prefix = absolute ? "/" : "";
+    for (std::size_t i = 0; i < n; ++i) prefix += WideToUtf8(parts[i]) + (i + 1 < n ? "/" : "");
+    struct stat st;
+    if (::stat(prefix.c_str(), &st) == 0) {
+      exact = n;
+      break;
+    }
+  }
   std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < exact; ++i) out += WideToUtf8(parts[i]) + "/";
   bool missing = false;  // once a component is missing, the rest is kept
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  for (std::size_t i = exact; i < parts.size(); ++i) {
     std::string name = WideToUtf8(parts[i]);
     if (!missing && !Exists(out + name)) {
       std::string match = FindIgnoringCase(out, parts[i]);

@@ -29,13 +29,14 @@ std::optional<std::vector<BYTE>> OneShot(const std::string& path, const Writer& 
   return reply;
 }
 
-// An open device interface on the daemon.  A receiver thread takes the
+// An open device interface on the daemon.  Until its first read the only
+// frames that come are the replies, and each requester reads its own: a
+// report then wakes one thread of ours, not a receiver and then the caller.
+// The first read starts a receiver thread, which from then on takes the
 // replies and the pushed input completions.
 class SocketDevice : public Device {
  public:
-  SocketDevice(int fd, InterfaceInfo info) : fd_(fd), info_(std::move(info)) {
-    receiver_ = std::thread([this] { Receive(); });
-  }
+  SocketDevice(int fd, InterfaceInfo info) : fd_(fd), reader_(fd), info_(std::move(info)) {}
   ~SocketDevice() override { Close(); }
 
   const InterfaceInfo& Info() const override { return info_; }
@@ -64,6 +65,7 @@ class SocketDevice : public Device {
   DWORD Write(const BYTE* report, std::size_t length) override { return SendReport(wire::kWrite, report, length); }
 
   void StartRead(ReadCallback done) override {
+    StartReceiver();
     std::unique_lock lock(m_);
     if (pending_ || !alive_) {
       const DWORD error = pending_ ? ERROR_BUSY : ERROR_DEVICE_NOT_CONNECTED;
@@ -94,11 +96,15 @@ class SocketDevice : public Device {
     {
       std::lock_guard lock(m_);
       if (fd_ < 0) return;
+      alive_ = false;
+      cv_.notify_all();
       ::shutdown(fd_, SHUT_RDWR);
       receiver = std::move(receiver_);
     }
     if (receiver.joinable()) receiver.join();
+    std::lock_guard serial(requestM_);  // a requester reading its own reply has seen the end
     std::lock_guard lock(m_);
+    std::lock_guard send(sendM_);
     ::close(fd_);
     fd_ = -1;
   }
@@ -120,20 +126,48 @@ class SocketDevice : public Device {
     return fd_ >= 0 && wire::SendFrame(fd_, w.data());
   }
 
+  // Starts the receiver thread once; meanwhile no requester reads its reply.
+  void StartReceiver() {
+    {
+      std::lock_guard lock(m_);
+      if (receiving_ || !alive_) return;
+    }
+    std::lock_guard serial(requestM_);
+    std::lock_guard lock(m_);
+    if (receiving_ || !alive_) return;
+    receiving_ = true;
+    receiver_ = std::thread([this] { Receive(); });
+  }
+
   std::optional<std::vector<BYTE>> Request(const Writer& w) {
     std::lock_guard serial(requestM_);
+    bool receiving;
     {
       std::lock_guard lock(m_);
       if (!alive_) return std::nullopt;
       reply_.reset();
+      receiving = receiving_;  // fixed while requestM_ is held
     }
     if (!Send(w)) return std::nullopt;
+    if (!receiving) return ReadOwnReply();
     std::unique_lock lock(m_);
     cv_.wait(lock, [&] { return reply_.has_value() || !alive_; });
     if (!reply_) return std::nullopt;
     auto r = std::move(reply_);
     reply_.reset();
     return r;
+  }
+
+  // The reply, read on the requesting thread; the end of the connection
+  // makes the device gone, as the receiver would.
+  std::optional<std::vector<BYTE>> ReadOwnReply() {
+    std::vector<BYTE> frame;
+    while (reader_.Next(&frame))
+      if (frame[0] == wire::kReply) return frame;
+    std::lock_guard lock(m_);
+    alive_ = false;
+    cv_.notify_all();
+    return std::nullopt;
   }
 
   void Fail(std::uint64_t seq, DWORD error) {
@@ -155,7 +189,7 @@ class SocketDevice : public Device {
 
   void Receive() {
     std::vector<BYTE> frame;
-    while (wire::ReceiveFrame(fd_, &frame)) {
+    while (reader_.Next(&frame)) {
       Reader r(frame);
       const auto op = r.U8();
       std::unique_lock lock(m_);
@@ -176,6 +210,7 @@ class SocketDevice : public Device {
   }
 
   int fd_;
+  wire::FrameReader reader_;  // used by the requester until the receiver starts, then by the receiver
   InterfaceInfo info_;
   std::mutex m_;
   std::mutex sendM_;
@@ -186,6 +221,7 @@ class SocketDevice : public Device {
   std::uint64_t seq_ = 0;
   bool delivering_ = false;
   bool alive_ = true;
+  bool receiving_ = false;  // the receiver thread runs
   std::thread receiver_;
 };
 

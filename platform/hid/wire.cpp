@@ -137,6 +137,57 @@ bool ReceiveFrame(int fd, std::vector<BYTE>* frame) {
   return true;
 }
 
+bool FrameReader::Fill() {
+  if (begin_ == end_) begin_ = end_ = 0;
+  if (end_ == buf_.size()) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  for (;;) {
+    const ssize_t k = ::recv(fd_, buf_.data() + end_, buf_.size() - end_, 0);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    end_ += static_cast<std::size_t>(k);
+    return true;
+  }
+}
+
+bool FrameReader::Next(std::vector<BYTE>* frame) {
+  while (end_ - begin_ < 4)
+    if (!Fill()) return false;
+  const BYTE* head = buf_.data() + begin_;
+  const std::uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
+  if (n == 0 || n > kMaxFrame) return false;
+  if (n <= buf_.size() - 4) {
+    // The whole frame fits the buffer: move what is there to its start once
+    // if the rest would not fit behind it, then read until it is complete.
+    if (buf_.size() - begin_ < 4 + n) {
+      std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    while (end_ - begin_ < 4 + n)
+      if (!Fill()) return false;
+    frame->assign(buf_.begin() + static_cast<std::ptrdiff_t>(begin_ + 4),
+                  buf_.begin() + static_cast<std::ptrdiff_t>(begin_ + 4 + n));
+    begin_ += 4 + n;
+    return true;
+  }
+  // A large frame: what is buffered, then the rest straight into the frame.
+  const std::size_t have = std::min<std::size_t>(end_ - begin_ - 4, n);
+  frame->assign(buf_.begin() + static_cast<std::ptrdiff_t>(begin_ + 4),
+                buf_.begin() + static_cast<std::ptrdiff_t>(begin_ + 4 + have));
+  begin_ += 4 + have;
+  constexpr std::size_t kStep = 64u << 10;
+  while (frame->size() < n) {
+    const std::size_t got = frame->size();
+    frame->resize(got + std::min<std::size_t>(kStep, n - got));
+    if (!ReadAll(fd_, frame->data() + got, frame->size() - got)) return false;
+  }
+  return true;
+}
+
 int ConnectUnix(const std::string& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;

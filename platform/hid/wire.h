@@ -83,6 +83,24 @@ bool SendFrame(int fd, const std::vector<BYTE>& frame);
 // or above kMaxFrame.  The buffer grows with the bytes that arrive, not with
 // the length a frame claims.
 bool ReceiveFrame(int fd, std::vector<BYTE>* frame);
+
+// Reads the frames of one connection, taking as many bytes per recv as have
+// arrived: a small frame costs one call, not one for its length and one for
+// its body.  Bytes of the next frame stay buffered for the next call.  The
+// same limits as ReceiveFrame hold; a large frame's body grows with what
+// arrives.  Used by one thread at a time.
+class FrameReader {
+ public:
+  explicit FrameReader(int fd) : fd_(fd) {}
+  bool Next(std::vector<BYTE>* frame);
+
+ private:
+  bool Fill();  // at least one more byte, or false
+  int fd_;
+  std::vector<BYTE> buf_ = std::vector<BYTE>(4096);
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
 // A connected stream socket, or -1.
 int ConnectUnix(const std::string& path);
 

@@ -51,6 +51,8 @@ TEST_F(PathMapping, MatchesComponentsAgainstTheDisk) {
       {L"\\skins\\New\\File.png", "/Skins/New/File.png"},  // missing parts kept as written
       {L"\\Missing\\skins", "/Missing/skins"},
       {L"\\skins\\", "/Skins/"},
+      {L"\\Skins\\Main\\logo.png", "/Skins/Main/Logo.PNG"},  // only the last part in other letters
+      {L"\\record.ini\\Logo.png", "/record.ini/Logo.png"},   // a file where a folder is asked for
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vq::MapPathUtf8(Win(c.windows)), Disk(c.linux)) << vq::WideToUtf8(c.windows);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -123,6 +124,57 @@ TEST(SocketBackend, AReportReplyThatIsNotTheReportAskedForFailsAndLeavesTheBuffe
     }
   }
   device->Close();
+}
+
+// The frames of one connection read back as they were sent, whatever the
+// pieces the bytes arrive in: several in one piece, one cut across pieces,
+// ones larger than the reader's buffer; then the limits end the stream.
+TEST(WireFrameReader, ReadsEveryFrameWhateverPiecesItArrivesIn) {
+  const std::vector<std::size_t> sizes = {1, 3, 4092, 4093, 5000, 70000, 2, 4096, 1};
+  std::vector<BYTE> stream;
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const auto n = static_cast<std::uint32_t>(sizes[k]);
+    for (int b = 0; b < 4; ++b) stream.push_back(static_cast<BYTE>(n >> (8 * b)));
+    for (std::size_t i = 0; i < sizes[k]; ++i) stream.push_back(static_cast<BYTE>(k * 31 + i));
+  }
+  const std::vector<BYTE> oversized = Counted(static_cast<std::uint32_t>(wire::kMaxFrame + 1), 0);
+  stream.insert(stream.end(), oversized.begin(), oversized.end());
+
+  for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{7}, std::size_t{4099}}) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    std::thread writer([&] {
+      for (std::size_t at = 0; at < stream.size(); at += piece) {
+        const std::size_t n = std::min(piece, stream.size() - at);
+        if (::send(fds[0], stream.data() + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) break;
+      }
+    });
+    wire::FrameReader reader(fds[1]);
+    std::vector<BYTE> frame;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+      ASSERT_TRUE(reader.Next(&frame)) << "piece " << piece << ", frame " << k;
+      std::vector<BYTE> expected(sizes[k]);
+      for (std::size_t i = 0; i < sizes[k]; ++i) expected[i] = static_cast<BYTE>(k * 31 + i);
+      EXPECT_EQ(frame, expected) << "piece " << piece << ", frame " << k;
+    }
+    EXPECT_FALSE(reader.Next(&frame)) << "piece " << piece;
+    writer.join();
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+
+  // A frame cut short by the end of the stream, and one of length 0.
+  for (const std::vector<BYTE>& bytes : {Counted(10, 4), Counted(0, 0)}) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    ASSERT_EQ(::send(fds[0], bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    ::shutdown(fds[0], SHUT_WR);
+    wire::FrameReader reader(fds[1]);
+    std::vector<BYTE> frame;
+    EXPECT_FALSE(reader.Next(&frame));
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
 }
 
 }  // namespace
