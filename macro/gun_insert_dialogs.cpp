@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
@@ -72,20 +73,14 @@ void CreateOkCancel(CWnd* pParent, CBitmapBtn& ok, CBitmapBtn& cancel, const REC
 // dialog font, copied to the window in one blit.
 template <typename Draw>
 void PaintDialog(CWnd& wnd, HBITMAP hBackground, LPCWSTR file, CFont& font, Draw draw) {
-  CPaintDC dc(&wnd);
-  CRect rc;
-  wnd.GetClientRect(&rc);
-  CDC mem;
-  mem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOld = ::SelectObject(mem.m_hDC, hBackground);
+  vq::SkinPaint paint(&wnd, hBackground);
+  CDC& mem = paint.Dc();
   DrawPng(&mem, vq::MacroSkinPath(file), 0, 0);
   mem.SetBkMode(TRANSPARENT);
   CFont* pOldFont = mem.SelectObject(&font);
   mem.SetTextColor(RGB(255, 255, 255));
   draw(mem);
-  dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
   mem.SelectObject(pOldFont);
-  ::SelectObject(mem.m_hDC, hOld);
 }
 
 void DragByAnyPoint(CWnd& wnd, CPoint point) {

@@ -4,6 +4,7 @@
 #include "macro/gun_macro_manager.h"
 
 #include "controls/png_draw.h"
+#include "controls/skin_paint.h"
 #include "macro/gun_insert_dialogs.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
@@ -227,12 +228,8 @@ void CDlgMacroGunMan::CreateControls() {
 BOOL CDlgMacroGunMan::OnEraseBkgnd(CDC*) { return FALSE; }
 
 void CDlgMacroGunMan::OnPaint() {
-  CPaintDC dc(this);
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  CDC dcMem;
-  dcMem.CreateCompatibleDC(&dc);
-  HGDIOBJ hOldBitmap = ::SelectObject(dcMem.m_hDC, m_hBackground);
+  vq::SkinPaint paint(this, m_hBackground);
+  CDC& dcMem = paint.Dc();
   DrawPng(&dcMem, vq::MacroSkinPath(L"MacroGunMan\\main.png"), 0, 0);
   dcMem.SetBkMode(TRANSPARENT);
   dcMem.SetTextColor(RGB(255, 255, 255));
@@ -245,9 +242,7 @@ void CDlgMacroGunMan::OnPaint() {
   }
   dcMem.TextOut(312, 295, m_strDelayLabel);
   dcMem.TextOut(312, 312, m_strLoopLabel);
-  dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
   dcMem.SelectObject(pOldFont);
-  ::SelectObject(dcMem.m_hDC, hOldBitmap);
 }
 
 HBRUSH CDlgMacroGunMan::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
