@@ -65,6 +65,8 @@ struct MacroChoice {
 };
 }  // namespace vq
 
+class CMacroDialog;
+
 // The view of the mouse picture.
 enum MouseView { MOUSE_VIEW_FRONT = 1, MOUSE_VIEW_SIDE = 2 };
 
@@ -253,6 +255,7 @@ class CMouseConfigurationDlg : public CDialog {
   // IDOK with the chosen macro in `choice`.
   INT_PTR RunMacroPicker(vq::MacroChoice& choice);
   INT_PTR RunGunMacroPicker(vq::MacroChoice& choice);
+  INT_PTR RunPicker(CMacroDialog& dlg, vq::MacroChoice& choice);  // either picker, its choice after IDOK
   INT_PTR RunMacroManager();
   void RunGunMacroManager();
 

@@ -1,11 +1,15 @@
 // The main window's side of the macro windows: the macro manager's run
 // from the Macro Manager header with the copy of its loop counts into the
-// device macro area, the buttons' bindings after a macro was deleted, and
-// the macro picker of the assignment menu's Macro command.
+// device macro area, the buttons' bindings after a macro was deleted, the
+// macro picker of the assignment menu's Macro command, the gun-macro
+// picker of its guns' Assign commands, and the gun-macro manager's run
+// from the Gun Manager header.
 #include <cstring>
+#include <memory>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "macro/gun_macro_manager.h"
 #include "macro/macro_picker.h"
 #include "profile/macro_bindings.h"
 #include "profile/profile_settings.h"
@@ -27,6 +31,15 @@ INT_PTR CMouseConfigurationDlg::RunMacroManager() {
 // The picker, built on the stack for one use; its choice after IDOK.
 INT_PTR CMouseConfigurationDlg::RunMacroPicker(vq::MacroChoice& choice) {
   CMacroDialog dlg(this);
+  return RunPicker(dlg, choice);
+}
+
+INT_PTR CMouseConfigurationDlg::RunGunMacroPicker(vq::MacroChoice& choice) {
+  CDlgGunMacroSelector dlg(this);
+  return RunPicker(dlg, choice);
+}
+
+INT_PTR CMouseConfigurationDlg::RunPicker(CMacroDialog& dlg, vq::MacroChoice& choice) {
   const INT_PTR nResult = dlg.DoModal();
   if (nResult == IDOK) {
     choice.m_nSelMacro = dlg.m_nSelMacro;
@@ -48,4 +61,10 @@ void CMouseConfigurationDlg::FollowDeletedMacro(int position) {
   vq::RenumberMacroBindings(g_ProfileBackup, position);
   // The saved profiles, each file replaced whole.
   vq::RenumberMacroBindingsInProfileFiles(CString(g_szProgramFolder), position);
+}
+
+void CMouseConfigurationDlg::RunGunMacroManager() {
+  // A new window for each opening; its result changes nothing here.
+  auto pManager = std::make_unique<CDlgMacroGunMan>(this);
+  pManager->DoModal();
 }

@@ -128,6 +128,14 @@ void CBitmapBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     case 2:
       dcMem.DrawText(m_strText, &rcText, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
       break;
+    case kAlignCentreWrapped: {
+      // Centred lines broken at blanks, the block centred vertically.
+      CRect rcCalc = rcText;
+      dcMem.DrawText(m_strText, &rcCalc, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+      rcText.top += (rcText.Height() - rcCalc.Height()) / 2;
+      dcMem.DrawText(m_strText, &rcText, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+      break;
+    }
     default:
       dcMem.DrawText(m_strText, &rcText,
                      DT_RIGHT | DT_VCENTER | DT_WORDBREAK | DT_SINGLELINE | DT_NOCLIP | DT_END_ELLIPSIS);

@@ -9,6 +9,10 @@
 
 class CBitmapBtn : public CButton {
  public:
+  // A caption of centred lines broken at blanks, for a caption wider than
+  // the button.
+  static constexpr int kAlignCentreWrapped = 4;
+
   CBitmapBtn();
   ~CBitmapBtn() override;
 
@@ -20,7 +24,7 @@ class CBitmapBtn : public CButton {
   CString m_strText;
   CString m_strFontName;
   int m_nFontHeight;
-  int m_nAlign;
+  int m_nAlign;  // one line centred (0), left (1) or right (2); or kAlignCentreWrapped
   int m_nTextOffsetX;
   BOOL m_bChecked;
   BOOL m_bHover;

@@ -128,6 +128,20 @@ constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected whe
 #define ID_MACRO_INSERT_MBUTTON 32773
 #define ID_MACRO_INSERT_RBUTTON 32774
 #define ID_MACRO_INSERT_DELAY 32786
+#define IDD_GUNMACROMAN 149             // the gun-macro manager (CDlgMacroGunMan)
+#define IDC_GUN_LOOP_EDIT 155           // its loop count edit
+#define IDC_GUN_NAME_LIST 1011          // its name list
+#define IDC_GUN_STEP_LIST 1012          // its step list
+#define ID_GUN_DELETE_STEP 32771        // its step popup's one item
+#define IDD_GUNINSERTKEY 151            // its key insert (CDlgMacroGunInsertKB)
+#define IDD_GUNINSERTMOUSE 153          // its mouse-button insert (CDlgMacroGunInsertMouseEvent)
+#define IDD_GUNINSERTCURSOR 155         // its cursor insert (CDlgMacroGunMInsertCoor)
+#define IDC_GUN_KEY_NAME 502            // the key insert's key name
+#define IDC_GUN_CURSOR_X 1007           // the cursor insert's X edit
+#define IDC_GUN_CURSOR_Y 1009           // the cursor insert's Y edit
+#define IDD_GUNMACROSELECTOR 157        // the gun-macro picker (CDlgGunMacroSelector)
+#define IDC_GUN_PICK_NAME 593           // its name display
+#define IDC_GUN_PICK_LIST 594           // its drop-down list
 
 // ---- The tray icon -----------------------------------------------------------------
 

@@ -38,5 +38,30 @@ void vq::RegisterMacroTemplates() {
     steps.cy = 170;
     manager.items.push_back(steps);
     vq::RegisterDialogTemplate(IDD_MACROPROGRAM, manager);
+    // The gun-macro manager: a system menu, no caption; it makes its
+    // controls itself and takes its size from its skin image.
+    DialogTemplate gunManager = Popup(320, 290);
+    gunManager.style |= WS_SYSMENU;
+    vq::RegisterDialogTemplate(IDD_GUNMACROMAN, gunManager);
+    // Its insert dialogs, sized to their skin images: the key and the
+    // mouse-button dialogs are empty; the cursor dialog holds its two
+    // edits, which it moves to their places.
+    vq::RegisterDialogTemplate(IDD_GUNINSERTKEY, Popup(260, 270));
+    vq::RegisterDialogTemplate(IDD_GUNINSERTMOUSE, Popup(260, 270));
+    DialogTemplate cursor = Popup(260, 270);
+    for (int id : {IDC_GUN_CURSOR_X, IDC_GUN_CURSOR_Y}) {
+      DialogItemTemplate edit;
+      edit.className = L"Edit";
+      edit.id = static_cast<WORD>(id);
+      edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+      edit.x = 40;
+      edit.y = id == IDC_GUN_CURSOR_X ? 230 : 245;
+      edit.cx = 35;
+      edit.cy = 10;
+      cursor.items.push_back(edit);
+    }
+    vq::RegisterDialogTemplate(IDD_GUNINSERTCURSOR, cursor);
+    // The gun-macro picker: as the macro picker's.
+    vq::RegisterDialogTemplate(IDD_GUNMACROSELECTOR, Popup(200, 150));
   });
 }

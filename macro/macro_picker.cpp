@@ -23,9 +23,8 @@ const RECT g_rcPickModeText[3] = {{237, 70, 390, 102}, {237, 120, 390, 152}, {23
 
 namespace {
 
-// The window state every picker of this kind shares.
-bool g_bPickListOpen = false;
-bool g_bPickHoverClose = false, g_bPickHoverOk = false, g_bPickHoverCancel = false;
+// The window state every picker of one kind shares.
+vq::MacroPickerState g_macroPickerState, g_gunPickerState;
 
 // The picker's texts by language: EN, CHS, CHT, DE (UiLanguage order).
 struct PickerTexts {
@@ -47,9 +46,16 @@ const PickerTexts kPickerTexts[] = {
 }  // namespace
 
 void vq::ResetMacroPickerForTesting() {
-  g_bPickListOpen = false;
-  g_bPickHoverClose = g_bPickHoverOk = g_bPickHoverCancel = false;
+  g_macroPickerState = {};
+  g_gunPickerState = {};
 }
+
+const vq::MacroPickerKind vq::kMacroPickerKind{
+    IDD_MACRODIALOG, kMacroListSection, IDC_MACRO_PICK_NAME, IDC_MACRO_PICK_LIST, MACRO_LOOP_ONCE,
+    nullptr,         nullptr,           &g_macroPickerState};
+const vq::MacroPickerKind vq::kGunPickerKind{IDD_GUNMACROSELECTOR,      kGunMacroListSection,  IDC_GUN_PICK_NAME,
+                                             IDC_GUN_PICK_LIST,         MACRO_LOOP_WHILE_HELD, L"Please select a Gun!",
+                                             L"请从列表框选择一个枪械", &g_gunPickerState};
 
 BEGIN_MESSAGE_MAP(CMacroDialog, CDialog)
 ON_WM_PAINT()
@@ -63,7 +69,10 @@ ON_LBN_SELCHANGE(IDC_MACRO_PICK_LIST, &CMacroDialog::OnSelchangeMacroList)
 ON_LBN_DBLCLK(IDC_MACRO_PICK_LIST, &CMacroDialog::OnSelchangeMacroList)
 END_MESSAGE_MAP()
 
-CMacroDialog::CMacroDialog(CWnd* pParent) : CDialog(IDD, pParent) {}
+CMacroDialog::CMacroDialog(CWnd* pParent) : CMacroDialog(vq::kMacroPickerKind, pParent) {}
+
+CMacroDialog::CMacroDialog(const vq::MacroPickerKind& kind, CWnd* pParent)
+    : CDialog(static_cast<UINT>(kind.idd), pParent), m_byLoopMode(kind.initialMode), m_kind(kind) {}
 
 CMacroDialog::~CMacroDialog() {
   if (m_hBackground) ::DeleteObject(m_hBackground);
@@ -72,7 +81,7 @@ CMacroDialog::~CMacroDialog() {
 BOOL CMacroDialog::OnInitDialog() {
   // 1.
   CDialog::OnInitDialog();
-  vq::ResetMacroPickerForTesting();
+  *m_kind.pState = {};
   // 2.
   CImage image;
   image.Load(vq::MacroSkinPath(L"/macro-key.png", true));
@@ -91,7 +100,7 @@ BOOL CMacroDialog::OnInitDialog() {
   // 4.
   LoadLanguageTexts();
   // 5.
-  m_staticName.Create(m_strSelMacro, WS_CHILD | WS_VISIBLE, g_rcPickName, this, IDC_MACRO_PICK_NAME);
+  m_staticName.Create(m_strSelMacro, WS_CHILD | WS_VISIBLE, g_rcPickName, this, m_kind.nameId);
   m_staticName.SetFont(&m_font);
   return TRUE;
 }
@@ -105,34 +114,35 @@ void CMacroDialog::LoadLanguageTexts() {
     else
       this->*row.pMember = row.text[nLanguage];
   }
+  if (nLanguage == UI_LANG_EN && m_kind.hintEn) m_strHint = m_kind.hintEn;
+  if (nLanguage == UI_LANG_CHS && m_kind.hintChs) m_strHint = m_kind.hintChs;
 }
 
 void CMacroDialog::CloseMacroList() {
   if (m_listMacros.m_hWnd) m_listMacros.DestroyWindow();
-  g_bPickListOpen = false;
+  m_kind.pState->bListOpen = false;
 }
 
 void CMacroDialog::ToggleMacroList() {
-  if (g_bPickListOpen || m_listMacros.m_hWnd) {
+  if (m_kind.pState->bListOpen || m_listMacros.m_hWnd) {
     CloseMacroList();
     return;
   }
-  m_listMacros.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, g_rcPickList, this,
-                      IDC_MACRO_PICK_LIST);
+  m_listMacros.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, g_rcPickList, this, m_kind.listId);
   m_listMacros.SetFont(&m_font);
   FillMacroList();
-  g_bPickListOpen = true;
+  m_kind.pState->bListOpen = true;
 }
 
 void CMacroDialog::FillMacroList() {
   const CString& strPath = AppState().m_strRecordIni;
   if (!PathFileExistsW(strPath)) return;
-  for (const std::wstring& name : ReadMacroList(std::wstring(strPath), kMacroListSection))
+  for (const std::wstring& name : ReadMacroList(std::wstring(strPath), m_kind.listSection))
     m_listMacros.AddString(name.c_str());
 }
 
 void CMacroDialog::OnSelchangeMacroList() {
-  g_bPickListOpen = false;
+  m_kind.pState->bListOpen = false;
   const int sel = m_listMacros.GetCurSel();
   if (sel < 0) return;
   m_listMacros.GetText(sel, m_strSelMacro);
@@ -176,8 +186,8 @@ void CMacroDialog::OnMouseMove(UINT nFlags, CPoint point) {
     tme.hwndTrack = m_hWnd;
     tme.dwHoverTime = 10;
     ::TrackMouseEvent(&tme);
-  } else if (g_bPickHoverClose || g_bPickHoverOk || g_bPickHoverCancel) {
-    g_bPickHoverClose = g_bPickHoverOk = g_bPickHoverCancel = false;
+  } else if (m_kind.pState->bHoverClose || m_kind.pState->bHoverOk || m_kind.pState->bHoverCancel) {
+    m_kind.pState->bHoverClose = m_kind.pState->bHoverOk = m_kind.pState->bHoverCancel = false;
     Invalidate(FALSE);
     UpdateWindow();
   }
@@ -185,9 +195,9 @@ void CMacroDialog::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CMacroDialog::OnMouseHover(UINT, CPoint point) {
-  if (::PtInRect(&g_rcPickClose, point)) g_bPickHoverClose = true;
-  if (::PtInRect(&g_rcPickOk, point)) g_bPickHoverOk = true, g_bPickHoverCancel = false;
-  if (::PtInRect(&g_rcPickCancel, point)) g_bPickHoverCancel = true, g_bPickHoverOk = false;
+  if (::PtInRect(&g_rcPickClose, point)) m_kind.pState->bHoverClose = true;
+  if (::PtInRect(&g_rcPickOk, point)) m_kind.pState->bHoverOk = true, m_kind.pState->bHoverCancel = false;
+  if (::PtInRect(&g_rcPickCancel, point)) m_kind.pState->bHoverCancel = true, m_kind.pState->bHoverOk = false;
   Invalidate(FALSE);
   UpdateWindow();
 }
@@ -214,8 +224,8 @@ void CMacroDialog::OnPaint() {
   for (int k = 0; k < 3; ++k)
     DrawPng(&dcMem, skin(m_byLoopMode == k ? L"/PaneMakingTick.png" : L"/Pane.png"), g_rcPickMark[k].left,
             g_rcPickMark[k].top);
-  DrawPng(&dcMem, skin(g_bPickHoverClose ? L"/button-close-over.png" : L"/button-close-normal.png"), g_rcPickClose.left,
-          g_rcPickClose.top);
+  DrawPng(&dcMem, skin(m_kind.pState->bHoverClose ? L"/button-close-over.png" : L"/button-close-normal.png"),
+          g_rcPickClose.left, g_rcPickClose.top);
   const UINT nOneLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   auto button = [&](const RECT& rc, bool bHover, const CString& strCaption) {
     if (bHover) {
@@ -229,8 +239,8 @@ void CMacroDialog::OnPaint() {
   };
   // A hovered OK keeps the surface's first colour, black.
   dcMem.SetTextColor(RGB(0, 0, 0));
-  button(g_rcPickOk, g_bPickHoverOk, m_strOk);
-  button(g_rcPickCancel, g_bPickHoverCancel, m_strCancel);
+  button(g_rcPickOk, m_kind.pState->bHoverOk, m_strOk);
+  button(g_rcPickCancel, m_kind.pState->bHoverCancel, m_strCancel);
   dcMem.SetTextColor(RGB(255, 255, 255));
   RECT rc = g_rcPickHint;
   dcMem.DrawText(m_strHint, &rc, DT_CENTER | DT_WORDBREAK);
@@ -258,3 +268,10 @@ HBRUSH CMacroDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   }
   return hbr;
 }
+
+BEGIN_MESSAGE_MAP(CDlgGunMacroSelector, CMacroDialog)
+ON_LBN_SELCHANGE(IDC_GUN_PICK_LIST, &CDlgGunMacroSelector::OnSelchangeMacroList)
+ON_LBN_DBLCLK(IDC_GUN_PICK_LIST, &CDlgGunMacroSelector::OnSelchangeMacroList)
+END_MESSAGE_MAP()
+
+CDlgGunMacroSelector::CDlgGunMacroSelector(CWnd* pParent) : CMacroDialog(vq::kGunPickerKind, pParent) {}

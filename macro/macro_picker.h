@@ -29,6 +29,28 @@ enum MacroLoopMode : BYTE {
 extern const RECT g_rcPickClose, g_rcPickOk, g_rcPickCancel, g_rcPickHint, g_rcPickBox, g_rcPickName, g_rcPickList;
 extern const RECT g_rcPickMark[3], g_rcPickModeText[3];
 
+namespace vq {
+
+// The list-open and hover flags of one kind of picker.
+struct MacroPickerState {
+  bool bListOpen = false;
+  bool bHoverClose = false, bHoverOk = false, bHoverCancel = false;
+};
+
+// What tells the gun-macro picker from the macro picker.
+struct MacroPickerKind {
+  int idd;                     // dialog template
+  const wchar_t* listSection;  // the list section it offers
+  int nameId, listId;          // the name display's and the drop-down list's ids
+  BYTE initialMode;            // m_byLoopMode until a mark is clicked
+  const wchar_t* hintEn;       // hints that differ from the macro picker's (null: the same)
+  const wchar_t* hintChs;
+  MacroPickerState* pState;
+};
+extern const MacroPickerKind kMacroPickerKind, kGunPickerKind;
+
+}  // namespace vq
+
 class CMacroDialog : public CDialog {
  public:
   enum { IDD = IDD_MACRODIALOG };
@@ -52,6 +74,7 @@ class CMacroDialog : public CDialog {
   void FillMacroList();
 
  protected:
+  CMacroDialog(const vq::MacroPickerKind& kind, CWnd* pParent);
   BOOL OnInitDialog() override;
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -66,9 +89,24 @@ class CMacroDialog : public CDialog {
  private:
   void CloseMacroList();
   CBrush m_brush;
+  const vq::MacroPickerKind& m_kind;
+};
+
+// CDlgGunMacroSelector: the gun-macro picker, the twin of the macro picker
+// on "GunMacroName" (template IDD_GUNMACROSELECTOR, a gun's own hints, loop
+// mode MACRO_LOOP_WHILE_HELD until a mark is clicked, and its own
+// list-open and hover state).  The assignment menu builds one for a gun's
+// Assign command; positions 0..2 of its list are the built-in gun macros.
+class CDlgGunMacroSelector : public CMacroDialog {
+ public:
+  enum { IDD = IDD_GUNMACROSELECTOR };
+  explicit CDlgGunMacroSelector(CWnd* pParent = nullptr);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 namespace vq {
-// Clears the window state the pickers share (list open, hover flags).
+// Clears the window state of both kinds of picker (list open, hover flags).
 void ResetMacroPickerForTesting();
 }  // namespace vq

@@ -2,7 +2,8 @@
 // MacroManagement.png (title bar, the three columns' frames, the loop
 // edit's field), its close button, its push buttons (OK and Cancel; New and
 // Delete, which the picker's OK and Cancel share), the ticks, the Record
-// button, the picker's surface macro-key.png and its mode marks.
+// button, the picker's surface macro-key.png and its mode marks; the
+// gun-macro manager's surface, push buttons, record-row buttons and ticks.
 #include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
@@ -77,6 +78,77 @@ void PickerSurface(SkinCanvas& c) {
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
+// The gun-macro manager's surface: title bar, the three columns' heading
+// bars and frames, the loop count's field.
+void GunManagerSurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
+  TitleBar(c, 34);
+  for (const RECT& rc : {RECT{18, 58, 138, 82}, RECT{150, 58, 270, 82}, RECT{280, 58, 400, 82}}) {
+    c.VerticalGradient(rc, RGB(70, 30, 30), RGB(40, 22, 22));
+    c.Line(rc.left, rc.bottom - 1, rc.right - 1, rc.bottom - 1, kRed);
+  }
+  c.Frame({18, 84, 133, 371}, kOutline);
+  c.Fill({19, 85, 132, 370}, kList);
+  c.Frame({150, 84, 265, 371}, kOutline);
+  c.Fill({151, 85, 264, 370}, kList);
+  c.RoundedFrame({280, 84, 400, 356}, kOutline, RGB(30, 30, 32));
+  c.Fill({297, 332, 381, 347}, kLoopField);
+  c.Frame({296, 331, 382, 348}, kOutline);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+// A plain dialog surface with a title bar, for the insert dialogs.
+void InsertSurface(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
+  TitleBar(c, 34);
+  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+void KeyInsertSurface(SkinCanvas& c) {
+  InsertSurface(c);
+  c.Frame({51, 85, 361, 121}, kOutline);
+}
+
+// Five button tiles: three above, two below, each with a mouse glyph.
+void MouseInsertSurface(SkinCanvas& c) {
+  InsertSurface(c);
+  const RECT tiles[5] = {{20, 50, 134, 168}, {155, 50, 269, 168}, {285, 50, 399, 168}, {20, 185, 134, 303},
+                         {155, 185, 269, 303}};
+  for (int i = 0; i < 5; ++i) {
+    const RECT& rc = tiles[i];
+    c.RoundedFrame(rc, kOutline, RGB(32, 32, 35));
+    const int cx = (rc.left + rc.right) / 2;
+    c.RoundedFrame({cx - 18, rc.top + 20, cx + 18, rc.top + 72}, kOutlineBright, RGB(50, 50, 54));
+    c.Line(cx, rc.top + 20, cx, rc.top + 42, kOutlineBright);
+    c.Line(cx - 18, rc.top + 42, cx + 17, rc.top + 42, kOutlineBright);
+    // The chosen button of the glyph.
+    const RECT marks[5] = {{cx - 16, rc.top + 24, cx - 1, rc.top + 41},
+                           {cx + 1, rc.top + 24, cx + 16, rc.top + 41},
+                           {cx - 2, rc.top + 26, cx + 3, rc.top + 36},
+                           {cx - 20, rc.top + 46, cx - 17, rc.top + 54},
+                           {cx - 20, rc.top + 58, cx - 17, rc.top + 66}};
+    c.Fill(marks[i], kRed);
+  }
+}
+
+void Selector(SkinCanvas& c) {
+  const int w = c.Width(), h = c.Height();
+  for (int i = 0; i < 2; ++i) c.Frame({i, i, w - i, h - i}, kRedBright);
+}
+
+// The pad with its axes.
+void CursorInsertSurface(SkinCanvas& c) {
+  InsertSurface(c);
+  c.Fill({80, 76, 335, 331}, RGB(30, 30, 33));
+  c.Frame({79, 75, 336, 332}, kOutline);
+  c.Line(207, 76, 207, 330, kOutline);
+  c.Line(80, 203, 334, 203, kOutline);
+  c.Fill({74, 379, 131, 394}, kList);
+  c.Fill({74, 399, 131, 414}, kList);
+}
+
 }  // namespace
 
 std::vector<SkinImage> MacroSkins() {
@@ -96,6 +168,19 @@ std::vector<SkinImage> MacroSkins() {
       {"macro-key.png",                           400, 290, kOpaque, PickerSurface},  // its size is the picker's
       {"Pane.png",                                16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, false); }},
       {"PaneMakingTick.png",                      16,  16,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
+      {"MacroGunMan/main.png",                    420, 428, kOpaque, GunManagerSurface},  // its size is the window's
+      {"MacroGunMan/Btn-normal.png",              57,  27,  kOpaque, PushButton(Look::Normal)},
+      {"MacroGunMan/Btn-down.png",                57,  27,  kOpaque, PushButton(Look::Pressed)},
+      {"MacroGunMan/Record-normal.png",           96,  26,  kOpaque, PushButton(Look::Normal)},
+      {"MacroGunMan/Record-over.png",             96,  26,  kOpaque, PushButton(Look::Over)},
+      {"MacroGunMan/Record-down.png",             96,  26,  kOpaque, PushButton(Look::Pressed)},
+      {"MacroGunMan/Sel-normal.png",              14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, false); }},
+      {"MacroGunMan/Sel-down.png",                14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
+      {"MacroGunMan/box.png",                     390, 410, kOpaque, KeyInsertSurface},
+      {"MacroGunMan/Insert Mouse/main.png",       420, 428, kOpaque, MouseInsertSurface},
+      {"MacroGunMan/Insert Mouse/Selector.png",   114, 118, kAlpha,  Selector},
+      {"MacroGunMan/Insert Cursor/main.png",      420, 432, kOpaque, CursorInsertSurface},
+      {"MacroGunMan/Insert Cursor/Select.png",    4,   4,   kOpaque, [](SkinCanvas& c) { c.Fill({0, 0, 4, 4}, kRedBright); }},
   };
   // clang-format on
 }
