@@ -4,12 +4,11 @@
 // any file step of the list's save leaves every listed name with whole
 // files of its own or of the factory profile.
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 
 #include "tests/profile_list/profile_list_fixture.h"
+#include "tests/support/killed_runs.h"
 
 using namespace vq::test;
 
@@ -90,68 +89,59 @@ TEST_F(FilesFollowNames, DeletingTheCurrentProfileSwitchesToTheOneTheListClosesO
 // A SIGKILL at each file change of one save (MOBA deleted, FPS copied, a
 // new name added, the list closed on RTS): whichever list is on disk
 // then, each of its names has whole files that are its own or the
-// factory's.  The save runs in a child process that the step hook kills.
+// factory's.
 TEST_F(FilesFollowNames, AKillAtAnyFileStepLeavesEveryNameWholeFilesOfItsOwn) {
   // What each name's files may hold: its own profile's marker and caption.
   const std::map<std::wstring, std::pair<BYTE, std::wstring>> own{
       {L"P1", {0xA0, L"P1"}},     {L"P2", {0xA1, L"P2"}},   {L"FPS", {0xA2, L"FPS"}},
       {L"MOBA", {0xA3, L"MOBA"}}, {L"RTS", {0xA4, L"RTS"}}, {L"Copy FPS", {0xA2, L"FPS"}},
   };
-  int nKillAt = 0;
-  for (;; ++nKillAt) {
-    SCOPED_TRACE("killed at change " + std::to_string(nKillAt));
-    WriteProfiles(kNames, 4);
-    Start();
-    OpenList();
-    ClickLine(3);
-    ClickDelete();
-    ClickLine(2);
-    ChooseFromMenu(2, 2);
-    ClickNew();
-    ClickLine(3);
-    ASSERT_EQ(Lines(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
-    const CString folder(folder_.WFile("").c_str());
-
-    const pid_t child = fork();
-    if (child == 0) {
-      vq::SetProfileFileStepHookForTesting([nKillAt](int n) {
-        if (n == nKillAt) raise(SIGKILL);
+  const CString folder(folder_.WFile("").c_str());
+  const int nKilled = KillAtEachStep(
+      [&] {
+        WriteProfiles(kNames, 4);
+        Start();
+        OpenList();
+        ClickLine(3);
+        ClickDelete();
+        ClickLine(2);
+        ChooseFromMenu(2, 2);
+        ClickNew();
+        ClickLine(3);
+        ASSERT_EQ(Lines(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
+      },
+      [&](int nKillAt) {
+        vq::SetProfileFileStepHookForTesting([nKillAt](int n) {
+          if (n == nKillAt) raise(SIGKILL);
+        });
+        ClickClose();
+      },
+      [&](bool bKilled) {
+        const std::vector<std::wstring> listed = ListedNames();
+        ASSERT_TRUE(listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"MOBA", L"RTS"}) ||
+                    listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
+        for (int j = 0; j < static_cast<int>(listed.size()); ++j) {
+          const std::optional<ProfileSettings> record = RecordOf(j);
+          ASSERT_TRUE(record.has_value()) << "whole config" << j;
+          const BYTE marker = Marker(*record);
+          const std::wstring caption = Caption1Of(j);
+          const bool bFactoryRecord = RecordBytes(*record) == RecordBytes(vq::FactoryProfileRecord(folder, j));
+          const bool bFactoryStrings = caption == (j == 1 ? L"Gaming key 1" : L"Factory key 1");
+          const auto mine = own.find(listed[j]);
+          const bool bOwnRecord = mine != own.end() && marker == mine->second.first;
+          const bool bOwnStrings = mine != own.end() && caption == mine->second.second + L" key 1";
+          EXPECT_TRUE(bOwnRecord || bFactoryRecord) << listed[j] << " at " << j;
+          EXPECT_TRUE(bOwnStrings || bFactoryStrings) << listed[j] << " at " << j << ": " << caption;
+        }
+        StopMainWindow();
+        if (!bKilled) {
+          // The whole save: every name with its own files, the new one the factory's.
+          for (int j = 0; j < 5; ++j) EXPECT_EQ(Marker(*RecordOf(j)), own.at(listed[j]).first) << j;
+          EXPECT_EQ(Caption1Of(5), L"Factory key 1");
+          EXPECT_FALSE(Exists(ConfigFile(3) + ".keep"));
+        }
       });
-      ClickClose();
-      _exit(0);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const bool bKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    ASSERT_TRUE(bKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-
-    const std::vector<std::wstring> listed = ListedNames();
-    ASSERT_TRUE(listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"MOBA", L"RTS"}) ||
-                listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
-    for (int j = 0; j < static_cast<int>(listed.size()); ++j) {
-      const std::optional<ProfileSettings> record = RecordOf(j);
-      ASSERT_TRUE(record.has_value()) << "whole config" << j;
-      const BYTE marker = Marker(*record);
-      const std::wstring caption = Caption1Of(j);
-      const bool bFactoryRecord = RecordBytes(*record) == RecordBytes(vq::FactoryProfileRecord(folder, j));
-      const bool bFactoryStrings = caption == (j == 1 ? L"Gaming key 1" : L"Factory key 1");
-      const auto mine = own.find(listed[j]);
-      const bool bOwnRecord = mine != own.end() && marker == mine->second.first;
-      const bool bOwnStrings = mine != own.end() && caption == mine->second.second + L" key 1";
-      EXPECT_TRUE(bOwnRecord || bFactoryRecord) << listed[j] << " at " << j;
-      EXPECT_TRUE(bOwnStrings || bFactoryStrings) << listed[j] << " at " << j << ": " << caption;
-    }
-    StopMainWindow();
-    if (!bKilled) {
-      // The whole save: every name with its own files, the new one the factory's.
-      for (int j = 0; j < 5; ++j) EXPECT_EQ(Marker(*RecordOf(j)), own.at(listed[j]).first) << j;
-      EXPECT_EQ(Caption1Of(5), L"Factory key 1");
-      EXPECT_FALSE(Exists(ConfigFile(3) + ".keep"));
-      break;
-    }
-  }
-  EXPECT_GE(nKillAt, 10) << "the save made that many changes";
+  EXPECT_GE(nKilled, 10) << "the save made that many changes";
 }
 
 }  // namespace
