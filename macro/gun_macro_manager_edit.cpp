@@ -154,6 +154,7 @@ void CDlgMacroGunMan::NewMacro() {
 }
 
 void CDlgMacroGunMan::DeleteMacro() {
+  MacroStoreOperation operation;  // the delete and the next macro's load, one rewrite
   const int count = m_listNames.GetCount();
   const int sel = m_listNames.GetCurSel();
   if (count <= 0 || sel < 0) return;
@@ -205,6 +206,7 @@ void CDlgMacroGunMan::WriteEditedMacroToIni() {
   }
   // An empty step list leaves no section, under either name.
   if (image.items.empty()) {
+    MacroStoreOperation operation;
     OnWriteMacroToIni();
     if (!SameMacroSection(image.name, std::wstring(m_strRenameFrom)) && MacroStoreExists(std::wstring(m_strRecordIni)))
       DeleteMacroSection(std::wstring(m_strRecordIni), std::wstring(m_strRenameFrom));

@@ -315,6 +315,7 @@ void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
     InvalidateRect(&g_rcMacroLoopTick, FALSE);
   }
   if (::PtInRect(&g_rcMacroNew, point)) {
+    MacroStoreOperation operation;  // the current macro, the new one and the list: one rewrite
     StopRecording();
     OnWriteMacroToIni();
     NewMacro();

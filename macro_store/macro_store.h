@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/ini/ini.h"
 
 // List sections and their keys.
 inline constexpr const wchar_t* kMacroListSection = L"MacroName";
@@ -158,6 +159,14 @@ void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name, con
 
 // ---- The managers' operations --------------------------------------------
 // Each returns whether it wrote anything.
+
+// Several operations as one: while it lives, the store's reads and writes
+// on this thread see one look at the file and its own changes, and the
+// file is rewritten once, when it ends.  A manager action that runs more
+// than one operation holds one, so a crash leaves the file as it was
+// before the action or as it is after it.  What else writes the store on
+// this thread meanwhile (from the loop of a message box) joins it.
+using MacroStoreOperation = vq::IniWriteScope;
 
 // Full write from the two lists: only when the file exists and the name
 // list is not empty.  List rewrite; then, when a macro is selected: a

@@ -91,6 +91,20 @@ class MacroTest : public MainWindowTest {
   }
   std::vector<std::wstring> Names() const { return ReadMacroList(ini_, kMacroListSection); }
 
+  // Buttons 3, 4 and 5 of `record` bound to the macros at positions 0, 1
+  // and 2 through the slots 0..2.
+  static void BindThreeMacros(ProfileSettings& record) {
+    for (int s = 0; s < 3; ++s) {
+      const int k = 3 + s;
+      record.m_abyButtonKind[k] = KIND_MACRO;
+      record.m_abyMacroSlot[k] = static_cast<BYTE>(s);
+      record.m_abyMacroSlotInUse[s] = 1;
+      record.m_abyMacroSlotIsGun[s] = 0;
+      record.m_abyMacroSlotIndex[s] = static_cast<BYTE>(s);
+      record.m_abyMacroSlotButton[s] = static_cast<BYTE>(k);
+    }
+  }
+
   std::wstring ini_;
 };
 

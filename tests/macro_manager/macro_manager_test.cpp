@@ -263,20 +263,8 @@ TEST_F(MacroManager, RenamesLoseNoSteps) {
 TEST_F(MacroManager, ADeleteRenumbersTheBindings) {
   Start();
   WriteStore({{L"M0", {L"A   Dn"}}, {L"M1", {L"B   Dn"}}, {L"M2", {L"C   Dn"}}});
-  // Buttons 3, 4 and 5 bound to positions 0, 1 and 2 through slots 0..2.
-  auto bind = [](ProfileSettings& record) {
-    for (int s = 0; s < 3; ++s) {
-      const int k = 3 + s;
-      record.m_abyButtonKind[k] = KIND_MACRO;
-      record.m_abyMacroSlot[k] = static_cast<BYTE>(s);
-      record.m_abyMacroSlotInUse[s] = 1;
-      record.m_abyMacroSlotIsGun[s] = 0;
-      record.m_abyMacroSlotIndex[s] = static_cast<BYTE>(s);
-      record.m_abyMacroSlotButton[s] = static_cast<BYTE>(k);
-    }
-  };
-  bind(g_Profile);
-  bind(g_ProfileBackup);
+  BindThreeMacros(g_Profile);
+  BindThreeMacros(g_ProfileBackup);
   const ProfileSettings saved = g_Profile;
   for (int k = 3; k < 6; ++k) dlg_->m_btnAssign[k].SetText(L"Macro:M" + std::to_wstring(k - 3));
   ASSERT_TRUE(vq::WriteProfileConfigFile(folder_.WFile("config1.bin").c_str()));

@@ -33,7 +33,7 @@ TEST_F(KilledSave, AtEveryWriteOfApplyAndResetEachFileIsOldOrNew) {
     // Both files were rewritten, each killed before and after its rename.
     EXPECT_GE(writes.killed.size(), 2 * 4u);
     ASSERT_EQ(writes.after.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) EXPECT_NE(writes.after[i], writes.before[i]) << i;
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(writes.after[i] != writes.before[i]) << i;
   }
 }
 

@@ -91,7 +91,7 @@ KilledWrites KillAtEveryWrite(const std::vector<std::string>& files,
                    ASSERT_TRUE(Exists(armed.File("armed"))) << "the operation did not start";
                    const FileBytes before = ReadFiles(copies);
                    if (result.killed.empty()) result.before = before;
-                   EXPECT_EQ(before, result.before) << "each run starts from the same files";
+                   EXPECT_TRUE(before == result.before) << "each run starts from the same files";
                    if (killed) {
                      result.killed.push_back(ReadFiles(files));
                      if (afterKill) afterKill();
@@ -102,7 +102,7 @@ KilledWrites KillAtEveryWrite(const std::vector<std::string>& files,
                    std::remove(armed.File("armed").c_str());
                  });
   if (::testing::Test::HasFatalFailure()) return result;
-  EXPECT_NE(result.after, result.before) << "the operation wrote nothing";
+  EXPECT_TRUE(result.after != result.before) << "the operation wrote nothing";
   for (std::size_t k = 0; k < result.killed.size(); ++k) {
     for (std::size_t i = 0; i < files.size() && i < result.before.size() && i < result.after.size(); ++i) {
       const std::optional<std::string>& left = result.killed[k][i];
@@ -112,8 +112,8 @@ KilledWrites KillAtEveryWrite(const std::vector<std::string>& files,
   // Each write has four stages, before and after its rename.
   EXPECT_GE(result.killed.size(), 4u);
   if (!result.killed.empty()) {
-    EXPECT_EQ(result.killed.front(), result.before);
-    EXPECT_EQ(result.killed.back(), result.after);
+    EXPECT_TRUE(result.killed.front() == result.before) << "the first kill left the files as they were";
+    EXPECT_TRUE(result.killed.back() == result.after) << "the last kill left the files written";
   }
   return result;
 }
