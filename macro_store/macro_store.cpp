@@ -37,6 +37,57 @@ void Write(const std::wstring& path, const std::wstring& section, LPCWSTR key, c
   WritePrivateProfileStringW(section.c_str(), key, quoted.empty() ? value.c_str() : quoted.c_str(), path.c_str());
 }
 
+// The keys of a section rewrite, as Write would write them one by one: the
+// texts made here (numbers, key names, quoted values) stand in one block,
+// the others are the caller's.
+class SectionKeys {
+ public:
+  explicit SectionKeys(std::size_t count) {
+    pending_.reserve(count);
+    text_.reserve(count * 8);
+  }
+  // `value` must outlive the write.
+  void Add(std::wstring_view key, const std::wstring& value) {
+    Pending entry{Span{}, Span{}, &value};
+    entry.key = Put(key);
+    if (NeedsQuotes(value)) {
+      entry.value = Put(L"\"" + value + L"\"");
+      entry.caller = nullptr;
+    }
+    pending_.push_back(entry);
+  }
+  void AddMade(std::wstring_view key, std::wstring_view value) {
+    Pending entry{Put(key), Span{}, nullptr};
+    entry.value = Put(value);
+    pending_.push_back(entry);
+  }
+  void WriteTo(const std::wstring& path, const std::wstring& section) const {
+    std::vector<std::pair<std::wstring_view, std::wstring_view>> keys;
+    keys.reserve(pending_.size());
+    const std::wstring_view text(text_);
+    for (const Pending& p : pending_)
+      keys.emplace_back(text.substr(p.key.at, p.key.length),
+                        p.caller ? std::wstring_view(*p.caller) : text.substr(p.value.at, p.value.length));
+    vq::WriteIniSection(section.c_str(), keys, path.c_str());
+  }
+
+ private:
+  struct Span {
+    std::size_t at = 0, length = 0;
+  };
+  struct Pending {
+    Span key, value;
+    const std::wstring* caller;  // the value, when it is written as it stands
+  };
+  Span Put(std::wstring_view s) {
+    const Span span{text_.size(), s.size()};
+    text_.append(s);
+    return span;
+  }
+  std::wstring text_;
+  std::vector<Pending> pending_;
+};
+
 // "Item%d" of an index, in place: a section rewrite writes one per step.
 class ItemKey {
  public:
@@ -207,28 +258,25 @@ MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
 
 void RewriteMacroList(const std::wstring& path, const std::wstring& listSection,
                       const std::vector<std::wstring>& names) {
-  vq::IniWriteScope scope;
-  DeleteMacroSection(path, listSection);
+  // "MacroCount" is written before each name, the same value each time.
+  SectionKeys keys(names.size() + 1);
   if (names.empty()) {
-    Write(path, listSection, kMacroCountKey, L"0");
-    Write(path, listSection, L"0", L"");
-    return;
+    keys.AddMade(kMacroCountKey, L"0");
+    keys.AddMade(L"0", L"");
+  } else {
+    keys.AddMade(kMacroCountKey, MacroStoreIntToText(static_cast<int>(names.size())));
+    for (std::size_t i = 0; i < names.size(); ++i) keys.Add(MacroStoreIntToText(static_cast<int>(i)), names[i]);
   }
-  const std::wstring count = MacroStoreIntToText(static_cast<int>(names.size()));
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    Write(path, listSection, kMacroCountKey, count);
-    Write(path, listSection, MacroStoreIntToText(static_cast<int>(i)).c_str(), names[i]);
-  }
+  keys.WriteTo(path, listSection);
 }
 
 void RewriteMacroSection(const std::wstring& path, const MacroSectionImage& macro) {
-  vq::IniWriteScope scope;
-  DeleteMacroSection(path, macro.name);
-  Write(path, macro.name, kDelayTimeSelStatusKey, MacroStoreIntToText(macro.delayTick));
-  Write(path, macro.name, kMacroLoopTimesKey, macro.loopText);
-  Write(path, macro.name, kItemCountKey, MacroStoreIntToText(static_cast<int>(macro.items.size())));
-  for (std::size_t i = 0; i < macro.items.size(); ++i)
-    Write(path, macro.name, ItemKey(static_cast<int>(i)).c_str(), macro.items[i]);
+  SectionKeys keys(macro.items.size() + 3);
+  keys.AddMade(kDelayTimeSelStatusKey, MacroStoreIntToText(macro.delayTick));
+  keys.Add(kMacroLoopTimesKey, macro.loopText);
+  keys.AddMade(kItemCountKey, MacroStoreIntToText(static_cast<int>(macro.items.size())));
+  for (std::size_t i = 0; i < macro.items.size(); ++i) keys.Add(ItemKey(static_cast<int>(i)).c_str(), macro.items[i]);
+  keys.WriteTo(path, macro.name);
 }
 
 void DeleteMacroSection(const std::wstring& path, const std::wstring& name) {

@@ -32,6 +32,8 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -107,6 +109,16 @@ class IniWriteScope {
 // when there is no such section.
 bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
                      const std::function<void(std::wstring_view key, std::wstring_view value)>& visit);
+
+// A whole section written at once: every section named `appName` is
+// deleted and `keys` (key, value) are written in order into one new
+// section at the end of the file, as WritePrivateProfileStringW with a NULL
+// key and then one call per key would write them (a key given twice keeps
+// its first line and takes the last value; no keys only deletes).  One
+// change instead of one per key, for writers of whole lists.  Results,
+// errors and write scopes as for WritePrivateProfileStringW.
+BOOL WriteIniSection(LPCWSTR appName, const std::vector<std::pair<std::wstring_view, std::wstring_view>>& keys,
+                     LPCWSTR fileName);
 
 // The legacy code page: the one Windows calls its ANSI code page, in which
 // files that are neither UTF-16 with a BOM nor UTF-8 are read.  1252 until

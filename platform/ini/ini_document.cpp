@@ -62,12 +62,42 @@ class ByteEncoder {
   }
   size_t Size(std::wstring_view text) const {
     size_t n = 0;
-    for (wchar_t ch : text) n += SizeOf(Valid(ch));
+    if (Utf16()) {
+      for (wchar_t ch : text) n += ch < 0x10000 ? 2 : SizeOf(Valid(ch));
+    } else {
+      for (wchar_t ch : text) n += ch < 0x80 ? 1 : SizeOf(Valid(ch));
+    }
     return n;
   }
   // Writes the bytes of `text` at `out` (room for Size(text)) and returns
-  // the end.
+  // the end.  Characters below U+D800 (nearly all) go the short way.
   char* Encode(std::wstring_view text, char* out) const {
+    switch (encoding_) {
+      case Encoding::kUtf16LE:
+        for (size_t i = 0; i < text.size(); ++i) {
+          const wchar_t ch = text[i];
+          if (ch >= 0xD800) return EncodeEach(text.substr(i), out);
+          *out++ = static_cast<char>(ch & 0xFF);
+          *out++ = static_cast<char>(ch >> 8);
+        }
+        return out;
+      case Encoding::kUtf8:
+      case Encoding::kUtf8Bom:
+        for (size_t i = 0; i < text.size(); ++i) {
+          const wchar_t ch = text[i];
+          if (ch >= 0x80) return EncodeEach(text.substr(i), out);
+          *out++ = static_cast<char>(ch);
+        }
+        return out;
+      case Encoding::kUtf16BE: break;
+    }
+    return EncodeEach(text, out);
+  }
+
+ private:
+  bool Utf16() const { return encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE; }
+  // Character by character, whatever they are.
+  char* EncodeEach(std::wstring_view text, char* out) const {
     for (wchar_t ch : text) {
       const char32_t c = Valid(ch);
       if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) {
@@ -90,7 +120,6 @@ class ByteEncoder {
     return out;
   }
 
- private:
   static char32_t Valid(wchar_t ch) {
     const auto c = static_cast<char32_t>(ch);
     return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? 0xFFFD : c;
@@ -268,8 +297,10 @@ size_t Section::FindKey(std::wstring_view key) const {
   return keys.Find(TrimName(key), [this](size_t i) { return lines[i].name(); });
 }
 
-void Section::IndexKey(size_t line) {
-  keys.Add(lines[line].name(), line, [this](size_t i) { return lines[i].name(); });
+void Section::IndexKey(size_t line) { TryIndexKey(line); }
+
+bool Section::TryIndexKey(size_t line) {
+  return keys.Add(lines[line].name(), line, [this](size_t i) { return lines[i].name(); });
 }
 
 void Section::Reindex() {
@@ -360,6 +391,56 @@ bool Document::DeleteSection(std::wstring_view section) {
   }
   std::erase_if(sections, [&](const Section& s) { return NamesEqual(s.name, name); });
   Reindex();
+  return true;
+}
+
+bool Document::RewriteSection(std::wstring_view section,
+                              const std::vector<std::pair<std::wstring_view, std::wstring_view>>& keys) {
+  // The lines of the section as it stands lend their text buffers to the
+  // new lines: a rewrite of a long section allocates next to nothing.
+  std::vector<Line> reused;
+  if (Section* old = FindMutable(*this, section); old && !keys.empty()) reused = std::move(old->lines);
+  const bool deleted = DeleteSection(section);
+  if (keys.empty()) return deleted;
+  // The new section, as the first SetValue makes it; the later ones find
+  // it and either replace a key given before or append one.
+  Section& added = sections.emplace_back();
+  added.lines = std::exchange(spareLines, {});
+  added.lines.reserve(keys.size());
+  added.keys.Reserve(keys.size());
+  added.name = TrimName(section);
+  added.header = L"[" + added.name + L"]";
+  for (const auto& [key, value] : keys) {
+    const std::wstring_view keyName = TrimName(key);
+    const std::wstring_view text = TrimLeft(value);
+    const size_t n = added.lines.size();
+    std::wstring made = n < reused.size() ? reused[n].TakeText() : std::wstring();
+    made.clear();
+    made.reserve(keyName.size() + 1 + text.size());
+    made.append(keyName).append(L"=").append(text);
+    Line line(std::move(made));
+    // A plain key line is indexed by the name it was given: one look at
+    // the index tells a new key from one given before.
+    const bool plain = line.kind() == LineInfo::kKey && line.name() == keyName;
+    if (plain) {
+      added.lines.push_back(std::move(line));
+      if (added.TryIndexKey(added.lines.size() - 1)) continue;
+      line = std::move(added.lines.back());
+      added.lines.pop_back();
+    }
+    const size_t at = added.FindKey(keyName);
+    if (at == NameIndex::kNone) {
+      added.lines.push_back(std::move(line));
+      added.IndexKey(added.lines.size() - 1);
+      continue;
+    }
+    // A key given before: its line takes the value, in its first spelling.
+    Line& old = added.lines[at];
+    std::wstring replaced(old.name());
+    replaced.append(L"=").append(text);
+    old = Line(std::move(replaced));
+  }
+  IndexSection(sections.size() - 1);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -41,11 +42,21 @@ class NameIndex {
     const std::uint32_t slot = slots_[Probe(name, nameOf)];
     return slot == 0 ? kNone : slot - 1;
   }
-  // Adds the position of a name unless the name is there already.
+  // Adds the position of a name unless the name is there already; whether
+  // it was added.
   template <class NameOf>
-  void Add(std::wstring_view name, std::size_t position, const NameOf& nameOf) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow(nameOf);
-    if (Place(name, position, nameOf)) ++count_;
+  bool Add(std::wstring_view name, std::size_t position, const NameOf& nameOf) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(nameOf, slots_.empty() ? 16 : slots_.size() * 2);
+    if (!Place(name, position, nameOf)) return false;
+    ++count_;
+    return true;
+  }
+  // Room for `names` names without growing (an empty index only).
+  void Reserve(std::size_t names) {
+    if (!slots_.empty()) return;
+    std::size_t size = 16;
+    while (size < names * 2) size *= 2;
+    slots_.assign(size, 0);
   }
   void Clear() {
     slots_.clear();
@@ -70,8 +81,8 @@ class NameIndex {
     return true;
   }
   template <class NameOf>
-  void Grow(const NameOf& nameOf) {
-    std::vector<std::uint32_t> old(slots_.empty() ? 16 : slots_.size() * 2, 0);
+  void Grow(const NameOf& nameOf, std::size_t size) {
+    std::vector<std::uint32_t> old(size, 0);
     old.swap(slots_);
     for (std::uint32_t slot : old) {
       if (slot != 0) Place(nameOf(slot - 1), slot - 1, nameOf);
@@ -118,6 +129,8 @@ struct Section {
 
   // The line of the first key of that name (trimmed here), or kNone.
   std::size_t FindKey(std::wstring_view key) const;
+  // Indexes the line's key unless that name is there already; whether it was.
+  bool TryIndexKey(std::size_t line);
   // The value of the first key of that name (trimmed here).
   std::optional<std::wstring_view> Value(std::wstring_view key) const;
   void IndexKey(std::size_t line);
@@ -149,6 +162,10 @@ struct Document {
   bool SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value);
   bool DeleteKey(std::wstring_view section, std::wstring_view key);
   bool DeleteSection(std::wstring_view section);
+  // DeleteSection, then SetValue of each key in order, in one pass: the
+  // section's key lines are made once and indexed once.
+  bool RewriteSection(std::wstring_view section,
+                      const std::vector<std::pair<std::wstring_view, std::wstring_view>>& keys);
 
   void IndexSection(std::size_t section);
   void Reindex();

@@ -34,10 +34,14 @@ struct MappedFile {
   vq::ini::Version Current() const { return vq::ini::CurrentVersion(path, statusKnown ? &status : nullptr); }
 };
 
-// One call of WritePrivateProfileStringW, over the call's own texts.
+using KeyValues = std::vector<std::pair<std::wstring_view, std::wstring_view>>;
+
+// One call of WritePrivateProfileStringW or vq::WriteIniSection, over the
+// call's own texts.
 struct Change {
-  enum Kind : unsigned char { kSet, kDeleteKey, kDeleteSection } kind;
+  enum Kind : unsigned char { kSet, kDeleteKey, kDeleteSection, kRewriteSection } kind;
   std::wstring_view section, key, value;
+  const KeyValues* keys = nullptr;  // kRewriteSection
 
   Change(Kind what, std::wstring_view sectionName, std::wstring_view keyName, std::wstring_view newValue)
       : kind(what), section(sectionName), key(keyName), value(newValue) {}
@@ -48,12 +52,18 @@ struct Change {
         section(appName),
         key(keyName ? keyName : L""),
         value(newValue && keyName ? newValue : L"") {}
+  Change(std::wstring_view sectionName, const KeyValues& sectionKeys)
+      : kind(kRewriteSection), section(sectionName), keys(&sectionKeys) {}
+
+  // Whether it writes a key (a deletion never creates a file).
+  bool Creates() const { return kind == kSet || (kind == kRewriteSection && !keys->empty()); }
 
   bool ApplyTo(Document& doc) const {
     switch (kind) {
       case kSet: return doc.SetValue(section, key, value);
       case kDeleteKey: return doc.DeleteKey(section, key);
       case kDeleteSection: return doc.DeleteSection(section);
+      case kRewriteSection: return doc.RewriteSection(section, *keys);
     }
     return false;
   }
@@ -72,13 +82,27 @@ class ChangeLog {
       entry.section = entries_.back().section;
     else
       entry.section = Put(change.section);
+    if (change.keys) {
+      entry.keysAt = static_cast<std::uint32_t>(keys_.size());
+      entry.keyCount = static_cast<std::uint32_t>(change.keys->size());
+      for (const auto& [key, value] : *change.keys) keys_.push_back({Put(key), Put(value)});
+    }
     entries_.push_back(entry);
   }
   // Makes every change on `doc`; whether any changed it.
   bool ApplyTo(Document& doc) const {
     bool changed = false;
-    for (const Entry& e : entries_)
+    KeyValues keys;
+    for (const Entry& e : entries_) {
+      if (e.kind == Change::kRewriteSection) {
+        keys.clear();
+        for (std::uint32_t i = 0; i < e.keyCount; ++i)
+          keys.emplace_back(Text(keys_[e.keysAt + i].first), Text(keys_[e.keysAt + i].second));
+        changed = Change(Text(e.section), keys).ApplyTo(doc) || changed;
+        continue;
+      }
       changed = Change(e.kind, Text(e.section), Text(e.key), Text(e.value)).ApplyTo(doc) || changed;
+    }
     return changed;
   }
 
@@ -89,6 +113,7 @@ class ChangeLog {
   struct Entry {
     Change::Kind kind;
     Span section, key, value;
+    std::uint32_t keysAt = 0, keyCount = 0;  // kRewriteSection: its keys in keys_
   };
   Span Put(std::wstring_view s) {
     const Span span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(s.size())};
@@ -99,6 +124,7 @@ class ChangeLog {
 
   std::wstring text_;
   std::vector<Entry> entries_;
+  std::vector<std::pair<Span, Span>> keys_;
 };
 
 // A file as the open scope of a thread sees it.
@@ -252,13 +278,10 @@ DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR default
   return CopyDefault(defaultValue, buffer, size);
 }
 
-BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value, LPCWSTR fileName) {
-  if (appName == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Change change(appName, keyName, value);
+namespace {
 
+// A write: into the open scope's copy, or made on the file at once.
+BOOL WriteChange(const Change& change, LPCWSTR fileName) {
   if (t_scope.depth > 0) {
     ScopeFile* file = t_scope.Find(fileName);
     if (!file) {
@@ -271,7 +294,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
       return FALSE;
     }
     file->lastSection = nullptr;
-    if (view || change.kind == Change::kSet) {  // a deletion never creates a file
+    if (view || change.Creates()) {  // a deletion never creates a file
       if (!file->own) file->own = vq::ini::TakeForChange(file->path, file->version);
       if (change.ApplyTo(*file->own)) file->changed = true;
     }
@@ -290,13 +313,23 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value,
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
-  if (!base.doc && change.kind != Change::kSet) return TRUE;
+  if (!base.doc && !change.Creates()) return TRUE;
   std::shared_ptr<Document> doc = vq::ini::TakeForChange(path, base);
   if (!change.ApplyTo(*doc)) {
     vq::ini::ReturnUnchanged(path, base, std::move(doc));
     return TRUE;
   }
   return vq::ini::CommitDocument(path, base, std::move(doc), [&](Document& d) { return change.ApplyTo(d); });
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value, LPCWSTR fileName) {
+  if (appName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return WriteChange(Change(appName, keyName, value), fileName);
 }
 
 UINT GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT defaultValue, LPCWSTR fileName) {
@@ -344,6 +377,14 @@ bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
     if (line.kind() == ini::LineInfo::kKey) visit(line.name(), line.value());
   }
   return true;
+}
+
+BOOL WriteIniSection(LPCWSTR appName, const KeyValues& keys, LPCWSTR fileName) {
+  if (appName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return WriteChange(Change(appName, keys), fileName);
 }
 
 bool SetIniLegacyCodePage(UINT codePage) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +362,66 @@ TEST_F(IniTest, ChangesFromOutsideAreSeen) {
     EXPECT_EQ(Get(L"Skins", L"Lan", file), L"CHS");  // the scope sees what it first read
   }
   EXPECT_EQ(ReadBytes(path), "[Skins]\nLan=CHT\nPath=p\n[Point]\nMouseSpeed_Y=10\n");
+}
+
+// A section written at once gives the bytes of its deletion and one write
+// per key: from files with the section at the start, twice, or not at
+// all; keys given twice, blank-edged, quoted or empty; in a scope and
+// alone; and made again on a file changed from outside before the commit.
+TEST_F(IniTest, ASectionWrittenAtOnceIsItsDeletionAndOneWritePerKey) {
+  using Keys = std::vector<std::pair<std::wstring_view, std::wstring_view>>;
+  const char* const files[] = {
+      nullptr,
+      "",
+      "[S]\r\nA=1\r\nOld=2\r\n\r\n[T]\r\nX=1\r\n",
+      "; top\n[T]\nX=1\n[ s ]\nA=0\n[T2]\n[S]\nB=9",
+  };
+  const Keys keyLists[] = {
+      {},
+      {{L"A", L"1"}, {L"B", L"2"}},
+      {{L" A ", L"  x "}, {L"a", L"second"}, {L"C", L"\"  q  \""}, {L"", L""}, {L"D", L""}},
+      {{L"K=V", L"1"}, {L"[Z", L"2]"}, {L"K", L"3"}},
+  };
+  const std::string other = dir.File("other.ini");
+  const std::wstring wother = dir.WFile("other.ini");
+  auto setUp = [&](const char* bytes) {
+    for (const std::string& p : {path, other}) {
+      std::filesystem::remove(p);
+      if (bytes) WriteBytes(p, bytes);
+    }
+  };
+  auto oneByOne = [&](const Keys& keys, const std::wstring& f) {
+    WritePrivateProfileStringW(L"S", nullptr, nullptr, f.c_str());
+    for (const auto& [key, value] : keys)
+      WritePrivateProfileStringW(L"S", std::wstring(key).c_str(), std::wstring(value).c_str(), f.c_str());
+  };
+  for (const char* bytes : files) {
+    for (const Keys& keys : keyLists) {
+      SCOPED_TRACE(std::string(bytes ? bytes : "(no file)") + " with " + std::to_string(keys.size()) + " keys");
+      for (bool bScope : {false, true}) {
+        setUp(bytes);
+        {
+          std::optional<vq::IniWriteScope> scope;
+          if (bScope) scope.emplace();
+          EXPECT_TRUE(vq::WriteIniSection(L"S", keys, file.c_str()));
+          vq::IniWriteScope reference;
+          oneByOne(keys, wother);
+        }
+        EXPECT_EQ(Exists(path), Exists(other)) << bScope;
+        EXPECT_EQ(ReadBytes(path), ReadBytes(other)) << bScope;
+      }
+      // Changed from outside inside the scope: the section is made again
+      // on the new content.
+      setUp(bytes);
+      {
+        vq::IniWriteScope scope;
+        EXPECT_TRUE(vq::WriteIniSection(L"S", keys, file.c_str()));
+        oneByOne(keys, wother);
+        for (const std::string& p : {path, other}) WriteBytes(p, "[S]\nGone=1\n[U]\nY=2\n");
+      }
+      EXPECT_EQ(ReadBytes(path), ReadBytes(other));
+    }
+  }
 }
 
 // A file long past its last change is checked by its status alone, on the
