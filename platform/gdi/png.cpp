@@ -1,16 +1,212 @@
 #include "platform/gdi/png.h"
 
+#include <emmintrin.h>
 #include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "platform/gdi/surface.h"
 
 namespace vq {
 
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {
+  constexpr std::uint32_t kBase = 65521;
+  // The most bytes after which the sums still fit 32 bits (as zlib's NMAX),
+  // rounded down to whole blocks of 16.
+  constexpr std::size_t kRun = 5552 / 16 * 16;
+  std::uint32_t s1 = adler & 0xFFFF;
+  std::uint32_t s2 = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (length >= 16) {
+    const std::size_t run = std::min(length, kRun) / 16 * 16;
+    length -= run;
+    // Per block of 16 bytes: s1 grows by their sum, s2 by 16 times s1 before
+    // the block plus the bytes weighted 16..1.
+    __m128i vs1 = _mm_cvtsi32_si128(static_cast<int>(s1));
+    __m128i vs2 = _mm_cvtsi32_si128(static_cast<int>(s2));
+    __m128i vs1Before = zero;
+    for (const std::uint8_t* end = data + run; data < end; data += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+      vs1Before = _mm_add_epi32(vs1Before, vs1);
+      vs1 = _mm_add_epi32(vs1, _mm_sad_epu8(bytes, zero));
+      vs2 = _mm_add_epi32(vs2, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsLow));
+      vs2 = _mm_add_epi32(vs2, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsHigh));
+    }
+    vs2 = _mm_add_epi32(vs2, _mm_slli_epi32(vs1Before, 4));
+    alignas(16) std::uint32_t l1[4], l2[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l1), vs1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(l2), vs2);
+    s1 = (l1[0] + l1[1] + l1[2] + l1[3]) % kBase;
+    s2 = (l2[0] + l2[1] + l2[2] + l2[3]) % kBase;
+  }
+  for (; length > 0; --length) {
+    s1 += *data++;
+    s2 += s1;
+  }
+  return (s2 % kBase) << 16 | (s1 % kBase);
+}
+
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size > 0 && static_cast<std::size_t>(size) <= kMaxPngPixels * 4 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(size));
+    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// Undoes one row's filter in place (PNG filter method 0) over rowBytes
+// bytes, with prior the row above (unfiltered) or nullptr for the first.
+bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_t rowBytes, std::size_t bpp) {
+  switch (type) {
+    case 0: return true;
+    case 1:
+      for (std::size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      if (prior)
+        for (std::size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      return true;
+    case 3:
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        const unsigned left = i >= bpp ? row[i - bpp] : 0;
+        const unsigned up = prior ? prior[i] : 0;
+        row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
+      }
+      return true;
+    case 4:
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0;
+        const int b = prior ? prior[i] : 0;
+        const int c = prior && i >= bpp ? prior[i - bpp] : 0;
+        const int pa = std::abs(b - c);
+        const int pb = std::abs(a - c);
+        const int pc = std::abs(a + b - 2 * c);
+        const int predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        row[i] = static_cast<std::uint8_t>(row[i] + predictor);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+// The common case in one pass: an 8-bit RGB or RGBA image, not interlaced,
+// whose chunks before its image data are only those that leave the pixels
+// as they are, every chunk's CRC and the data's checksum right.  The image
+// data is inflated at once into one buffer (libpng feeds zlib a row at a
+// time) and the rows go straight into the pixels.  False for every other
+// file, damaged ones included: libpng reads those and decides.
+bool ReadPlainPng(const std::string& file, PngImage& out) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(file, bytes) || bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
+    return false;
+  const std::uint8_t* const begin = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t pos = 8;
+  std::uint32_t width = 0, height = 0;
+  std::size_t bpp = 0;
+  std::vector<std::uint8_t> compressed;
+  bool header = false;
+  for (;;) {
+    if (size - pos < 12) return false;
+    const std::uint32_t length = BigEndian32(begin + pos);
+    if (length > size - pos - 12) return false;
+    const std::uint8_t* type = begin + pos + 4;
+    const std::uint8_t* data = type + 4;
+    if (crc32(0, type, length + 4) != BigEndian32(data + length)) return false;
+    const bool idat = std::memcmp(type, "IDAT", 4) == 0;
+    if (!header) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      width = BigEndian32(data);
+      height = BigEndian32(data + 4);
+      if (data[8] != 8 || (data[9] != 2 && data[9] != 6) || data[10] || data[11] || data[12]) return false;
+      if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(kMaxPngSide) ||
+          height > static_cast<std::uint32_t>(kMaxPngSide) || std::size_t{width} * height > kMaxPngPixels)
+        return false;
+      bpp = data[9] == 6 ? 4 : 3;
+      header = true;
+    } else if (idat) {
+      compressed.insert(compressed.end(), data, data + length);
+    } else if (!compressed.empty()) {
+      break;  // the image data is whole; nothing after it is read
+    } else {
+      static const char* const kPlain[] = {"sRGB", "pHYs", "tEXt", "zTXt", "iTXt", "tIME"};
+      if (std::none_of(std::begin(kPlain), std::end(kPlain),
+                       [&](const char* t) { return std::memcmp(type, t, 4) == 0; }))
+        return false;
+    }
+    pos += std::size_t{length} + 12;
+  }
+
+  // The zlib stream: its two-byte header, the deflate data, the checksum.
+  if (compressed.size() < 6) return false;
+  const unsigned cmf = compressed[0], flg = compressed[1];
+  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) || (cmf * 256 + flg) % 31 != 0) return false;
+  const std::size_t rowBytes = std::size_t{width} * bpp;
+  const std::size_t rawSize = (rowBytes + 1) * height;
+  const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);  // every byte is inflated into
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  z.next_in = compressed.data() + 2;
+  z.avail_in = static_cast<uInt>(compressed.size() - 2);
+  z.next_out = raw.get();
+  z.avail_out = static_cast<uInt>(rawSize);
+  const int result = inflate(&z, Z_FINISH);
+  const std::size_t left = z.avail_in;
+  inflateEnd(&z);
+  if (result != Z_STREAM_END || z.avail_out != 0 || left != 4) return false;
+
+  std::vector<std::uint32_t> pixels(std::size_t{width} * height);
+  std::uint32_t adler = 1;
+  const std::uint8_t* prior = nullptr;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::uint8_t* line = raw.get() + y * (rowBytes + 1);
+    adler = Adler32(adler, line, rowBytes + 1);
+    std::uint8_t* row = line + 1;
+    if (!Unfilter(line[0], row, prior, rowBytes, bpp)) return false;
+    std::uint32_t* to = pixels.data() + std::size_t{y} * width;
+    if (bpp == 3) {
+      for (std::uint32_t x = 0; x < width; ++x, row += 3)
+        to[x] = 0xFF000000u | std::uint32_t{row[0]} << 16 | std::uint32_t{row[1]} << 8 | row[2];
+    } else {
+      for (std::uint32_t x = 0; x < width; ++x, row += 4)
+        to[x] = std::uint32_t{row[3]} << 24 | std::uint32_t{row[0]} << 16 | std::uint32_t{row[1]} << 8 | row[2];
+    }
+    prior = line + 1;
+  }
+  if (adler != BigEndian32(compressed.data() + compressed.size() - 4)) return false;
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.alpha = bpp == 4;
+  out.pixels = std::move(pixels);
+  return true;
+}
+
+}  // namespace
+
 bool ReadPng(const std::string& file, PngImage& out) {
+  out = PngImage{};
+  if (ReadPlainPng(file, out)) return true;
   out = PngImage{};
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
