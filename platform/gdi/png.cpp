@@ -75,6 +75,85 @@ bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes) {
   return ok;
 }
 
+// row[i] += above[i]: the rows never overlap, sixteen bytes at a time.
+void AddRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict above, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(a, b));
+  }
+  for (; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+}
+
+// One row of samples as BGRA pixels.  Four RGB pixels are three
+// little-endian words: each pixel's bytes moved to the top of a word and the
+// word reversed gives B, G, R at the bottom.
+void RgbToPixels(const std::uint8_t* from, std::uint32_t* to, std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 4 <= width; x += 4, from += 12) {
+    std::uint32_t w[3];
+    std::memcpy(w, from, 12);
+    to[x] = __builtin_bswap32(w[0] << 8) | 0xFF000000u;
+    to[x + 1] = __builtin_bswap32(((w[0] >> 24) | (w[1] << 8)) << 8) | 0xFF000000u;
+    to[x + 2] = __builtin_bswap32(((w[1] >> 16) | (w[2] << 16)) << 8) | 0xFF000000u;
+    to[x + 3] = __builtin_bswap32(w[2] & 0xFFFFFF00u) | 0xFF000000u;
+  }
+  for (; x < width; ++x, from += 3)
+    to[x] = 0xFF000000u | std::uint32_t{from[0]} << 16 | std::uint32_t{from[1]} << 8 | from[2];
+}
+// RGBA words become BGRA by swapping their first and third bytes.
+void RgbaToPixels(const std::uint8_t* from, std::uint32_t* to, std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x, from += 4) {
+    std::uint32_t w;
+    std::memcpy(&w, from, 4);
+    to[x] = (w & 0xFF00FF00u) | (w & 0xFFu) << 16 | (w >> 16 & 0xFFu);
+  }
+}
+
+// The Paeth filter over pixels of bpp (3 or 4) bytes, one pixel's samples
+// at a time in the lanes of a register: the predictor is the left (a),
+// upper (b) or upper-left (c) sample, whichever lies nearest to a + b - c,
+// in that order of preference.
+template <std::size_t bpp>
+void UnpaethRow(std::uint8_t* row, const std::uint8_t* prior, std::size_t rowBytes) {
+  const __m128i zero = _mm_setzero_si128();
+  // Three-byte samples are put together in a register: a copy through
+  // memory of three bytes and a read of four would stall.
+  auto load = [&](const std::uint8_t* p) {
+    std::uint32_t v;
+    if constexpr (bpp == 4)
+      std::memcpy(&v, p, 4);
+    else
+      v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), zero);
+  };
+  auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+  auto pick = [](__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+  };
+  __m128i a = zero, c = zero;
+  for (std::size_t i = 0; i + bpp <= rowBytes; i += bpp) {
+    const __m128i b = prior ? load(prior + i) : zero;
+    const __m128i p = _mm_sub_epi16(b, c);
+    const __m128i q = _mm_sub_epi16(a, c);
+    const __m128i pa = abs16(p), pb = abs16(q), pc = abs16(_mm_add_epi16(p, q));
+    const __m128i least = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
+    const __m128i predictor = pick(_mm_cmpeq_epi16(pa, least), a, pick(_mm_cmpeq_epi16(pb, least), b, c));
+    const __m128i x = _mm_and_si128(_mm_add_epi16(load(row + i), predictor), _mm_set1_epi16(0xFF));
+    const auto v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(x, zero)));
+    if constexpr (bpp == 4) {
+      std::memcpy(row + i, &v, 4);
+    } else {
+      row[i] = static_cast<std::uint8_t>(v);
+      row[i + 1] = static_cast<std::uint8_t>(v >> 8);
+      row[i + 2] = static_cast<std::uint8_t>(v >> 16);
+    }
+    a = x;
+    c = b;
+  }
+}
+
 // Undoes one row's filter in place (PNG filter method 0) over rowBytes
 // bytes, with prior the row above (unfiltered) or nullptr for the first.
 bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_t rowBytes, std::size_t bpp) {
@@ -84,8 +163,7 @@ bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_
       for (std::size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
       return true;
     case 2:
-      if (prior)
-        for (std::size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      if (prior) AddRow(row, prior, rowBytes);
       return true;
     case 3:
       for (std::size_t i = 0; i < rowBytes; ++i) {
@@ -95,16 +173,10 @@ bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_
       }
       return true;
     case 4:
-      for (std::size_t i = 0; i < rowBytes; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = prior ? prior[i] : 0;
-        const int c = prior && i >= bpp ? prior[i - bpp] : 0;
-        const int pa = std::abs(b - c);
-        const int pb = std::abs(a - c);
-        const int pc = std::abs(a + b - 2 * c);
-        const int predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-        row[i] = static_cast<std::uint8_t>(row[i] + predictor);
-      }
+      if (bpp == 3)
+        UnpaethRow<3>(row, prior, rowBytes);
+      else
+        UnpaethRow<4>(row, prior, rowBytes);
       return true;
     default: return false;
   }
@@ -185,13 +257,10 @@ bool ReadPlainPng(const std::string& file, PngImage& out) {
     std::uint8_t* row = line + 1;
     if (!Unfilter(line[0], row, prior, rowBytes, bpp)) return false;
     std::uint32_t* to = pixels.data() + std::size_t{y} * width;
-    if (bpp == 3) {
-      for (std::uint32_t x = 0; x < width; ++x, row += 3)
-        to[x] = 0xFF000000u | std::uint32_t{row[0]} << 16 | std::uint32_t{row[1]} << 8 | row[2];
-    } else {
-      for (std::uint32_t x = 0; x < width; ++x, row += 4)
-        to[x] = std::uint32_t{row[3]} << 24 | std::uint32_t{row[0]} << 16 | std::uint32_t{row[1]} << 8 | row[2];
-    }
+    if (bpp == 3)
+      RgbToPixels(row, to, width);
+    else
+      RgbaToPixels(row, to, width);
     prior = line + 1;
   }
   if (adler != BigEndian32(compressed.data() + compressed.size() - 4)) return false;
