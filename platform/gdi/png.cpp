@@ -15,8 +15,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/gdi/surface.h"
-
 namespace vq {
 
 std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {
@@ -257,7 +255,7 @@ bool ReadPlainPng(const std::string& file, PngImage& out) {
   inflateEnd(&z);
   if (result != Z_STREAM_END || z.avail_out != 0 || left != 4) return false;
 
-  std::vector<std::uint32_t> pixels(std::size_t{width} * height);
+  PixelVector pixels(std::size_t{width} * height);  // every pixel is written below
   std::uint32_t adler = 1;
   const std::uint8_t* prior = nullptr;
   for (std::uint32_t y = 0; y < height; ++y) {
@@ -297,7 +295,7 @@ bool ReadPng(const std::string& file, PngImage& out) {
     png_image_free(&img);
     return false;
   }
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(img.width) * img.height);
+  PixelVector pixels(static_cast<size_t>(img.width) * img.height);  // libpng writes every row or fails
   if (!png_image_finish_read(&img, nullptr, pixels.data(), static_cast<png_int_32>(img.width * 4), nullptr)) {
     png_image_free(&img);
     return false;

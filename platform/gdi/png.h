@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-namespace vq {
+#include "platform/gdi/surface.h"
 
-struct Surface;
+namespace vq {
 
 struct PngImage {
   int width = 0;
   int height = 0;
   bool alpha = false;  // the file has an alpha channel or transparency; otherwise every alpha is 255
-  std::vector<std::uint32_t> pixels;
+  PixelVector pixels;  // becomes a bitmap's storage without a copy
 };
 
 // The largest image ReadPng takes: 8192 pixels a side and 16 Mi pixels in
