@@ -162,6 +162,7 @@ void CDlgMacroGunMan::DeleteMacro() {
   m_listSteps.ResetContent();
   if (count - 1 > 0) m_listNames.SetCurSel(sel < count - 1 ? sel : count - 2);
   MacroStoreDeleteMacro(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), std::wstring(strDeleted));
+  if (m_pView) m_pView->GunMacroDeleted(sel);
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
 }
 
