@@ -22,8 +22,8 @@ std::vector<BYTE> BuiltInGunMacro1() {
     if (shot >= 9 && shot <= 14) a = 7, e = 3, w = 1;
     if (shot >= 15 && shot <= 20) a = 9, e = 3, w = 1;
     if (shot >= 21) a = 9, c = 1, e = 3, w = 1;
-    const std::vector<BYTE> events = {0x07, 0xF0, 0x09, 0xFA, 0x00, static_cast<BYTE>(-a), 0x85, 0xF0,
-                                      static_cast<BYTE>(w), 0xFA, static_cast<BYTE>(c), static_cast<BYTE>(-e)};
+    auto b = [](int value) { return static_cast<BYTE>(value); };
+    const std::vector<BYTE> events = {0x07, 0xF0, 0x09, 0xFA, 0x00, b(-a), 0x85, 0xF0, b(w), 0xFA, b(c), b(-e)};
     bytes.insert(bytes.end(), events.begin(), events.end());
   }
   bytes.push_back(0x00);
@@ -117,8 +117,7 @@ TEST_F(GunAssign, ThePickedGunMacroIsBoundAndApplied) {
   EXPECT_EQ(vq::sim::HexBytes(state.GunStream()), vq::sim::HexBytes(expected));
   // The segment lengths in words: the three gun slots and the unused fourth.
   const int lengths[4] = {12, 292, 64, 0};
-  for (int segment = 0; segment < 4; ++segment)
-    EXPECT_EQ(state.GunSegmentLength(segment), lengths[segment]) << segment;
+  for (int segment = 0; segment < 4; ++segment) EXPECT_EQ(state.GunSegmentLength(segment), lengths[segment]) << segment;
 }
 
 // Gun 2 (button 10) offered a gun macro that the other gun slots and it
