@@ -127,6 +127,7 @@ class CDlgMacroGunMan : public CDialog {
   CBitmap m_bmpBtnNormal, m_bmpBtnDown, m_bmpRecordNormal, m_bmpRecordOver, m_bmpRecordDown, m_bmpSelNormal,
       m_bmpSelDown;
   CBrush m_brushEdit, m_brushList;
+  std::vector<std::wstring> m_hiddenNames;  // names past the shown positions
   CString m_strRenameFrom;
   int m_nRenameIndex = -1;
   bool m_bRenaming = false;

@@ -29,6 +29,7 @@ CString CDlgMacroGunMan::LineText(const CListBox& list, int nIndex) const {
 std::vector<std::wstring> CDlgMacroGunMan::ListNames() const {
   std::vector<std::wstring> names;
   for (int i = 0; i < m_listNames.GetCount(); ++i) names.emplace_back(static_cast<LPCWSTR>(LineText(m_listNames, i)));
+  names.insert(names.end(), m_hiddenNames.begin(), m_hiddenNames.end());
   return names;
 }
 
@@ -57,8 +58,10 @@ bool CDlgMacroGunMan::SelectedImage(MacroSectionImage& image) const {
 
 void CDlgMacroGunMan::LoadMacrosFromIni() {
   if (!PathFileExistsW(m_strRecordIni)) return;
-  for (const std::wstring& name : ReadMacroList(std::wstring(m_strRecordIni), kGunMacroListSection))
-    m_listNames.AddString(name.c_str());
+  // Names past the positions a list shows are kept for the list's rewrites.
+  MacroListForEditing list = ReadMacroListForEditing(std::wstring(m_strRecordIni), kGunMacroListSection);
+  for (const std::wstring& name : list.shown) m_listNames.AddString(name.c_str());
+  m_hiddenNames = std::move(list.past);
   if (m_listNames.GetCount() > 0) {
     m_listNames.SetCurSel(0);
     OnMacroNameListSelchange();

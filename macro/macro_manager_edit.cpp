@@ -58,24 +58,11 @@ bool CMacroProgramDialog::SelectedImage(MacroSectionImage& image) const {
 }
 
 void CMacroProgramDialog::LoadMacrosFromIni() {
-  const std::wstring path(m_strRecordIni);
   if (!PathFileExistsW(m_strRecordIni)) return;
-  const std::vector<std::wstring> names = ReadMacroList(path, kMacroListSection);
-  for (const std::wstring& name : names) m_listNames.AddString(name.c_str());
   // Names past the positions a list shows are kept for the list's rewrites.
-  const int n = ReadMacroListCount(path, kMacroListSection);
-  if (n > kMaxMacroListPositions) {
-    std::vector<std::pair<int, std::wstring>> past;
-    vq::ForEachIniValue(kMacroListSection, m_strRecordIni, [&](std::wstring_view key, std::wstring_view value) {
-      if (key.empty() || key.find_first_not_of(L"0123456789") != std::wstring_view::npos || key.size() > 9) return;
-      const int position = _wtoi(std::wstring(key).c_str());
-      if (position < kMaxMacroListPositions || position >= n) return;
-      if (std::none_of(past.begin(), past.end(), [&](const auto& p) { return p.first == position; }))
-        past.emplace_back(position, std::wstring(value));
-    });
-    std::sort(past.begin(), past.end());
-    for (auto& [position, name] : past) m_hiddenNames.push_back(std::move(name));
-  }
+  MacroListForEditing list = ReadMacroListForEditing(std::wstring(m_strRecordIni), kMacroListSection);
+  for (const std::wstring& name : list.shown) m_listNames.AddString(name.c_str());
+  m_hiddenNames = std::move(list.past);
   if (m_listNames.GetCount() > 0) {
     m_listNames.SetCurSel(0);
     OnMacroNameListSelchange();

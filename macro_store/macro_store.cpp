@@ -200,7 +200,7 @@ MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
   MacroRecord macro;
   macro.loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
   macro.itemCount = ReadMacroItemCount(path, name);
-  macro.items = MacroStepReader(path, name, macro.itemCount).TakeSteps(macro.itemCount);
+  macro.items = MacroStepReader(path, name, macro.itemCount).TakeSteps(kMaxMacroSteps);
   macro.delayTimeSelStatus = ReadMacroStoreValue(path, name, kDelayTimeSelStatusKey);
   return macro;
 }
@@ -321,4 +321,32 @@ bool MacroStoreRenamedWrite(const std::wstring& path, const std::wstring& listSe
 
 int ReadMacroListCount(const std::wstring& path, const std::wstring& listSection) {
   return _wtoi(ReadMacroStoreValue(path, listSection, kMacroCountKey).c_str());
+}
+
+MacroListForEditing ReadMacroListForEditing(const std::wstring& path, const std::wstring& listSection) {
+  vq::IniWriteScope scope;  // one look at the file
+  MacroListForEditing list;
+  const int count = ReadMacroListCount(path, listSection);
+  // The name keys: decimal positions without leading zeros, as the list
+  // rewrite writes them; the first key of a position wins, as a read finds it.
+  std::vector<std::pair<int, std::wstring>> named;
+  vq::ForEachIniValue(listSection.c_str(), path.c_str(), [&](std::wstring_view key, std::wstring_view value) {
+    if (key.empty() || key.size() > 9 || key.find_first_not_of(L"0123456789") != std::wstring_view::npos) return;
+    if (key.size() > 1 && key[0] == L'0') return;
+    if (value.empty()) return;
+    const int position = _wtoi(std::wstring(key).c_str());
+    if (std::none_of(named.begin(), named.end(), [&](const auto& p) { return p.first == position; }))
+      named.emplace_back(position, std::wstring(value.substr(0, kMacroStoreValueChars - 1)));
+  });
+  std::sort(named.begin(), named.end());
+  int positions = std::max(count, 0);
+  if (!named.empty()) positions = std::max(positions, named.back().first + 1);
+  list.shown.resize(static_cast<std::size_t>(std::min(positions, kMaxMacroListPositions)));
+  for (auto& [position, name] : named) {
+    if (position < kMaxMacroListPositions)
+      list.shown[static_cast<std::size_t>(position)] = std::move(name);
+    else
+      list.past.push_back(std::move(name));
+  }
+  return list;
 }

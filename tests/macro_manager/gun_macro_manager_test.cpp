@@ -547,6 +547,60 @@ TEST_F(GunManager, InsertDialogsAddPairs) {
   }
 }
 
+// A damaged "GunMacroName" or gun macro section, opened, a gun macro
+// selected, New and OK: the list shows every name its keys hold at their
+// positions, a gun macro every step its section holds, and what the
+// manager writes back keeps them all (names without sections included).
+TEST_F(GunManager, ADamagedStoreLosesNothing) {
+  Start();
+  const std::string names = "0=A\r\n1=B\r\n2=C\r\n3=Mine\r\n";
+  const std::string mine = "[Mine]\r\nMacroLoopTimes=1\r\nItemCount=2\r\nItem0=M   Dn\r\nItem1=M   Up\r\n";
+  const std::string mineWithout = "[Mine]\r\nMacroLoopTimes=1\r\nItem0=M   Dn\r\nItem1=M   Up\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    Steps shown;
+  };
+  const Steps four = {L"A", L"B", L"C", L"Mine"};
+  const Case cases[] = {
+      {"no count", "[GunMacroName]\r\n" + names + mine, four},
+      {"a count that is no number", "[GunMacroName]\r\nMacroCount=many\r\n" + names + mine, four},
+      {"a count too small", "[GunMacroName]\r\nMacroCount=2\r\n" + names + mine, four},
+      {"a count too big", "[GunMacroName]\r\nMacroCount=6\r\n" + names + mine, {L"A", L"B", L"C", L"Mine", L"", L""}},
+      {"a name without a section",
+       "[GunMacroName]\r\nMacroCount=5\r\n" + names + "4=Ghost\r\n" + mine,
+       {L"A", L"B", L"C", L"Mine", L"Ghost"}},
+      {"steps without a count", "[GunMacroName]\r\nMacroCount=4\r\n" + names + mineWithout, four},
+      {"a step count that is no number",
+       "[GunMacroName]\r\nMacroCount=4\r\n" + names + "[Mine]\r\nItemCount=x\r\nItem0=M   Dn\r\nItem1=M   Up\r\n",
+       four},
+      {"a step count too big",
+       "[GunMacroName]\r\nMacroCount=4\r\n" + names + "[Mine]\r\nItemCount=999\r\nItem0=M   Dn\r\nItem1=M   Up\r\n",
+       four},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(folder_.File("record.ini"), c.file);
+    RunGuns({
+        [&] {
+          EXPECT_EQ(Lines(Gun().m_listNames), c.shown);
+          ClickLine(Gun().m_listNames, 3);
+        },
+        [&] {
+          EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"M   Dn", L"M   Up"}));
+          Press(Gun().m_btnNew);
+        },
+        [&] { Press(Gun().m_btnOk); },
+    });
+    Steps expected = c.shown;
+    expected.push_back(L"GUN_" + std::to_wstring(c.shown.size() + 1));
+    EXPECT_EQ(GunNames(), expected);
+    EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(), (Steps{L"M   Dn", L"M   Up"}));
+    EXPECT_EQ(ReadMacroItemCount(ini_, L"Mine"), 2);
+    EXPECT_TRUE(Section(L"Ghost").empty());
+  }
+}
+
 // The cursor pad's corners and typed values past the range.
 TEST_F(GunManager, CursorPadSpansMinus127To127) {
   Start();
