@@ -11,9 +11,8 @@
 namespace vq {
 namespace {
 
-// Slots 0..4 bound to positions, gun slot 6 to position 1 of the gun
-// list; the delete of each position gives the rule's result.
-TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
+// A zeroed record whose twelve macro slots are free.
+ProfileSettings RecordWithFreeSlots() {
   ProfileSettings record;
   std::memset(&record, 0, sizeof record);
   for (int s = 0; s < 12; ++s) {
@@ -21,6 +20,13 @@ TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
     record.m_abyMacroSlotIndex[s] = 0xFF;
     record.m_abyMacroSlotButton[s] = 0xFF;
   }
+  return record;
+}
+
+// Slots 0..4 bound to positions, gun slot 6 to position 1 of the gun
+// list; the delete of each position gives the rule's result.
+TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
+  ProfileSettings record = RecordWithFreeSlots();
   const int positions[5] = {0, 1, 2, 3, 5};
   for (int s = 0; s < 5; ++s) {
     record.m_abyMacroSlotInUse[s] = 1;
@@ -59,13 +65,7 @@ TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
 // guns 1 and 2 share button 10, gun 3 is disabled.  Each delete, before,
 // at and after the bound positions, gives the rule's result.
 TEST(GunMacroBindings, FollowTheirGunMacrosAfterADelete) {
-  ProfileSettings record;
-  std::memset(&record, 0, sizeof record);
-  for (int s = 0; s < 12; ++s) {
-    record.m_abyMacroSlotInUse[s] = 0xFF;
-    record.m_abyMacroSlotIndex[s] = 0xFF;
-    record.m_abyMacroSlotButton[s] = 0xFF;
-  }
+  ProfileSettings record = RecordWithFreeSlots();
   // An ordinary macro at position 3 of the other list.
   record.m_abyMacroSlotInUse[0] = 1;
   record.m_abyMacroSlotIndex[0] = 3;
