@@ -113,7 +113,6 @@ class CDlgMacroGunMan : public CDialog {
   // The common refusal of the three dialog inserts.
   bool StepInsertRefused() const;
   void InsertPair(const CString& strFirst, const CString& strSecond, bool bFirstAfterDelay);
-  void AppendRecordedStep(const CString& strStep);
   std::vector<std::wstring> ListNames() const;
   std::vector<std::wstring> MacroNames() const;
   CString LineText(const CListBox& list, int nIndex) const;

@@ -137,7 +137,6 @@ class CMacroProgramDialog : public CDialog {
   void ShowStepMenu();
   void SelectMacroAfterDelete();
   void EnableLoopEdit();
-  void AppendRecordedStep(const CString& strStep);
   // The names of the list, in order, followed by those past the list's
   // last shown position (kept, never shown).
   std::vector<std::wstring> ListNames() const;
