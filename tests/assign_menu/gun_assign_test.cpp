@@ -71,9 +71,7 @@ TEST_F(GunAssign, ThePickedGunMacroIsBoundAndApplied) {
         HWND list = GetDlgItem(Picker(), IDC_GUN_PICK_LIST);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 4);
-        RECT rc{};
-        SendMessageW(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&rc));
-        d.Click(ScreenPoint(list, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+        ClickListLine(list, 3);
       })
       .Then([&] {
         SaveScreenshot("picker-EN");
@@ -139,9 +137,7 @@ TEST_F(GunAssign, TheGunLoadLimitRefusesAGunMacro) {
       .Then([&] {
         HWND list = GetDlgItem(Picker(), IDC_GUN_PICK_LIST);
         ASSERT_NE(list, nullptr);
-        RECT rc{};
-        SendMessageW(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&rc));
-        d.Click(ScreenPoint(list, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+        ClickListLine(list, 4);
       })
       .Then([&] { d.Click(At(Picker(), g_rcPickOk)); })
       .ThenWhen([] { return FindWindowW(L"#32770", nullptr) != nullptr; },
