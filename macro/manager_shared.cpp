@@ -118,3 +118,29 @@ bool vq::IsManagerSwallowedMessage(const MSG& msg) {
   // The Windows keys (and whatever else carries their codes).
   return msg.wParam == VK_LWIN || msg.wParam == VK_RWIN || IsSwallowedDialogKey(msg);
 }
+
+HBRUSH vq::ManagerControlColours(CDC* pDC, const CWnd* pWnd, HBRUSH hbr, const CEdit& loopEdit, const CListBox& names,
+                                 const CListBox& steps, CFont& font, CBrush& brushEdit, CBrush& brushList) {
+  if (!pWnd) return hbr;
+  const bool bEdit = pWnd->m_hWnd == loopEdit.m_hWnd;
+  if (!bEdit && pWnd->m_hWnd != names.m_hWnd && pWnd->m_hWnd != steps.m_hWnd) return hbr;
+  pDC->SetTextColor(RGB(255, 255, 255));
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->SelectObject(&font);
+  return bEdit ? brushEdit : brushList;
+}
+
+void vq::RequestHoverNotice(HWND hWnd, DWORD hoverMs) {
+  TRACKMOUSEEVENT tme{};
+  tme.cbSize = sizeof tme;
+  tme.dwFlags = TME_HOVER;
+  tme.hwndTrack = hWnd;
+  tme.dwHoverTime = hoverMs;
+  ::TrackMouseEvent(&tme);
+}
+
+void vq::DragByAnyPoint(CWnd& wnd, CPoint point) {
+  CPoint screen = point;
+  wnd.ClientToScreen(&screen);
+  wnd.PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+}

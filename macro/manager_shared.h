@@ -4,8 +4,10 @@
 // positions, the loop-count correction, the number of a new name, the
 // delete of the selected macro, a recorded macro's write, the refusal of a
 // name that may not stand, the second click that edits a delay, the step
-// popup and the message filter.  Each manager passes its own controls, list
-// section and state; nothing here keeps state of its own.
+// popup, the message filter and the colours of the lists and the loop edit.
+// The pickers and the insert dialogs share the two pointer helpers at the
+// end.  Each window passes its own controls, list section and state;
+// nothing here keeps state of its own.
 //
 // UI thread only.
 #pragma once
@@ -20,6 +22,8 @@
 #include "platform/mfc/afxlistbox.h"
 #include "platform/mfc/afxwin.h"
 
+class CBrush;
+class CDC;
 class CFont;
 
 namespace vq {
@@ -75,5 +79,17 @@ bool IsListEditEnd(const MSG& msg);
 // The messages a manager swallows: any whose wParam is VK_LWIN or VK_RWIN,
 // and the key messages of Enter, Esc, Space and F1.
 bool IsManagerSwallowedMessage(const MSG& msg);
+
+// The colours of a manager's controls: white text on a transparent
+// background in `font` over `brushEdit` for the loop edit, over `brushList`
+// for the two lists; `hbr` (the default result) for any other control.
+HBRUSH ManagerControlColours(CDC* pDC, const CWnd* pWnd, HBRUSH hbr, const CEdit& loopEdit, const CListBox& names,
+                             const CListBox& steps, CFont& font, CBrush& brushEdit, CBrush& brushList);
+
+// Asks for WM_MOUSEHOVER over the window after `hoverMs` milliseconds.
+void RequestHoverNotice(HWND hWnd, DWORD hoverMs);
+// Lets a window without a caption be dragged from the client point
+// `point`: posts it WM_NCLBUTTONDOWN with HTCAPTION at that point.
+void DragByAnyPoint(CWnd& wnd, CPoint point);
 
 }  // namespace vq
