@@ -171,7 +171,8 @@ std::vector<int> EditSavedProfiles(const CString& strFolder, Edit edit, Follow f
 }
 
 // Button k's caption in each caption section of the strings file that
-// holds one: the file's name of gun j.  Gun g's name becomes `strName`.
+// holds one: the file's name of gun j (a file without it keeps the
+// captions).  Gun g's name becomes `strName`.
 void WriteGunGaveWay(const CString& strFile, int g, const CString& strName, int k, int j) {
   if (!PathFileExistsW(strFile)) return;
   IniWriteScope scope;
@@ -181,6 +182,7 @@ void WriteGunGaveWay(const CString& strFile, int g, const CString& strName, int 
   const CString strKept(buffer);
   for (int key = 0; key < kStringsKeySections; ++key)
     WritePrivateProfileStringW(Numbered(L"Key%d", key), Numbered(L"Gun%d", g), strName, strFile);
+  if (strKept.IsEmpty()) return;
   const CString strItem = Numbered(L"Item%d", k + 1);
   for (const wchar_t* section : kCaptionSections) {
     if (!HoldsKey(section, strItem, strFile)) continue;
