@@ -1,6 +1,9 @@
 #include "platform/base/clock.h"
 
 #include <sys/prctl.h>
+#include <time.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +16,18 @@
 #include "platform/base/kernel.h"
 
 namespace vq {
+
+std::int64_t SleepPacer::Deadline(std::int64_t nowNs, std::uint64_t ms) {
+  const std::int64_t length = static_cast<std::int64_t>(ms) * 1'000'000;
+  const bool follows = chained_ && nowNs >= lastDeadline_ && nowNs - lastDeadline_ < kChainNs;
+  lastDeadline_ = (follows ? lastDeadline_ : nowNs) + length;
+  chained_ = true;
+  return lastDeadline_;
+}
+
 namespace {
+
+thread_local SleepPacer t_pacer;
 
 class RealClock : public Clock {
  public:
@@ -31,7 +45,12 @@ class RealClock : public Clock {
     // slack later on every wait.
     thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
     (void)precise;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t deadline = t_pacer.Deadline(now.tv_sec * 1'000'000'000LL + now.tv_nsec, ms);
+    const timespec until{static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
   }
   bool IsVirtual() const override { return false; }
 };
@@ -127,6 +146,8 @@ void VirtualClock::AdvanceToNextDeadline() {
   }
   NotifyWaiters();
 }
+
+void NoteDeviceReport() { t_pacer.NoteReport(); }
 
 Clock& CurrentClock() { return *TheRegistry().fast.load(std::memory_order_acquire); }
 

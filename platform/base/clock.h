@@ -17,6 +17,15 @@
 //    to the earliest registered deadline, so concurrent timed waits expire
 //    in deadline order, each at its own virtual time.
 //  - A wait with INFINITE blocks in real time until it is satisfied.
+//
+// The real clock's Sleep sleeps to an absolute deadline on the monotonic
+// clock (SleepPacer below): a sleep that follows the thread's previous one
+// at once, with no device report moved in between, ends at the previous
+// deadline plus its own length, so a wait made of several sleeps (Sleep(10)
+// then Sleep(50) after a report) lasts their sum from the report and not
+// also the wake-up delay of each part.  A device report (NoteDeviceReport,
+// called by the HID layer) makes the next sleep count from its own start,
+// so the wait after a report is never shorter than asked.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +75,30 @@ class VirtualClock : public Clock {
   struct State;
   std::shared_ptr<State> state_;
 };
+
+// Where a sleep of the real clock ends, per thread.  Times are nanoseconds
+// on the monotonic clock.
+class SleepPacer {
+ public:
+  // A sleep that starts this close after the previous deadline continues
+  // from it; a later one (a thread that did other work between its sleeps,
+  // or woke late) counts from its start.
+  static constexpr std::int64_t kChainNs = 2'000'000;
+
+  // The deadline of a sleep of ms milliseconds starting at nowNs; the
+  // caller sleeps until it.
+  std::int64_t Deadline(std::int64_t nowNs, std::uint64_t ms);
+  // A report moved to or from a device: the next sleep counts from its start.
+  void NoteReport() { chained_ = false; }
+
+ private:
+  std::int64_t lastDeadline_ = 0;
+  bool chained_ = false;
+};
+
+// Tells the calling thread's pacer that a device report moved (the HID
+// layer calls it for every feature, output and input report it moves).
+void NoteDeviceReport();
 
 // The process clock.  InstallClock(nullptr) restores the real clock.  A
 // clock once installed lives until the process ends, so a reference from

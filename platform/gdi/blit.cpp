@@ -66,7 +66,7 @@ BOOL Transfer(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, 
   }
   if (cx == 0 || cy == 0 || cx1 == 0 || cy1 == 0) return TRUE;
   // A copy within one surface reads what was there before the copy.
-  std::vector<std::uint32_t> snapshot;
+  vq::PixelVector snapshot;
   const std::uint32_t* srcPixels = ts.surface->pixels.data();
   if (ts.surface == td.surface) {
     snapshot = ts.surface->pixels;

@@ -98,7 +98,7 @@ inline std::shared_ptr<BitmapObject> FindBitmap(const void* h) { return Find<Bit
 
 HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib);
 // A bitmap taking over pixels (width*height values).
-HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib, std::vector<std::uint32_t>&& pixels);
+HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib, PixelVector&& pixels);
 
 // What a drawing operation of a DC writes to: the surface, the offset of
 // device (0,0) on it, the clip in surface coordinates (already limited to

@@ -158,7 +158,7 @@ HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib) {
   return static_cast<HBITMAP>(AddObject(b));
 }
 
-HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib, std::vector<std::uint32_t>&& pixels) {
+HBITMAP NewBitmap(int width, int height, int bitsPerPixel, bool dib, PixelVector&& pixels) {
   if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * height) return nullptr;
   auto b = std::make_shared<BitmapObject>();
   b->surface = std::make_shared<Surface>();
@@ -390,7 +390,7 @@ void vq::Surface::Resize(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == width && h == height) return;
-  std::vector<std::uint32_t> next(static_cast<size_t>(w) * h, 0);
+  PixelVector next(static_cast<size_t>(w) * h, 0);
   const int cw = std::min(w, width), ch = std::min(h, height);
   for (int y = 0; y < ch; ++y) std::copy(Row(y), Row(y) + cw, next.data() + static_cast<size_t>(y) * w);
   pixels.swap(next);

@@ -1,16 +1,288 @@
 #include "platform/gdi/png.h"
 
+#include <emmintrin.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-
-#include "platform/gdi/surface.h"
+#include <memory>
 
 namespace vq {
 
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {
+  constexpr std::uint32_t kBase = 65521;
+  // The most bytes after which the sums still fit 32 bits (as zlib's NMAX),
+  // rounded down to whole blocks of 16.
+  constexpr std::size_t kRun = 5552 / 16 * 16;
+  std::uint32_t s1 = adler & 0xFFFF;
+  std::uint32_t s2 = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (length >= 16) {
+    const std::size_t run = std::min(length, kRun) / 16 * 16;
+    length -= run;
+    // Per block of 16 bytes: s1 grows by their sum, s2 by 16 times s1 before
+    // the block plus the bytes weighted 16..1.
+    __m128i vs1 = _mm_cvtsi32_si128(static_cast<int>(s1));
+    __m128i vs2 = _mm_cvtsi32_si128(static_cast<int>(s2));
+    __m128i vs1Before = zero;
+    for (const std::uint8_t* end = data + run; data < end; data += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+      vs1Before = _mm_add_epi32(vs1Before, vs1);
+      vs1 = _mm_add_epi32(vs1, _mm_sad_epu8(bytes, zero));
+      vs2 = _mm_add_epi32(vs2, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsLow));
+      vs2 = _mm_add_epi32(vs2, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsHigh));
+    }
+    vs2 = _mm_add_epi32(vs2, _mm_slli_epi32(vs1Before, 4));
+    alignas(16) std::uint32_t l1[4], l2[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l1), vs1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(l2), vs2);
+    s1 = (l1[0] + l1[1] + l1[2] + l1[3]) % kBase;
+    s2 = (l2[0] + l2[1] + l2[2] + l2[3]) % kBase;
+  }
+  for (; length > 0; --length) {
+    s1 += *data++;
+    s2 += s1;
+  }
+  return (s2 % kBase) << 16 | (s1 % kBase);
+}
+
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            static_cast<std::size_t>(st.st_size) <= kMaxPngPixels * 4;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+// row[i] += above[i]: the rows never overlap, sixteen bytes at a time.
+void AddRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict above, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(a, b));
+  }
+  for (; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+}
+
+// One row of samples as BGRA pixels.  Four RGB pixels are three
+// little-endian words: each pixel's bytes moved to the top of a word and the
+// word reversed gives B, G, R at the bottom.
+void RgbToPixels(const std::uint8_t* from, std::uint32_t* to, std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 4 <= width; x += 4, from += 12) {
+    std::uint32_t w[3];
+    std::memcpy(w, from, 12);
+    to[x] = __builtin_bswap32(w[0] << 8) | 0xFF000000u;
+    to[x + 1] = __builtin_bswap32(((w[0] >> 24) | (w[1] << 8)) << 8) | 0xFF000000u;
+    to[x + 2] = __builtin_bswap32(((w[1] >> 16) | (w[2] << 16)) << 8) | 0xFF000000u;
+    to[x + 3] = __builtin_bswap32(w[2] & 0xFFFFFF00u) | 0xFF000000u;
+  }
+  for (; x < width; ++x, from += 3)
+    to[x] = 0xFF000000u | std::uint32_t{from[0]} << 16 | std::uint32_t{from[1]} << 8 | from[2];
+}
+// RGBA words become BGRA by swapping their first and third bytes.
+void RgbaToPixels(const std::uint8_t* from, std::uint32_t* to, std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x, from += 4) {
+    std::uint32_t w;
+    std::memcpy(&w, from, 4);
+    to[x] = (w & 0xFF00FF00u) | (w & 0xFFu) << 16 | (w >> 16 & 0xFFu);
+  }
+}
+
+// The Paeth filter over pixels of bpp (3 or 4) bytes, one pixel's samples
+// at a time in the lanes of a register: the predictor is the left (a),
+// upper (b) or upper-left (c) sample, whichever lies nearest to a + b - c,
+// in that order of preference.
+template <std::size_t bpp>
+void UnpaethRow(std::uint8_t* row, const std::uint8_t* prior, std::size_t rowBytes) {
+  const __m128i zero = _mm_setzero_si128();
+  // Three-byte samples are put together in a register: a copy through
+  // memory of three bytes and a read of four would stall.
+  auto load = [&](const std::uint8_t* p) {
+    std::uint32_t v;
+    if constexpr (bpp == 4)
+      std::memcpy(&v, p, 4);
+    else
+      v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), zero);
+  };
+  auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+  auto pick = [](__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+  };
+  __m128i a = zero, c = zero;
+  for (std::size_t i = 0; i + bpp <= rowBytes; i += bpp) {
+    const __m128i b = prior ? load(prior + i) : zero;
+    const __m128i p = _mm_sub_epi16(b, c);
+    const __m128i q = _mm_sub_epi16(a, c);
+    const __m128i pa = abs16(p), pb = abs16(q), pc = abs16(_mm_add_epi16(p, q));
+    const __m128i least = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
+    const __m128i predictor = pick(_mm_cmpeq_epi16(pa, least), a, pick(_mm_cmpeq_epi16(pb, least), b, c));
+    const __m128i x = _mm_and_si128(_mm_add_epi16(load(row + i), predictor), _mm_set1_epi16(0xFF));
+    const auto v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(x, zero)));
+    if constexpr (bpp == 4) {
+      std::memcpy(row + i, &v, 4);
+    } else {
+      row[i] = static_cast<std::uint8_t>(v);
+      row[i + 1] = static_cast<std::uint8_t>(v >> 8);
+      row[i + 2] = static_cast<std::uint8_t>(v >> 16);
+    }
+    a = x;
+    c = b;
+  }
+}
+
+// Undoes one row's filter in place (PNG filter method 0) over rowBytes
+// bytes, with prior the row above (unfiltered) or nullptr for the first.
+bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_t rowBytes, std::size_t bpp) {
+  switch (type) {
+    case 0: return true;
+    case 1:
+      for (std::size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      if (prior) AddRow(row, prior, rowBytes);
+      return true;
+    case 3:
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        const unsigned left = i >= bpp ? row[i - bpp] : 0;
+        const unsigned up = prior ? prior[i] : 0;
+        row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
+      }
+      return true;
+    case 4:
+      if (bpp == 3)
+        UnpaethRow<3>(row, prior, rowBytes);
+      else
+        UnpaethRow<4>(row, prior, rowBytes);
+      return true;
+    default: return false;
+  }
+}
+
+// The common case in one pass: an 8-bit RGB or RGBA image, not interlaced,
+// whose chunks before its image data are only those that leave the pixels
+// as they are, every chunk's CRC and the data's checksum right.  The image
+// data is inflated at once into one buffer (libpng feeds zlib a row at a
+// time) and the rows go straight into the pixels.  False for every other
+// file, damaged ones included: libpng reads those and decides.
+bool ReadPlainPng(const std::string& file, PngImage& out) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(file, bytes) || bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
+    return false;
+  const std::uint8_t* const begin = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t pos = 8;
+  std::uint32_t width = 0, height = 0;
+  std::size_t bpp = 0;
+  std::vector<std::uint8_t> compressed;
+  bool header = false;
+  for (;;) {
+    if (size - pos < 12) return false;
+    const std::uint32_t length = BigEndian32(begin + pos);
+    if (length > size - pos - 12) return false;
+    const std::uint8_t* type = begin + pos + 4;
+    const std::uint8_t* data = type + 4;
+    if (crc32(0, type, length + 4) != BigEndian32(data + length)) return false;
+    const bool idat = std::memcmp(type, "IDAT", 4) == 0;
+    if (!header) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      width = BigEndian32(data);
+      height = BigEndian32(data + 4);
+      if (data[8] != 8 || (data[9] != 2 && data[9] != 6) || data[10] || data[11] || data[12]) return false;
+      if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(kMaxPngSide) ||
+          height > static_cast<std::uint32_t>(kMaxPngSide) || std::size_t{width} * height > kMaxPngPixels)
+        return false;
+      bpp = data[9] == 6 ? 4 : 3;
+      header = true;
+    } else if (idat) {
+      compressed.insert(compressed.end(), data, data + length);
+    } else if (!compressed.empty()) {
+      break;  // the image data is whole; nothing after it is read
+    } else {
+      static const char* const kPlain[] = {"sRGB", "pHYs", "tEXt", "zTXt", "iTXt", "tIME"};
+      if (std::none_of(std::begin(kPlain), std::end(kPlain),
+                       [&](const char* t) { return std::memcmp(type, t, 4) == 0; }))
+        return false;
+    }
+    pos += std::size_t{length} + 12;
+  }
+
+  // The zlib stream: its two-byte header, the deflate data, the checksum.
+  if (compressed.size() < 6) return false;
+  const unsigned cmf = compressed[0], flg = compressed[1];
+  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) || (cmf * 256 + flg) % 31 != 0) return false;
+  const std::size_t rowBytes = std::size_t{width} * bpp;
+  const std::size_t rawSize = (rowBytes + 1) * height;
+  const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);  // every byte is inflated into
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  z.next_in = compressed.data() + 2;
+  z.avail_in = static_cast<uInt>(compressed.size() - 2);
+  z.next_out = raw.get();
+  z.avail_out = static_cast<uInt>(rawSize);
+  const int result = inflate(&z, Z_FINISH);
+  const std::size_t left = z.avail_in;
+  inflateEnd(&z);
+  if (result != Z_STREAM_END || z.avail_out != 0 || left != 4) return false;
+
+  PixelVector pixels(std::size_t{width} * height);  // every pixel is written below
+  std::uint32_t adler = 1;
+  const std::uint8_t* prior = nullptr;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::uint8_t* line = raw.get() + y * (rowBytes + 1);
+    adler = Adler32(adler, line, rowBytes + 1);
+    std::uint8_t* row = line + 1;
+    if (!Unfilter(line[0], row, prior, rowBytes, bpp)) return false;
+    std::uint32_t* to = pixels.data() + std::size_t{y} * width;
+    if (bpp == 3)
+      RgbToPixels(row, to, width);
+    else
+      RgbaToPixels(row, to, width);
+    prior = line + 1;
+  }
+  if (adler != BigEndian32(compressed.data() + compressed.size() - 4)) return false;
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.alpha = bpp == 4;
+  out.pixels = std::move(pixels);
+  return true;
+}
+
+}  // namespace
+
 bool ReadPng(const std::string& file, PngImage& out) {
+  out = PngImage{};
+  if (ReadPlainPng(file, out)) return true;
   out = PngImage{};
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
@@ -23,7 +295,7 @@ bool ReadPng(const std::string& file, PngImage& out) {
     png_image_free(&img);
     return false;
   }
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(img.width) * img.height);
+  PixelVector pixels(static_cast<size_t>(img.width) * img.height);  // libpng writes every row or fails
   if (!png_image_finish_read(&img, nullptr, pixels.data(), static_cast<png_int_32>(img.width * 4), nullptr)) {
     png_image_free(&img);
     return false;

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-namespace vq {
+#include "platform/gdi/surface.h"
 
-struct Surface;
+namespace vq {
 
 struct PngImage {
   int width = 0;
   int height = 0;
   bool alpha = false;  // the file has an alpha channel or transparency; otherwise every alpha is 255
-  std::vector<std::uint32_t> pixels;
+  PixelVector pixels;  // becomes a bitmap's storage without a copy
 };
 
 // The largest image ReadPng takes: 8192 pixels a side and 16 Mi pixels in
@@ -27,8 +27,14 @@ constexpr int kMaxPngSide = 8192;
 constexpr std::size_t kMaxPngPixels = std::size_t{16} << 20;
 
 // False (and an empty image) for a missing, unreadable or damaged file, and
-// for one larger than the limits above.
+// for one larger than the limits above.  The pixels are those libpng's
+// simplified reader gives in BGRA (8-bit RGB and RGBA files are decoded
+// here in one pass, every other kind by libpng).
 bool ReadPng(const std::string& file, PngImage& image);
+
+// The zlib (Adler-32) checksum of length bytes, continued from adler (1 to
+// start).
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t length);
 
 // Writes atomically (a temporary file beside it, then a rename); creates
 // missing folders.  With alpha false the file is RGB and alpha is dropped.

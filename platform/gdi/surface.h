@@ -10,11 +10,36 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types.h"
 
 namespace vq {
+
+// The allocator of pixel storage: an element made without a value is left
+// as the memory was, so a decoder that writes every pixel writes it once
+// (resize(n) does not clear; a value given, as Surface's constructor and
+// Resize give 0, is written as usual).
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelVector = std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>>;
 
 struct Surface {
   Surface() = default;
@@ -24,7 +49,7 @@ struct Surface {
   int width = 0;
   int height = 0;
   bool window = false;  // a window's surface: drawing sets alpha to 255
-  std::vector<std::uint32_t> pixels;
+  PixelVector pixels;
 
   std::uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
   const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }

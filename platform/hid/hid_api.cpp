@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base/clock.h"
 #include "platform/hid/backend.h"
 
 namespace {
@@ -271,18 +272,25 @@ BOOLEAN Result(DWORD error) {
   return error == ERROR_SUCCESS;
 }
 
+// A report went to the device (or was asked of it): the caller's next Sleep
+// paces from now.
+BOOLEAN ReportResult(DWORD error) {
+  vq::NoteDeviceReport();
+  return Result(error);
+}
+
 }  // namespace
 
 BOOLEAN HidD_SetFeature(HANDLE device, PVOID reportBuffer, ULONG reportBufferLength) {
   auto file = FileForReports(device, reportBuffer, reportBufferLength);
   if (!file) return FALSE;
-  return Result(file->device().SetFeature(static_cast<const BYTE*>(reportBuffer), reportBufferLength));
+  return ReportResult(file->device().SetFeature(static_cast<const BYTE*>(reportBuffer), reportBufferLength));
 }
 
 BOOLEAN HidD_GetFeature(HANDLE device, PVOID reportBuffer, ULONG reportBufferLength) {
   auto file = FileForReports(device, reportBuffer, reportBufferLength);
   if (!file) return FALSE;
-  return Result(file->device().GetFeature(static_cast<BYTE*>(reportBuffer), reportBufferLength));
+  return ReportResult(file->device().GetFeature(static_cast<BYTE*>(reportBuffer), reportBufferLength));
 }
 
 // ---- Files -------------------------------------------------------------------------
@@ -320,6 +328,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
   if (f->overlapped() && !overlapped) return Fail(ERROR_INVALID_PARAMETER);
   OVERLAPPED* ov = f->overlapped() ? overlapped : nullptr;
 
+  vq::NoteDeviceReport();
   // One read at a time: a read still pending is abandoned.
   f->device().CancelRead();
   f->AbortRead();
@@ -380,6 +389,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
   if (!(f->access() & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
   if (!buffer || bytesToWrite == 0) return Fail(ERROR_INVALID_USER_BUFFER);
   const DWORD error = f->device().Write(static_cast<const BYTE*>(buffer), bytesToWrite);
+  vq::NoteDeviceReport();
   const DWORD written = error == ERROR_SUCCESS ? bytesToWrite : 0;
   if (bytesWritten) *bytesWritten = written;
   if (overlapped && f->overlapped()) {

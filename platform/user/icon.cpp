@@ -34,7 +34,7 @@ vq::Surface DisplayPixelsOf(HICON icon) {
   vq::Surface s;
   if (const vq::IconImage* img = vq::IconImageFor(icon, 32)) {
     s = vq::Surface(img->width, img->height);
-    s.pixels = img->pixels;
+    s.pixels.assign(img->pixels.begin(), img->pixels.end());
   }
   return s;
 }

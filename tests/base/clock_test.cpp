@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "platform/base/kernel.h"
 
@@ -77,6 +80,53 @@ TEST(RealClock, TimedWaitLastsItsTimeout) {
   EXPECT_EQ(WaitForSingleObject(never, 30), WAIT_TIMEOUT);
   EXPECT_GE(GetTickCount64() - start, 30u);
   CloseHandle(never);
+}
+
+// Where the real clock's sleeps end: steps of a thread, each a sleep (or a
+// report) at a time, with the deadline each sleep gets.
+TEST(SleepPacer, SleepsAfterSleepsContinueFromTheDeadlineAndReportsRestart) {
+  constexpr std::int64_t ms = 1'000'000;
+  struct Step {
+    std::int64_t atNs;
+    std::uint64_t sleepMs;  // 0: a report moves at atNs
+    std::int64_t deadlineNs;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a first sleep counts from its start", {{5 * ms, 10, 15 * ms}}},
+      {"a sleep right after one ends at the sum of both, its wake-up delay not added",
+       {{0, 10, 10 * ms}, {10 * ms + 300'000, 50, 60 * ms}}},
+      {"a report between two sleeps: the second counts from its own start",
+       {{0, 10, 10 * ms}, {10 * ms + 100'000, 0, 0}, {10 * ms + 200'000, 50, 60 * ms + 200'000}}},
+      {"work longer than the chain between sleeps: from its start",
+       {{0, 10, 10 * ms}, {10 * ms + vq::SleepPacer::kChainNs, 50, 60 * ms + vq::SleepPacer::kChainNs}}},
+      {"a chain of three with a report after it",
+       {{0, 100, 100 * ms},
+        {100 * ms + 50'000, 50, 150 * ms},
+        {150 * ms + 80'000, 0, 0},
+        {150 * ms + 90'000, 10, 160 * ms + 90'000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vq::SleepPacer pacer;
+    for (const Step& step : c.steps) {
+      if (step.sleepMs == 0)
+        pacer.NoteReport();
+      else
+        EXPECT_EQ(pacer.Deadline(step.atNs, step.sleepMs), step.deadlineNs);
+    }
+  }
+}
+
+TEST(RealClock, SleepsLastAtLeastTheirSumAcrossAReport) {
+  const auto start = std::chrono::steady_clock::now();
+  Sleep(3);
+  vq::NoteDeviceReport();
+  Sleep(2);
+  Sleep(1);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/base/unicode.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
 #include "tests/support/mem_dc.h"
 
 namespace {
@@ -59,7 +60,7 @@ struct Canvas : MemDc {
 };
 
 // The pixels text draws in a w x h bitmap, white on black.
-std::vector<std::uint32_t> Pixels(HFONT font, const wchar_t* text, int w, int h) {
+vq::PixelVector Pixels(HFONT font, const wchar_t* text, int w, int h) {
   Canvas c(w, h, font);
   c.Draw(text, RECT{0, 0, w, h}, DT_NOPREFIX);
   return vq::SurfaceOfBitmap(c.bmp)->pixels;
@@ -67,8 +68,8 @@ std::vector<std::uint32_t> Pixels(HFONT font, const wchar_t* text, int w, int h)
 
 struct FontOf {
   FontOf(int height, const wchar_t* face, int pitchAndFamily, int weight = FW_NORMAL)
-      : h(CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
-                      static_cast<DWORD>(pitchAndFamily), face)) {}
+      : h(CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, static_cast<DWORD>(pitchAndFamily),
+                      face)) {}
   ~FontOf() { DeleteObject(h); }
   HFONT h;
 };
@@ -78,7 +79,7 @@ TEST(GdiText, AFontCreatedAgainDrawsTheSamePixels) {
   // first out of whatever is kept of it.
   for (int othersBetween : {0, 100}) {
     for (const wchar_t* face : {L"Arial", L"黑体", L"宋体"}) {
-      std::vector<std::uint32_t> first;
+      vq::PixelVector first;
       {
         Font font(15, face);
         first = Pixels(font.h, L"Ag鼠标 Wy", 90, 24);
@@ -161,10 +162,10 @@ TEST(GdiText, ChineseAndLatinDrawRealGlyphsInEveryFace) {
       c.Draw(s, RECT{0, 0, 40, 20}, DT_NOPREFIX);
       return vq::SurfaceOfBitmap(c.bmp)->pixels;
     };
-    auto inked = [](const std::vector<std::uint32_t>& px) {
+    auto inked = [](const vq::PixelVector& px) {
       return std::count_if(px.begin(), px.end(), [](std::uint32_t v) { return (v & 0xFF) > 100; });
     };
-    auto differ = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    auto differ = [](const vq::PixelVector& a, const vq::PixelVector& b) {
       int n = 0;
       for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
       return n;

@@ -99,7 +99,7 @@ bool SkinCanvas::IsOpaque() const {
 
 std::vector<std::uint32_t> SkinCanvas::Pixels() const {
   auto s = vq::SurfaceOfBitmap(m_bitmap);
-  return s ? s->pixels : std::vector<std::uint32_t>{};
+  return s ? std::vector<std::uint32_t>(s->pixels.begin(), s->pixels.end()) : std::vector<std::uint32_t>{};
 }
 
 bool SkinCanvas::Save(const std::string& file, bool alpha) const {
