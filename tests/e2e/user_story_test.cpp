@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,8 @@ namespace {
 constexpr POINT kApply{951, 619}, kCancel{888, 619}, kReset{826, 619}, kConfig{54, 619};
 constexpr POINT kHelpBox{944, 12};
 constexpr POINT kAssignHeader{141, 117}, kMacroHeader{141, 142};
+// Items of an assignment button's menu, from the top.
+constexpr int kItemDoubleClick = 7, kItemGun = 16, kItemKey = 17, kItemMacro = 18;
 
 class UserStory : public testing::Test {
  protected:
@@ -71,6 +74,63 @@ class UserStory : public testing::Test {
     EXPECT_TRUE(x_->Screenshot(name)) << name;
   }
   POINT Main(POINT p) { return x_->At(main_, p); }
+  void ClickMain(POINT p) { x_->Click(Main(p)); }
+
+  // The open popup menus (top-level windows of the program, not managed
+  // by the window manager), from the outermost: each level opens right of
+  // the one before.
+  std::vector<::Window> Menus() {
+    std::vector<std::pair<int, ::Window>> found;
+    x_->Find([&](::Window w, const XWindowAttributes& a) {
+      if (a.map_state == IsViewable && a.override_redirect && a.width < 300 && w != main_ &&
+          x_->ParentOf(w) == x_->root())
+        found.push_back({x_->Origin(w).x, w});
+      return false;
+    });
+    std::sort(found.begin(), found.end());
+    std::vector<::Window> menus;
+    for (auto& f : found) menus.push_back(f.second);
+    return menus;
+  }
+  // Item i of menu level `level`, once that level is open: items are 20
+  // pixels high.
+  void ChooseMenuItem(size_t level, int i) {
+    std::vector<::Window> menus;
+    ASSERT_TRUE(WaitFor([&] { return (menus = Menus()).size() == level + 1; }, 10000))
+        << "menu level " << level << " (" << menus.size() << " open)";
+    x_->Steady(menus[level], 3000);
+    x_->Click(x_->At(menus[level], {20, 20 * i + 10}));
+  }
+  // A dialog of the program over the main window: a shown window of the
+  // class that is neither the main window nor a menu nor the tray icon.
+  ::Window Dialog(int minWidth = 150) {
+    return x_->Find([&](::Window w, const XWindowAttributes& a) {
+      return w != main_ && a.map_state == IsViewable && a.width >= minWidth && a.height >= 60 && a.width < 900;
+    });
+  }
+  ::Window WaitForDialog(const char* what, int minWidth = 150) {
+    ::Window d = 0;
+    EXPECT_TRUE(WaitFor([&] { return (d = Dialog(minWidth)) != 0; }, 15000)) << what;
+    if (d) x_->Steady(d, 5000);
+    return d;
+  }
+  bool Gone(::Window w) {
+    return WaitFor([&] { return !x_->Viewable(w); }, 15000);
+  }
+  // Assignment row r's menu (the Button Assignment section open), the
+  // items of `path` chosen level by level.
+  void AssignRow(int row, const std::vector<int>& path) {
+    ClickMain({185, 162 + 20 * row});
+    for (size_t level = 0; level < path.size(); ++level) ASSERT_NO_FATAL_FAILURE(ChooseMenuItem(level, path[level]));
+  }
+  // The caption of assignment row r changed from `before`.
+  bool RowChanged(const vq::Surface& before, int row) {
+    return WaitFor(
+        [&] {
+          return Differing(before, x_->Read(main_), RECT{120, 154 + 20 * row, 250, 170 + 20 * row}) > 20;
+        },
+        10000);
+  }
 
   // ---- the story's steps ----
 
@@ -93,6 +153,36 @@ class UserStory : public testing::Test {
     Shot("main_window");
   }
 
+  // A keyboard key for row r: the key-capture dialog takes the key typed
+  // and OK closes it.
+  void AssignKeyboardKey(int row, KeySym key) {
+    ClickMain(kAssignHeader);
+    x_->Steady(main_);
+    const vq::Surface before = x_->Read(main_);
+    ASSERT_NO_FATAL_FAILURE(AssignRow(row, {kItemKey}));
+    const ::Window dialog = WaitForDialog("the key-capture dialog");
+    ASSERT_NE(dialog, 0u);
+    const vq::Surface empty = x_->Read(dialog);
+    x_->Type(key);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Differing(empty, x_->Read(dialog), RECT{74, 129, 150, 143}) > 10;
+        },
+        10000))
+        << "the key field shows the key";
+    Shot("key_capture");
+    x_->Click(x_->At(dialog, {270, 262}));
+    EXPECT_TRUE(Gone(dialog));
+    EXPECT_TRUE(RowChanged(before, row)) << "the row's caption names the key";
+  }
+  // A mouse function for row r, straight from the menu.
+  void AssignMouseFunction(int row, int item) {
+    const vq::Surface before = x_->Steady(main_);
+    ASSERT_NO_FATAL_FAILURE(AssignRow(row, {item}));
+    EXPECT_TRUE(RowChanged(before, row));
+    Shot("mouse_function");
+  }
+
   XServer server_;
   std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<TrayManager> tray_;
@@ -107,6 +197,8 @@ class UserStory : public testing::Test {
 
 TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits) {
   ASSERT_NO_FATAL_FAILURE(StartVq318());
+  ASSERT_NO_FATAL_FAILURE(AssignKeyboardKey(5, XK_k));
+  ASSERT_NO_FATAL_FAILURE(AssignMouseFunction(4, kItemDoubleClick));
 }
 
 }  // namespace
