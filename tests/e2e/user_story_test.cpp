@@ -31,7 +31,7 @@ namespace {
 
 // Places of the main window (client pixels of its 1000 x 640 skin).
 constexpr POINT kApply{951, 619}, kCancel{888, 619}, kReset{826, 619}, kConfig{54, 619};
-constexpr POINT kHelpBox{944, 12};
+constexpr POINT kHelpBox{944, 12}, kSideView{534, 541}, kTopView{468, 541};
 constexpr POINT kAssignHeader{141, 117}, kMacroHeader{141, 142};
 // Items of an assignment button's menu, from the top.
 constexpr int kItemDoubleClick = 7, kItemGun = 16, kItemKey = 17, kItemMacro = 18;
@@ -183,6 +183,86 @@ class UserStory : public testing::Test {
     Shot("mouse_function");
   }
 
+  // The pixel height of a skin image of the program folder (its PNG header).
+  int SkinHeight(const std::string& relative) {
+    std::ifstream png(folder_.File("program/Skins/" + relative), std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    return header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+  }
+  // The Macro Manager header, below the open Button Assignment section.
+  POINT MacroHeader() { return {141, 142 + SkinHeight("ButtonAssignment/BK_ButtonAssignment.png")}; }
+
+  // A new macro in the Macro Manager, recorded on the spot from the keys
+  // typed, kept with OK.
+  void RecordMacro(const std::vector<KeySym>& keys) {
+    ClickMain(MacroHeader());
+    const ::Window manager = WaitForDialog("the macro manager");
+    ASSERT_NE(manager, 0u);
+    const vq::Surface empty = x_->Read(manager);
+    x_->Click(x_->At(manager, {46, 379}));  // New
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Differing(empty, x_->Read(manager), RECT{21, 82, 130, 353}) > 20;
+        },
+        10000))
+        << "the new macro's name in the list";
+    x_->Click(x_->At(manager, {339, 99}));  // Start Recording
+    const vq::Surface recording = x_->Steady(manager, 3000);
+    for (KeySym k : keys) x_->Type(k);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Differing(recording, x_->Read(manager), RECT{153, 82, 262, 353}) > 100;
+        },
+        10000))
+        << "the steps come into the step list";
+    x_->Click(x_->At(manager, {339, 99}));  // Stop Recording
+    x_->Steady(manager, 3000);
+    Shot("macro_recorded");
+    x_->Click(x_->At(manager, {325, 408}));  // OK
+    EXPECT_TRUE(Gone(manager));
+  }
+  // A picker's choice (the macro picker and the gun picker share their
+  // places): the drop-down box opened, its line `line` and loop mode
+  // `mode` chosen, OK.
+  void Pick(const char* what, int line, int mode) {
+    const ::Window picker = WaitForDialog(what);
+    ASSERT_NE(picker, 0u);
+    const vq::Surface closed = x_->Read(picker);
+    x_->Click(x_->At(picker, {96, 136}));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Differing(closed, x_->Read(picker), RECT{42, 146, 151, 286}) > 100;
+        },
+        10000))
+        << "the drop-down list opens";
+    x_->Steady(picker, 3000);
+    x_->Click(x_->At(picker, {80, 146 + 8 + 16 * line}));
+    x_->Click(x_->At(picker, {228, 86 + 50 * mode}));
+    const vq::Surface chosen = x_->Steady(picker, 3000);
+    Shot(std::string(what == std::string("the macro picker") ? "macro" : "gun") + "_picker");
+    EXPECT_GT(Differing(closed, chosen, RECT{42, 128, 136, 144}), 20) << "the name display shows the choice";
+    x_->Click(x_->At(picker, {279, 262}));  // OK
+    EXPECT_TRUE(Gone(picker));
+  }
+  void AssignMacro(int row, int line) {
+    const vq::Surface before = x_->Steady(main_);
+    ASSERT_NO_FATAL_FAILURE(AssignRow(row, {kItemMacro}));
+    ASSERT_NO_FATAL_FAILURE(Pick("the macro picker", line, 1));
+    EXPECT_TRUE(RowChanged(before, row)) << "the row names the macro";
+  }
+  // Gun g's Assign, a gun macro of the list, on the side view's row r
+  // (the button that holds gun g: a gun bound elsewhere has no submenu;
+  // gun 1 stands on button 12, the side view's first row).
+  void AssignGunMacro(int row, int gun, int line) {
+    ClickMain(kSideView);
+    const vq::Surface before = x_->Steady(main_);
+    ASSERT_NO_FATAL_FAILURE(AssignRow(row, {kItemGun, gun, 0}));
+    ASSERT_NO_FATAL_FAILURE(Pick("the gun picker", line, 0));
+    EXPECT_TRUE(RowChanged(before, row)) << "the row names the gun macro";
+    Shot("buttons_assigned");
+  }
+
   XServer server_;
   std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<TrayManager> tray_;
@@ -199,6 +279,9 @@ TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits)
   ASSERT_NO_FATAL_FAILURE(StartVq318());
   ASSERT_NO_FATAL_FAILURE(AssignKeyboardKey(5, XK_k));
   ASSERT_NO_FATAL_FAILURE(AssignMouseFunction(4, kItemDoubleClick));
+  ASSERT_NO_FATAL_FAILURE(RecordMacro({XK_a, XK_b, XK_c}));
+  ASSERT_NO_FATAL_FAILURE(AssignMacro(6, 0));
+  ASSERT_NO_FATAL_FAILURE(AssignGunMacro(0, 0, 1));
 }
 
 }  // namespace
