@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/simbus_daemon.h"
@@ -28,6 +30,21 @@ using namespace vq::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The text of a JSON string value of the mouse's state ("keyMatrices":["..."
+// takes the first); empty when it is null or missing.
+std::string StateString(const std::string& state, const std::string& key) {
+  std::size_t at = state.find("\"" + key + "\":");
+  if (at == std::string::npos) return {};
+  at += key.size() + 3;
+  if (at < state.size() && state[at] == '[') ++at;
+  if (at >= state.size() || state[at] != '"') return {};
+  return state.substr(at + 1, state.find('"', at + 1) - at - 1);
+}
+// Entry p (4 bytes, "01 00 F0 00") of a key matrix in the state's hex form.
+std::string MatrixEntry(const std::string& matrix, int p) {
+  return matrix.size() >= static_cast<std::size_t>(12 * p + 11) ? matrix.substr(12 * p, 11) : std::string();
+}
 
 // Places of the main window (client pixels of its 1000 x 640 skin).
 constexpr POINT kApply{951, 619}, kCancel{888, 619}, kReset{826, 619}, kConfig{54, 619};
@@ -52,10 +69,7 @@ class UserStory : public testing::Test {
     fs::copy(dist ? dist : VQ_TEST_DIST_DIR, folder_.File("program"), fs::copy_options::recursive);
     for (const char* dir : {"runtime", "home", "home/.config"}) mkdir(folder_.File(dir).c_str(), 0700);
   }
-  void TearDown() override {
-    vq318_.Stop();
-    update_.Stop();
-  }
+  void TearDown() override { vq318_.Stop(); }
 
   // The settings of a program started from the copy of the program folder.
   std::vector<std::string> ProgramEnv() const {
@@ -263,6 +277,109 @@ class UserStory : public testing::Test {
     Shot("buttons_assigned");
   }
 
+  // Apply: the mouse gets everything (a full write takes some seconds of
+  // pacing); `written` tells from its state when it is all there.
+  void Apply(const std::function<bool(const std::string&)>& written) {
+    x_->Steady(main_);
+    ClickMain(kApply);
+    EXPECT_TRUE(WaitFor([&] { return written(state_ = mouse_.Ctl({"state"})); }, 60000)) << state_;
+    Shot("applied");
+  }
+  // The buttons as the mouse holds them: matrix 0, by matrix position.
+  void ExpectButtonsOnTheMouse() {
+    const std::string m0 = StateString(state_, "keyMatrices");
+    EXPECT_EQ(MatrixEntry(m0, 5), "00 00 0E 00") << "button 6: the key K";
+    EXPECT_EQ(MatrixEntry(m0, 3), "0A F0 1E 02") << "button 5: double click";
+    EXPECT_EQ(MatrixEntry(m0, 6), "09 01 01 00") << "button 7: the macro of slot 0, looping";
+    EXPECT_EQ(MatrixEntry(m0, 7), "08 00 01 01") << "button 8: gun 1";
+    EXPECT_NE(state_.find("\"macroBlocks\":{\"1\""), std::string::npos) << "the recorded macro is on the mouse";
+    EXPECT_FALSE(StateString(state_, "gunStream").empty()) << "the gun macro is on the mouse";
+  }
+
+  // The cable pulled out: the window goes, and with it the tray icon; put
+  // back, the window stays hidden and the icon comes back, whose double
+  // click brings the window.
+  void UnplugAndPlug() {
+    mouse_.Ctl({"unplug"});
+    EXPECT_TRUE(Gone(main_)) << "the window hides";
+    EXPECT_TRUE(WaitFor([&] { return x_->TrayIcon() == 0; }, 15000)) << "the tray icon goes";
+    Shot("unplugged");
+    mouse_.Ctl({"plug"});
+    ::Window icon = 0;
+    ASSERT_TRUE(WaitFor([&] { return (icon = x_->TrayIcon()) != 0; }, 15000)) << "the tray icon comes back";
+    EXPECT_FALSE(x_->Viewable(main_)) << "the window stays hidden";
+    std::string history;
+    EXPECT_TRUE(WaitFor(
+        [&] { return (history = dunst_->Ctl({"history"})).find("The system detect") != std::string::npos; }, 15000))
+        << "the arrival's notification: " << history;
+    Shot("plugged_in");
+    x_->Steady(icon, 3000);
+    x_->DoubleClick(x_->CentreOf(icon));
+    ASSERT_TRUE(WaitFor([&] { return x_->Viewable(main_); }, 15000)) << "the double click brings the window";
+    x_->Steady(main_);
+    Shot("restored_from_tray");
+    // The user dismisses the notification, which covers the top right corner.
+    dunst_->Ctl({"close-all"});
+  }
+
+  // Update from the help menu: VQ318 ends and Update starts; its Update
+  // button flashes the mouse, which comes back with the new firmware.
+  void UpdateTheFirmware() {
+    EXPECT_NE(mouse_.Ctl({"mcu"}).find("\"firmware\":\"01 00\""), std::string::npos) << mouse_.Ctl({"mcu"});
+    ClickMain(kHelpBox);
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuItem(0, 1));
+    int status = -1;
+    EXPECT_TRUE(WaitFor([&] { return !vq318_.running(&status); }, 15000)) << "VQ318 ends as Update starts";
+    EXPECT_EQ(status, 0);
+    ::Window update = 0;
+    ASSERT_TRUE(WaitFor([&] { return (update = x_->FindShown(266, 110)) != 0; }, 30000)) << "the Update window";
+    x_->Steady(update, 5000);
+    Shot("update");
+    // Update is enabled once the mouse is listed.
+    // Its Update button: client (96,54), 71 x 29, inside the window's 1-pixel
+    // frame and under its 20-pixel caption.
+    const POINT button = x_->At(update, {1 + 96 + 35, 21 + 54 + 14});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const std::string mcu = mouse_.Ctl({"mcu"});
+          if (mcu.find("\"firmware\":\"01 00\"") == std::string::npos) return true;
+          if (mcu.find("\"device\":\"bootloader\"") != std::string::npos) return true;
+          x_->Click(button);
+          std::this_thread::sleep_for(std::chrono::milliseconds(600));
+          return false;
+        },
+        20000))
+        << mouse_.Ctl({"mcu"});
+    std::string mcu;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          mcu = mouse_.Ctl({"mcu"});
+          return mcu.find("\"firmware\":\"01 05\"") != std::string::npos &&
+                 mcu.find("\"device\":\"bootloader\"") == std::string::npos;
+        },
+        60000))
+        << mcu;
+    x_->Steady(update, 5000);
+    Shot("firmware_updated");
+    // Closed by the window manager's close key.
+    x_->Key(XK_Alt_L, true);
+    x_->Type(XK_F4);
+    x_->Key(XK_Alt_L, false);
+    EXPECT_TRUE(Gone(update)) << "Update closes";
+  }
+
+  // The tray menu's Exit ends VQ318 with status 0.
+  void ExitFromTheTray() {
+    ::Window icon = 0;
+    ASSERT_TRUE(WaitFor([&] { return (icon = x_->TrayIcon()) != 0; }, 15000)) << "the tray icon";
+    x_->Steady(icon, 3000);
+    x_->Click(x_->CentreOf(icon), 3);
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuItem(0, 0));
+    int status = -1;
+    EXPECT_TRUE(WaitFor([&] { return !vq318_.running(&status); }, 15000)) << "Exit ends VQ318";
+    EXPECT_EQ(status, 0);
+  }
+
   XServer server_;
   std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<TrayManager> tray_;
@@ -270,9 +387,10 @@ class UserStory : public testing::Test {
   std::unique_ptr<XClient> x_;
   SimBusDaemon mouse_;
   TempFolder folder_;
-  Child vq318_, update_;
+  Child vq318_;
   ::Window main_ = 0;
   int shots_ = 0;
+  std::string state_;  // the mouse's state, as last read
 };
 
 TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits) {
@@ -282,6 +400,15 @@ TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits)
   ASSERT_NO_FATAL_FAILURE(RecordMacro({XK_a, XK_b, XK_c}));
   ASSERT_NO_FATAL_FAILURE(AssignMacro(6, 0));
   ASSERT_NO_FATAL_FAILURE(AssignGunMacro(0, 0, 1));
+  ASSERT_NO_FATAL_FAILURE(Apply([](const std::string& state) {
+    return MatrixEntry(StateString(state, "keyMatrices"), 5) == "00 00 0E 00" &&
+           !StateString(state, "gunStream").empty();
+  }));
+  ExpectButtonsOnTheMouse();
+  ASSERT_NO_FATAL_FAILURE(UnplugAndPlug());
+  ASSERT_NO_FATAL_FAILURE(UpdateTheFirmware());
+  ASSERT_NO_FATAL_FAILURE(StartVq318());
+  ASSERT_NO_FATAL_FAILURE(ExitFromTheTray());
 }
 
 }  // namespace
