@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -380,6 +381,85 @@ class UserStory : public testing::Test {
     EXPECT_EQ(status, 0);
   }
 
+  // ---- the setting accordion on the right: one section open at a time,
+  // its header 25 pixels below the one before, its panel right under it ----
+  static POINT SectionHeader(int k) { return {735 + 121, 32 + 12 + 25 * k}; }
+  static POINT InPanel(int k, POINT p) { return {735 + p.x, 32 + 22 + 25 * k + p.y}; }
+  // Section k opened, `act` run on its panel, the section closed again.
+  void InSection(int k, const std::string& step, const std::function<void()>& act) {
+    const vq::Surface closed = x_->Steady(main_);
+    ClickMain(SectionHeader(k));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Differing(closed, x_->Read(main_), RECT{735, 32, 982, 593}) > 2000;
+        },
+        10000))
+        << "section " << k << " opens";
+    x_->Steady(main_);
+    act();
+    x_->Steady(main_);
+    Shot(step);
+    ClickMain(SectionHeader(k));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Differing(closed, x_->Read(main_), RECT{735, 32, 982, 593}) < 2000;
+        },
+        10000))
+        << "section " << k << " closes";
+  }
+  // DPI stage 1 typed into its value edit (a double click opens it) and
+  // taken with Enter.
+  void TypeDpiStage1(const std::vector<KeySym>& digits) {
+    InSection(0, "dpi_stage", [&] {
+      const POINT value = InPanel(0, {32, 187});
+      const vq::Surface before = x_->Read(main_);
+      x_->DoubleClick(Main(value));
+      const RECT edit{value.x - 12, value.y - 8, value.x + 13, value.y + 9};
+      ASSERT_TRUE(WaitFor([&] { return Differing(before, x_->Read(main_), edit) > 0; }, 10000)) << "the value edit";
+      x_->Steady(main_);
+      ClickMain(value);
+      x_->Steady(main_);
+      x_->Type(XK_End);
+      for (int i = 0; i < 6; ++i) x_->Type(XK_BackSpace);
+      for (KeySym k : digits) x_->Type(k);
+      x_->Type(XK_Return);
+      const RECT slider{735 + 25, 32 + 22 + 3, 735 + 32, 32 + 22 + 173};
+      EXPECT_TRUE(WaitFor([&] { return Differing(before, x_->Read(main_), slider) > 100; }, 10000))
+          << "the slider of stage 1 follows";
+    });
+  }
+  // A click on a panel's picture (a dial, a ring, an arrow) that must change it.
+  void ClickPanel(int k, POINT p, const std::string& step, int times = 1) {
+    InSection(k, step, [&] {
+      for (int i = 0; i < times; ++i) {
+        const vq::Surface before = x_->Steady(main_);
+        ClickMain(InPanel(k, p));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+              return Differing(before, x_->Read(main_), RECT{735, 32, 982, 593}) > 10;
+            },
+            10000))
+            << step << ": the panel shows the change";
+      }
+    });
+  }
+  // A pointer setting as VQ318 keeps it: for the session under the private
+  // runtime folder (`file` "runtime"), or in the user's configuration
+  // ("home/.config"); the files are UTF-16 private-profile files.
+  std::string PointerSetting(const std::string& key, const std::string& file = "runtime") {
+    std::ifstream in(folder_.File(file + "/vq318/pointer.ini"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+  }
+
   XServer server_;
   std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<TrayManager> tray_;
@@ -405,6 +485,32 @@ TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits)
            !StateString(state, "gunStream").empty();
   }));
   ExpectButtonsOnTheMouse();
+  const std::string firstDpiTable = StateString(state_, "dpiTable");
+
+  // The settings on the right: DPI stage 1 at 1250 (kept as 1200), the
+  // report rate at 1000 Hz (the ring's upper right quarter), the pointer
+  // speed at step 7 (straight above the dial's centre), the double-click
+  // speed at step 9 (45 degrees up right), one more wheel line (its up arrow).
+  ASSERT_NO_FATAL_FAILURE(TypeDpiStage1({XK_1, XK_2, XK_5, XK_0}));
+  ASSERT_NO_FATAL_FAILURE(ClickPanel(2, {121 + 35, 66 - 35}, "report_rate"));
+  ASSERT_NO_FATAL_FAILURE(ClickPanel(3, {121, 91 - 57}, "pointer_speed"));
+  ASSERT_NO_FATAL_FAILURE(ClickPanel(4, {121 + 40, 91 - 40}, "double_click_speed"));
+  ASSERT_NO_FATAL_FAILURE(ClickPanel(5, {195, 18}, "wheel_lines"));
+  ASSERT_NO_FATAL_FAILURE(Apply([&](const std::string& state) {
+    return state.find("\"reportInterval\":1,") != std::string::npos && StateString(state, "dpiTable") != firstDpiTable;
+  }));
+  EXPECT_NE(StateString(state_, "dpiTable").substr(0, 2), firstDpiTable.substr(0, 2)) << "stage 1's DPI changed";
+  // Windows' pointer settings, where the X11 display keeps them, and the
+  // server's own pointer control.
+  // They are set after the mouse has its settings, the double-click time last.
+  EXPECT_TRUE(WaitFor([&] { return PointerSetting("DoubleClickSpeed") == "340"; }, 15000)) << "step 9: 970 - 70 x 9 ms";
+  EXPECT_EQ(PointerSetting("MouseSensitivity"), "12") << "step 7: speed 2 x 7 - 2";
+  EXPECT_EQ(PointerSetting("WheelScrollLines"), "4") << "3 lines and one more";
+  EXPECT_EQ(PointerSetting("DoubleClickSpeed", "home/.config"), "340") << "the double-click time lasts";
+  int numerator = 0, denominator = 0, threshold = 0;
+  XGetPointerControl(x_->display(), &numerator, &denominator, &threshold);
+  const int level = std::clamp(std::atoi(PointerSetting("MouseSpeed").c_str()), 0, 2);
+  EXPECT_EQ(numerator * 10, 12 * (1 << level) * denominator) << numerator << "/" << denominator;
   ASSERT_NO_FATAL_FAILURE(UnplugAndPlug());
   ASSERT_NO_FATAL_FAILURE(UpdateTheFirmware());
   ASSERT_NO_FATAL_FAILURE(StartVq318());
