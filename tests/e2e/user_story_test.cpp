@@ -460,6 +460,31 @@ class UserStory : public testing::Test {
     return {};
   }
 
+  // Reset, and OK to its question: the factory profile goes to the mouse.
+  void ResetToFactory() {
+    x_->Steady(main_);
+    ClickMain(kReset);
+    const ::Window question = WaitForDialog("Reset's question");
+    ASSERT_NE(question, 0u);
+    Shot("reset_question");
+    // A message box's OK and Cancel (80 x 26, 8 apart) stand at its bottom
+    // right, 14 pixels in.
+    const SIZE size = x_->SizeOf(question);
+    x_->Click(x_->At(question, {size.cx - 14 - 2 * 80 - 8 + 40, size.cy - 14 - 13}));
+    EXPECT_TRUE(Gone(question));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          state_ = mouse_.Ctl({"state"});
+          return state_.find("\"factoryResetCount\":1") != std::string::npos &&
+                 state_.find("\"reportInterval\":2,") != std::string::npos;
+        },
+        60000))
+        << "the mouse is reset and gets the factory profile: " << state_;
+    EXPECT_NE(MatrixEntry(StateString(state_, "keyMatrices"), 5), "00 00 0E 00") << "button 6 is no longer K";
+    x_->Steady(main_);
+    Shot("reset");
+  }
+
   XServer server_;
   std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<TrayManager> tray_;
@@ -511,6 +536,7 @@ TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits)
   XGetPointerControl(x_->display(), &numerator, &denominator, &threshold);
   const int level = std::clamp(std::atoi(PointerSetting("MouseSpeed").c_str()), 0, 2);
   EXPECT_EQ(numerator * 10, 12 * (1 << level) * denominator) << numerator << "/" << denominator;
+  ASSERT_NO_FATAL_FAILURE(ResetToFactory());
   ASSERT_NO_FATAL_FAILURE(UnplugAndPlug());
   ASSERT_NO_FATAL_FAILURE(UpdateTheFirmware());
   ASSERT_NO_FATAL_FAILURE(StartVq318());
