@@ -443,11 +443,9 @@ class UserStory : public testing::Test {
       }
     });
   }
-  // A pointer setting as VQ318 keeps it: for the session under the private
-  // runtime folder (`file` "runtime"), or in the user's configuration
-  // ("home/.config"); the files are UTF-16 private-profile files.
-  std::string PointerSetting(const std::string& key, const std::string& file = "runtime") {
-    std::ifstream in(folder_.File(file + "/vq318/pointer.ini"), std::ios::binary);
+  // A private-profile value of one of VQ318's UTF-16 files.
+  std::string IniValue(const std::string& file, const std::string& key) {
+    std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string text;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
@@ -458,6 +456,13 @@ class UserStory : public testing::Test {
       if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
     }
     return {};
+  }
+
+  // A pointer setting as VQ318 keeps it: for the session under the private
+  // runtime folder (`file` "runtime"), or in the user's configuration
+  // ("home/.config").
+  std::string PointerSetting(const std::string& key, const std::string& file = "runtime") {
+    return IniValue(folder_.File(file + "/vq318/pointer.ini"), key);
   }
 
   // Reset, and OK to its question: the factory profile goes to the mouse.
@@ -483,6 +488,38 @@ class UserStory : public testing::Test {
     EXPECT_NE(MatrixEntry(StateString(state_, "keyMatrices"), 5), "00 00 0E 00") << "button 6 is no longer K";
     x_->Steady(main_);
     Shot("reset");
+  }
+
+  // The Config button's profile list over the main window: a new profile
+  // made with New, picked, and the list closed, which switches to it.
+  void SwitchToANewProfile() {
+    const std::string before = IniValue(folder_.File("program/str.ini"), "CurProfileName");
+    const vq::Surface shown = x_->Steady(main_);
+    ClickMain(kConfig);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Differing(shown, x_->Read(main_), RECT{0, 31, 263, 575}) > 1000;
+        },
+        10000))
+        << "the profile list covers the left column";
+    const vq::Surface listed = x_->Steady(main_);
+    ClickMain({50, 586});  // New
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Differing(listed, x_->Read(main_), RECT{0, 31, 263, 575}) > 20;
+        },
+        10000))
+        << "a third profile";
+    x_->Steady(main_);
+    Shot("profile_list_new");
+    ClickMain({60, 31 + 2 * 16 + 8});  // the third line
+    x_->Steady(main_);
+    Shot("profile_list_picked");
+    ClickMain({247, 15});  // the close box
+    EXPECT_TRUE(WaitFor([&] { return IniValue(folder_.File("program/str.ini"), "CurProfileName") != before; }, 15000))
+        << "the current profile is the new one";
+    x_->Steady(main_);
+    Shot("profile_switched");
   }
 
   XServer server_;
@@ -536,6 +573,7 @@ TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits)
   XGetPointerControl(x_->display(), &numerator, &denominator, &threshold);
   const int level = std::clamp(std::atoi(PointerSetting("MouseSpeed").c_str()), 0, 2);
   EXPECT_EQ(numerator * 10, 12 * (1 << level) * denominator) << numerator << "/" << denominator;
+  ASSERT_NO_FATAL_FAILURE(SwitchToANewProfile());
   ASSERT_NO_FATAL_FAILURE(ResetToFactory());
   ASSERT_NO_FATAL_FAILURE(UnplugAndPlug());
   ASSERT_NO_FATAL_FAILURE(UpdateTheFirmware());
