@@ -51,6 +51,8 @@ std::string MatrixEntry(const std::string& matrix, int p) {
 constexpr POINT kApply{951, 619}, kCancel{888, 619}, kReset{826, 619}, kConfig{54, 619};
 constexpr POINT kHelpBox{944, 12}, kSideView{534, 541}, kTopView{468, 541};
 constexpr POINT kAssignHeader{141, 117}, kMacroHeader{141, 142};
+// Items of the profile list's context menu, from the top.
+constexpr int kItemLoadProfile = 3, kItemSaveProfile = 4;
 // Items of an assignment button's menu, from the top.
 constexpr int kItemDoubleClick = 7, kItemGun = 16, kItemKey = 17, kItemMacro = 18;
 
@@ -490,6 +492,76 @@ class UserStory : public testing::Test {
     Shot("reset");
   }
 
+  // The profile list's context menu on line `line` (a right click), its
+  // item `item` chosen, then the file dialog: the name typed over the one it
+  // proposes, then Open or Save.
+  void ProfileFileAction(int line, int item, const std::string& name, const std::string& step) {
+    x_->Click(Main({60, 31 + 16 * line + 8}), 3);
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuItem(0, item));
+    ::Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = Dialog(500)) != 0; }, 15000)) << "the file dialog";
+    x_->Steady(dialog, 5000);
+    // The file name edit: 14 + 104 pixels in, under the caption (26), the
+    // folder row and the list.
+    const SIZE size = x_->SizeOf(dialog);
+    x_->Click(x_->At(dialog, {300, 26 + 10 + 22 + 8 + 280 + 10 + 11}));
+    x_->Type(XK_End);
+    for (int i = 0; i < 200; ++i) x_->Type(XK_BackSpace);
+    x_->TypeText(name);
+    x_->Steady(dialog, 3000);
+    Shot(step);
+    // Open or Save: the first of the two buttons (80 x 26, 8 apart) at the
+    // bottom right, 14 pixels in.
+    x_->Click(x_->At(dialog, {size.cx - 14 - 2 * 80 - 8 + 40, size.cy - 14 - 13}));
+    EXPECT_TRUE(Gone(dialog)) << "the file dialog closes";
+  }
+  void OpenProfileList() {
+    const vq::Surface shown = x_->Steady(main_);
+    ClickMain(kConfig);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Differing(shown, x_->Read(main_), RECT{0, 31, 263, 575}) > 1000;
+        },
+        10000))
+        << "the profile list covers the left column";
+    x_->Steady(main_);
+  }
+  void CloseProfileList() {
+    const vq::Surface open = x_->Steady(main_);
+    ClickMain({247, 15});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Differing(open, x_->Read(main_), RECT{0, 31, 263, 575}) > 1000;
+        },
+        10000))
+        << "the profile list closes";
+    x_->Steady(main_);
+  }
+  // The first profile exported to a file in the home folder: the file and
+  // its strings file beside it.
+  void ExportProfile() {
+    ASSERT_NO_FATAL_FAILURE(OpenProfileList());
+    ClickMain({60, 31 + 8});
+    ASSERT_NO_FATAL_FAILURE(ProfileFileAction(0, kItemSaveProfile, "~/mine.bin", "export_dialog"));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(folder_.File("home/mine.ini")); }, 10000));
+    EXPECT_EQ(fs::file_size(folder_.File("home/mine.bin")), fs::file_size(folder_.File("program/config0.bin")));
+    ASSERT_NO_FATAL_FAILURE(CloseProfileList());
+  }
+  // The exported file imported into the current profile, and applied: the
+  // mouse has the first profile's buttons again.
+  void ImportProfileAndApply() {
+    ASSERT_NO_FATAL_FAILURE(OpenProfileList());
+    ASSERT_NO_FATAL_FAILURE(ProfileFileAction(2, kItemLoadProfile, "~/mine.bin", "import_dialog"));
+    ASSERT_NO_FATAL_FAILURE(CloseProfileList());
+    ClickMain(kAssignHeader);
+    ClickMain(kTopView);
+    x_->Steady(main_);
+    Shot("imported");
+    ASSERT_NO_FATAL_FAILURE(Apply(
+        [](const std::string& state) { return MatrixEntry(StateString(state, "keyMatrices"), 5) == "00 00 0E 00"; }));
+    ExpectButtonsOnTheMouse();
+  }
+
   // The Config button's profile list over the main window: a new profile
   // made with New, picked, and the list closed, which switches to it.
   void SwitchToANewProfile() {
@@ -573,8 +645,10 @@ TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits)
   XGetPointerControl(x_->display(), &numerator, &denominator, &threshold);
   const int level = std::clamp(std::atoi(PointerSetting("MouseSpeed").c_str()), 0, 2);
   EXPECT_EQ(numerator * 10, 12 * (1 << level) * denominator) << numerator << "/" << denominator;
+  ASSERT_NO_FATAL_FAILURE(ExportProfile());
   ASSERT_NO_FATAL_FAILURE(SwitchToANewProfile());
   ASSERT_NO_FATAL_FAILURE(ResetToFactory());
+  ASSERT_NO_FATAL_FAILURE(ImportProfileAndApply());
   ASSERT_NO_FATAL_FAILURE(UnplugAndPlug());
   ASSERT_NO_FATAL_FAILURE(UpdateTheFirmware());
   ASSERT_NO_FATAL_FAILURE(StartVq318());

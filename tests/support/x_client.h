@@ -22,6 +22,7 @@
 #include "tests/support/x_session.h"
 
 // Xlib's macros (None, Bool, Status) after everything that has such names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -202,6 +203,18 @@ class XClient {
   void Type(KeySym sym) {
     Key(sym, true);
     Key(sym, false);
+  }
+  // Printable ASCII text, key by key (with Shift where the keyboard map
+  // puts the character on the shifted level).
+  void TypeText(const std::string& text) {
+    for (const char c : text) {
+      const KeySym sym = static_cast<unsigned char>(c);
+      const KeyCode code = XKeysymToKeycode(dpy_, sym);
+      const bool shift = XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym;
+      if (shift) Key(XK_Shift_L, true);
+      Type(sym);
+      if (shift) Key(XK_Shift_L, false);
+    }
   }
 
  private:
