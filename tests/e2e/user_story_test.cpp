@@ -430,6 +430,32 @@ class UserStory : public testing::Test {
           << "the slider of stage 1 follows";
     });
   }
+  // Stage 1's colour: its swatch opens the colour dialog, where a basic
+  // colour is picked and taken with OK.  Returns the colour as the mouse's
+  // state spells it ("RR GG BB"), read from the cell on the screen.
+  std::string PickDpiColour() {
+    std::string chosen;
+    InSection(0, "dpi_colour", [&] {
+      ClickMain(InPanel(0, {30, 220}));
+      const ::Window dialog = WaitForDialog("the colour dialog", 300);
+      ASSERT_NE(dialog, 0u);
+      // The basic colours stand below their label, under the caption: cell
+      // 10 (the third of the second row), 22 x 18 pixels, 26 and 22 apart.
+      const POINT cell{14 + 3 + 2 * 26 + 11, 26 + 10 + 20 + 3 + 22 + 9};
+      const uint32_t pixel = x_->Read(dialog).Row(cell.y)[cell.x];
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%02X %02X %02X", (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+      chosen = hex;
+      x_->Click(x_->At(dialog, cell));
+      x_->Steady(dialog, 3000);
+      Shot("colour_dialog");
+      const SIZE size = x_->SizeOf(dialog);
+      x_->Click(x_->At(dialog, {size.cx - 14 - 2 * 80 - 8 + 40, size.cy - 14 - 13}));  // OK
+      EXPECT_TRUE(Gone(dialog)) << "the colour dialog closes";
+    });
+    return chosen;
+  }
+
   // A click on a panel's picture (a dial, a ring, an arrow) that must change it.
   void ClickPanel(int k, POINT p, const std::string& step, int times = 1) {
     InSection(k, step, [&] {
@@ -543,8 +569,11 @@ class UserStory : public testing::Test {
     ASSERT_NO_FATAL_FAILURE(OpenProfileList());
     ClickMain({60, 31 + 8});
     ASSERT_NO_FATAL_FAILURE(ProfileFileAction(0, kItemSaveProfile, "~/mine.bin", "export_dialog"));
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(folder_.File("home/mine.ini")); }, 10000));
-    EXPECT_EQ(fs::file_size(folder_.File("home/mine.bin")), fs::file_size(folder_.File("program/config0.bin")));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(folder_.File("home/mine.bin")); }, 10000)) << "the exported file";
+    EXPECT_TRUE(fs::exists(folder_.File("home/mine.ini"))) << "its strings file";
+    std::error_code error;
+    EXPECT_EQ(fs::file_size(folder_.File("home/mine.bin"), error),
+              fs::file_size(folder_.File("program/config0.bin"), error));
     ASSERT_NO_FATAL_FAILURE(CloseProfileList());
   }
   // The exported file imported into the current profile, and applied: the
@@ -621,19 +650,28 @@ TEST_F(UserStory, AUserSetsUpTheMouseSwitchesProfilesUpdatesTheFirmwareAndExits)
   ExpectButtonsOnTheMouse();
   const std::string firstDpiTable = StateString(state_, "dpiTable");
 
-  // The settings on the right: DPI stage 1 at 1250 (kept as 1200), the
+  // The settings on the right: DPI stage 1 at 1250 (kept as 1200) in a
+  // colour of the colour dialog, the lighting's second mode, the
   // report rate at 1000 Hz (the ring's upper right quarter), the pointer
   // speed at step 7 (straight above the dial's centre), the double-click
   // speed at step 9 (45 degrees up right), one more wheel line (its up arrow).
+  const std::string firstLighting = state_.substr(state_.find("\"lighting\":"), 40);
   ASSERT_NO_FATAL_FAILURE(TypeDpiStage1({XK_1, XK_2, XK_5, XK_0}));
+  std::string colour;
+  ASSERT_NO_FATAL_FAILURE(colour = PickDpiColour());
+  ASSERT_NO_FATAL_FAILURE(ClickPanel(1, {15, 53}, "lighting"));
   ASSERT_NO_FATAL_FAILURE(ClickPanel(2, {121 + 35, 66 - 35}, "report_rate"));
   ASSERT_NO_FATAL_FAILURE(ClickPanel(3, {121, 91 - 57}, "pointer_speed"));
   ASSERT_NO_FATAL_FAILURE(ClickPanel(4, {121 + 40, 91 - 40}, "double_click_speed"));
   ASSERT_NO_FATAL_FAILURE(ClickPanel(5, {195, 18}, "wheel_lines"));
   ASSERT_NO_FATAL_FAILURE(Apply([&](const std::string& state) {
-    return state.find("\"reportInterval\":1,") != std::string::npos && StateString(state, "dpiTable") != firstDpiTable;
+    return state.find("\"reportInterval\":1,") != std::string::npos &&
+           StateString(state, "dpiTable") != firstDpiTable && StateString(state, "colours").substr(0, 8) == colour &&
+           state.substr(state.find("\"lighting\":"), 40) != firstLighting;
   }));
   EXPECT_NE(StateString(state_, "dpiTable").substr(0, 2), firstDpiTable.substr(0, 2)) << "stage 1's DPI changed";
+  EXPECT_EQ(StateString(state_, "colours").substr(0, 8), colour) << "stage 1's colour";
+  EXPECT_NE(state_.substr(state_.find("\"lighting\":"), 40), firstLighting) << "the lighting mode changed";
   // Windows' pointer settings, where the X11 display keeps them, and the
   // server's own pointer control.
   // They are set after the mouse has its settings, the double-click time last.
