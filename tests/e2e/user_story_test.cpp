@@ -118,6 +118,13 @@ class UserStory : public testing::Test {
     x_->Steady(menus[level], 3000);
     x_->Click(x_->At(menus[level], {20, 20 * i + 10}));
   }
+  // The first of the two buttons (OK, Open, Save) of the layer's own
+  // dialogs (message box, file and colour dialogs): 80 x 26, 8 apart, at
+  // the bottom right, 14 pixels in.
+  POINT FirstFaceButton(::Window dialog) {
+    const SIZE size = x_->SizeOf(dialog);
+    return x_->At(dialog, {size.cx - 14 - 2 * 80 - 8 + 40, size.cy - 14 - 13});
+  }
   // A dialog of the program over the main window: a shown window of the
   // class that is neither the main window nor a menu nor the tray icon.
   ::Window Dialog(int minWidth = 150) {
@@ -449,8 +456,7 @@ class UserStory : public testing::Test {
       x_->Click(x_->At(dialog, cell));
       x_->Steady(dialog, 3000);
       Shot("colour_dialog");
-      const SIZE size = x_->SizeOf(dialog);
-      x_->Click(x_->At(dialog, {size.cx - 14 - 2 * 80 - 8 + 40, size.cy - 14 - 13}));  // OK
+      x_->Click(FirstFaceButton(dialog));  // OK
       EXPECT_TRUE(Gone(dialog)) << "the colour dialog closes";
     });
     return chosen;
@@ -500,10 +506,7 @@ class UserStory : public testing::Test {
     const ::Window question = WaitForDialog("Reset's question");
     ASSERT_NE(question, 0u);
     Shot("reset_question");
-    // A message box's OK and Cancel (80 x 26, 8 apart) stand at its bottom
-    // right, 14 pixels in.
-    const SIZE size = x_->SizeOf(question);
-    x_->Click(x_->At(question, {size.cx - 14 - 2 * 80 - 8 + 40, size.cy - 14 - 13}));
+    x_->Click(FirstFaceButton(question));  // OK
     EXPECT_TRUE(Gone(question));
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -529,16 +532,13 @@ class UserStory : public testing::Test {
     x_->Steady(dialog, 5000);
     // The file name edit: 14 + 104 pixels in, under the caption (26), the
     // folder row and the list.
-    const SIZE size = x_->SizeOf(dialog);
     x_->Click(x_->At(dialog, {300, 26 + 10 + 22 + 8 + 280 + 10 + 11}));
     x_->Type(XK_End);
     for (int i = 0; i < 200; ++i) x_->Type(XK_BackSpace);
     x_->TypeText(name);
     x_->Steady(dialog, 3000);
     Shot(step);
-    // Open or Save: the first of the two buttons (80 x 26, 8 apart) at the
-    // bottom right, 14 pixels in.
-    x_->Click(x_->At(dialog, {size.cx - 14 - 2 * 80 - 8 + 40, size.cy - 14 - 13}));
+    x_->Click(FirstFaceButton(dialog));  // Open or Save
     EXPECT_TRUE(Gone(dialog)) << "the file dialog closes";
   }
   void OpenProfileList() {
@@ -595,14 +595,7 @@ class UserStory : public testing::Test {
   // made with New, picked, and the list closed, which switches to it.
   void SwitchToANewProfile() {
     const std::string before = IniValue(folder_.File("program/str.ini"), "CurProfileName");
-    const vq::Surface shown = x_->Steady(main_);
-    ClickMain(kConfig);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          return Differing(shown, x_->Read(main_), RECT{0, 31, 263, 575}) > 1000;
-        },
-        10000))
-        << "the profile list covers the left column";
+    ASSERT_NO_FATAL_FAILURE(OpenProfileList());
     const vq::Surface listed = x_->Steady(main_);
     ClickMain({50, 586});  // New
     ASSERT_TRUE(WaitFor(
