@@ -582,8 +582,16 @@ class UserStory : public testing::Test {
     ASSERT_NO_FATAL_FAILURE(OpenProfileList());
     ASSERT_NO_FATAL_FAILURE(ProfileFileAction(2, kItemLoadProfile, "~/mine.bin", "import_dialog"));
     ASSERT_NO_FATAL_FAILURE(CloseProfileList());
-    ClickMain(kAssignHeader);
+    // The first profile's captions came with it.
     ClickMain(kTopView);
+    const vq::Surface folded = x_->Steady(main_);
+    ClickMain(kAssignHeader);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Differing(folded, x_->Read(main_), RECT{120, 154, 250, 294}) > 1000;
+        },
+        10000))
+        << "the Button Assignment section opens";
     x_->Steady(main_);
     Shot("imported");
     ASSERT_NO_FATAL_FAILURE(Apply(
