@@ -113,6 +113,7 @@ class CMouseConfigurationDlg : public CDialog {
    public:
     explicit MacroManagerViewAdapter(CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
     void MacroDeleted(int position) override;
+    void GunMacroDeleted(int position) override;
 
    private:
     CMouseConfigurationDlg& dlg_;
@@ -121,6 +122,8 @@ class CMouseConfigurationDlg : public CDialog {
   // The buttons bound to macros after the macro at `position` was deleted:
   // g_Profile, g_ProfileBackup, the saved profile files and the captions.
   void FollowDeletedMacro(int position);
+  // The same for the guns after the gun macro at `position` was deleted.
+  void FollowDeletedGunMacro(int position);
 
  public:
   // Built with the window and run for every opening of the Macro Manager.

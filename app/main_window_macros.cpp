@@ -1,16 +1,21 @@
 // The main window's side of the macro windows: the macro manager's run
 // from the Macro Manager header with the copy of its loop counts into the
-// device macro area, the buttons' bindings after a macro was deleted, the
-// macro picker of the assignment menu's Macro command, the gun-macro
-// picker of its guns' Assign commands, and the gun-macro manager's run
-// from the Gun Manager header.
+// device macro area, the buttons' bindings after a macro or a gun macro
+// was deleted, the macro picker of the assignment menu's Macro command,
+// the gun-macro picker of its guns' Assign commands, and the gun-macro
+// manager's run from the Gun Manager header.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/main_window.h"
 #include "macro/gun_macro_manager.h"
 #include "macro/macro_picker.h"
+#include "macro_store/macro_store.h"
+#include "profile/app_state.h"
 #include "profile/macro_bindings.h"
 #include "profile/profile_settings.h"
 #include "texts/ui_text_table.h"
@@ -63,8 +68,51 @@ void CMouseConfigurationDlg::FollowDeletedMacro(int position) {
   vq::RenumberMacroBindingsInProfileFiles(CString(g_szProgramFolder), position);
 }
 
+void CMouseConfigurationDlg::MacroManagerViewAdapter::GunMacroDeleted(int position) {
+  dlg_.FollowDeletedGunMacro(position);
+}
+
+namespace {
+
+// The cost of each position of the gun-macro list as record.ini holds it
+// now (the three built-in positions whatever the list holds).
+std::vector<int> GunMacroCosts() {
+  const std::wstring ini(static_cast<LPCWSTR>(AppState().m_strRecordIni));
+  const std::vector<std::wstring> names = ReadMacroList(ini, kGunMacroListSection);
+  std::vector<int> costs;
+  for (int n = 0; n < std::max<int>(3, static_cast<int>(names.size())); ++n)
+    costs.push_back(vq::GunMacroCost(n, n < static_cast<int>(names.size()) ? CString(names[n].c_str()) : CString()));
+  return costs;
+}
+
+}  // namespace
+
+void CMouseConfigurationDlg::FollowDeletedGunMacro(int position) {
+  const std::vector<int> costs = GunMacroCosts();
+  // What a gun that gives way to another on its button is called again.
+  const CString defaultNames[kGunSlotCount] = {g_UiTextTable[UI_TEXT_MENU_GUN_1], g_UiTextTable[UI_TEXT_MENU_GUN_2],
+                                               g_UiTextTable[UI_TEXT_MENU_GUN_3], CString()};
+  // The record in memory: a gun button that lost its gun macro shows it at
+  // once.
+  for (const vq::GunMacroLoss& loss : vq::RenumberGunMacroBindings(g_Profile, position, costs)) {
+    if (loss.button < 0) continue;
+    if (loss.keptGun >= 0) {
+      g_strGunName[loss.gun] = defaultNames[loss.gun];
+      m_btnAssign[loss.button].SetText(g_strGunName[loss.keptGun]);
+    } else {
+      m_btnAssign[loss.button].SetText(g_UiTextTable[UI_TEXT_MENU_DEACTIVATED]);
+    }
+    m_btnAssign[loss.button].Invalidate();
+    CacheButtonCaption(loss.button);
+  }
+  vq::RenumberGunMacroBindings(g_ProfileBackup, position, costs);
+  // The saved profiles, each file replaced whole.
+  vq::RenumberGunMacroBindingsInProfileFiles(CString(g_szProgramFolder), position, costs, defaultNames);
+}
+
 void CMouseConfigurationDlg::RunGunMacroManager() {
-  // A new window for each opening; its result changes nothing here.
+  // A new window for each opening; only its deletes reach this window.
   auto pManager = std::make_unique<CDlgMacroGunMan>(this);
+  pManager->SetView(&m_macroManagerView);
   pManager->DoModal();
 }

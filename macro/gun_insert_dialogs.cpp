@@ -7,6 +7,7 @@
 #include "controls/swallowed_keys.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
+#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/image.h"
 #include "platform/user/winuser.h"
@@ -81,12 +82,6 @@ void PaintDialog(CWnd& wnd, HBITMAP hBackground, LPCWSTR file, CFont& font, Draw
   mem.SetTextColor(RGB(255, 255, 255));
   draw(mem);
   mem.SelectObject(pOldFont);
-}
-
-void DragByAnyPoint(CWnd& wnd, CPoint point) {
-  CPoint screen = point;
-  wnd.ClientToScreen(&screen);
-  wnd.PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
 }
 
 }  // namespace
@@ -208,12 +203,7 @@ HBRUSH CDlgMacroGunInsertKB::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 
 void CDlgMacroGunInsertKB::OnMouseMove(UINT nFlags, CPoint point) {
   if (::PtInRect(&kKeyClose, point) || ::PtInRect(&kKeyOk, point) || ::PtInRect(&kKeyCancel, point)) {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_HOVER;
-    tme.hwndTrack = m_hWnd;
-    tme.dwHoverTime = 1;
-    ::TrackMouseEvent(&tme);
+    vq::RequestHoverNotice(m_hWnd, 1);
   } else if (g_bHoverClose || g_bHoverOk || g_bHoverCancel) {
     g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
     Invalidate(FALSE);
@@ -239,7 +229,7 @@ void CDlgMacroGunInsertKB::OnLButtonDown(UINT nFlags, CPoint point) {
     OnCancel();
     return;
   }
-  DragByAnyPoint(*this, point);
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 
@@ -311,7 +301,7 @@ void CDlgMacroGunInsertMouseEvent::OnLButtonDown(UINT nFlags, CPoint point) {
       m_nChoice = i;
       Invalidate(FALSE);
     }
-  DragByAnyPoint(*this, point);
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 
@@ -426,7 +416,7 @@ void CDlgMacroGunMInsertCoor::OnLButtonDown(UINT nFlags, CPoint point) {
   } else {
     // Outside the pad the press drags the window; inside it drags the
     // marker (a window move would take the capture from it).
-    DragByAnyPoint(*this, point);
+    vq::DragByAnyPoint(*this, point);
   }
   CDialog::OnLButtonDown(nFlags, point);
 }

@@ -8,6 +8,7 @@
 #include "macro/gun_insert_dialogs.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
+#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/image.h"
 #include "platform/user/winuser.h"
@@ -246,21 +247,13 @@ void CDlgMacroGunMan::OnPaint() {
 }
 
 HBRUSH CDlgMacroGunMan::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-  if (!pWnd) return hbr;
-  const bool bEdit = pWnd->m_hWnd == m_editLoop.m_hWnd;
-  if (!bEdit && pWnd->m_hWnd != m_listNames.m_hWnd && pWnd->m_hWnd != m_listSteps.m_hWnd) return hbr;
-  pDC->SetTextColor(RGB(255, 255, 255));
-  pDC->SetBkMode(TRANSPARENT);
-  pDC->SelectObject(&m_font);
-  return bEdit ? m_brushEdit : m_brushList;
+  return vq::ManagerControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor), m_editLoop, m_listNames,
+                                   m_listSteps, m_font, m_brushEdit, m_brushList);
 }
 
 void CDlgMacroGunMan::OnLButtonDown(UINT nFlags, CPoint point) {
   // The window is dragged from any free point.
-  CPoint screen = point;
-  ClientToScreen(&screen);
-  PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 

@@ -10,7 +10,9 @@
 // (only its name and, when above 1, its loop count can change).
 //
 // The main window builds one for each opening, runs it with DoModal and
-// destroys it; nothing flows back.  Every change is written to record.ini
+// destroys it; only a delete tells it which position went, through the
+// vq::MacroManagerView it was given (the guns bound to later gun macros
+// follow them).  Every change is written to record.ini
 // at once, each as one store operation; Cancel undoes nothing.
 //
 // UI thread only.  PreTranslateMessage swallows Enter, Esc, Space, F1 and
@@ -22,6 +24,7 @@
 
 #include "controls/bitmap_btn.h"
 #include "ids/resource.h"
+#include "macro/macro_manager.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
@@ -45,6 +48,7 @@ class CDlgMacroGunMan : public CDialog {
 
   // The manager whose window is open (one at a time), or null.
   static CDlgMacroGunMan* Open() { return s_pOpen; }
+  void SetView(vq::MacroManagerView* pView) { m_pView = pView; }
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -109,7 +113,6 @@ class CDlgMacroGunMan : public CDialog {
   // The common refusal of the three dialog inserts.
   bool StepInsertRefused() const;
   void InsertPair(const CString& strFirst, const CString& strSecond, bool bFirstAfterDelay);
-  void AppendRecordedStep(const CString& strStep);
   std::vector<std::wstring> ListNames() const;
   std::vector<std::wstring> MacroNames() const;
   CString LineText(const CListBox& list, int nIndex) const;
@@ -119,9 +122,11 @@ class CDlgMacroGunMan : public CDialog {
   void RefuseUnfitName();
 
   static CDlgMacroGunMan* s_pOpen;
+  vq::MacroManagerView* m_pView = nullptr;
   CBitmap m_bmpBtnNormal, m_bmpBtnDown, m_bmpRecordNormal, m_bmpRecordOver, m_bmpRecordDown, m_bmpSelNormal,
       m_bmpSelDown;
   CBrush m_brushEdit, m_brushList;
+  std::vector<std::wstring> m_hiddenNames;  // names past the shown positions
   CString m_strRenameFrom;
   int m_nRenameIndex = -1;
   bool m_bRenaming = false;

@@ -4,14 +4,12 @@
 // popup), the key filter and the writes to record.ini.
 #include <algorithm>
 
-#include "controls/ex_menu.h"
 #include "controls/list_editor.h"
-#include "controls/swallowed_keys.h"
 #include "macro/gun_macro_manager.h"
 #include "macro/keystroke_recorder.h"
+#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
-#include "platform/mfc/afxmenu.h"
 #include "profile/app_state.h"
 
 namespace {
@@ -20,21 +18,12 @@ bool Contains(const CString& s, LPCWSTR part) { return s.Find(part) >= 0; }
 
 }  // namespace
 
-CString CDlgMacroGunMan::LineText(const CListBox& list, int nIndex) const {
-  CString s;
-  if (nIndex >= 0 && nIndex < list.GetCount()) list.GetText(nIndex, s);
-  return s;
-}
+CString CDlgMacroGunMan::LineText(const CListBox& list, int nIndex) const { return vq::ListLine(list, nIndex); }
 
-std::vector<std::wstring> CDlgMacroGunMan::ListNames() const {
-  std::vector<std::wstring> names;
-  for (int i = 0; i < m_listNames.GetCount(); ++i) names.emplace_back(static_cast<LPCWSTR>(LineText(m_listNames, i)));
-  return names;
-}
+std::vector<std::wstring> CDlgMacroGunMan::ListNames() const { return vq::ListLines(m_listNames, m_hiddenNames); }
 
 std::vector<std::wstring> CDlgMacroGunMan::MacroNames() const {
-  if (!PathFileExistsW(m_strRecordIni)) return {};
-  return ReadMacroList(std::wstring(m_strRecordIni), kMacroListSection);
+  return vq::OtherListNames(m_strRecordIni, kMacroListSection);
 }
 
 bool CDlgMacroGunMan::PresetSelected() const {
@@ -57,8 +46,10 @@ bool CDlgMacroGunMan::SelectedImage(MacroSectionImage& image) const {
 
 void CDlgMacroGunMan::LoadMacrosFromIni() {
   if (!PathFileExistsW(m_strRecordIni)) return;
-  for (const std::wstring& name : ReadMacroList(std::wstring(m_strRecordIni), kGunMacroListSection))
-    m_listNames.AddString(name.c_str());
+  // Names past the positions a list shows are kept for the list's rewrites.
+  MacroListForEditing list = ReadMacroListForEditing(std::wstring(m_strRecordIni), kGunMacroListSection);
+  for (const std::wstring& name : list.shown) m_listNames.AddString(name.c_str());
+  m_hiddenNames = std::move(list.past);
   if (m_listNames.GetCount() > 0) {
     m_listNames.SetCurSel(0);
     OnMacroNameListSelchange();
@@ -107,20 +98,9 @@ void CDlgMacroGunMan::OnMacroNameListSelchange() {
 }
 
 void CDlgMacroGunMan::OnChangeLoopCount() {
-  CString strText;
-  m_editLoop.GetWindowText(strText);
-  long value = _wtoi(strText);
-  // More than five digits after the leading zeros is past 65535, however
-  // the conversion would wrap it.
-  CString strSignificant = strText;
-  strSignificant.TrimLeft(L'0');
-  if (value < 1 || value > 65535 || strSignificant.GetLength() > 5) {
-    value = 1;
-    if (strText != CString(L"1")) {
-      m_editLoop.SetWindowText(L"1");  // runs this again
-      return;
-    }
-  }
+  // An out-of-range count becomes 1; setting the text runs this again.
+  const long value = vq::CorrectedLoopCount(m_editLoop);
+  if (value == 0) return;
   m_strLoopText.Format(L"%ld", value);
   m_editLoop.Invalidate();
   const int sel = m_listNames.GetCurSel();
@@ -131,13 +111,7 @@ void CDlgMacroGunMan::OnChangeLoopCount() {
 
 void CDlgMacroGunMan::NewMacro() {
   // 1. The number after the last name's first "_", plus one.
-  const int n = m_listNames.GetCount();
-  int nNumber = n + 1;
-  if (n > 0) {
-    const CString strLast = LineText(m_listNames, n - 1);
-    const int under = strLast.Find(L'_');
-    if (under >= 0) nNumber = _wtoi(strLast.Mid(under + 1)) + 1;
-  }
+  const int nNumber = vq::NextNameNumber(m_listNames);
   // 2. The first free name from that number on: a name that would share a
   //    section with a name of either list is skipped.
   const CString strName(FreeMacroName(std::wstring(m_strNameWord), nNumber, ListNames(), MacroNames()).c_str());
@@ -154,14 +128,11 @@ void CDlgMacroGunMan::NewMacro() {
 }
 
 void CDlgMacroGunMan::DeleteMacro() {
-  const int count = m_listNames.GetCount();
-  const int sel = m_listNames.GetCurSel();
-  if (count <= 0 || sel < 0) return;
-  const CString strDeleted = LineText(m_listNames, sel);
-  m_listNames.DeleteString(static_cast<UINT>(sel));
-  m_listSteps.ResetContent();
-  if (count - 1 > 0) m_listNames.SetCurSel(sel < count - 1 ? sel : count - 2);
-  MacroStoreDeleteMacro(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), std::wstring(strDeleted));
+  const int sel =
+      vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kGunMacroListSection, m_hiddenNames);
+  if (sel < 0) return;
+  // The guns bound to the later gun macros follow them.
+  if (m_pView) m_pView->GunMacroDeleted(sel);
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
 }
 
@@ -182,13 +153,7 @@ void CDlgMacroGunMan::OnDblclkMacroNameList() {
 }
 
 void CDlgMacroGunMan::RefuseUnfitName() {
-  const int sel = m_nRenameIndex;
-  if (sel < 0 || sel >= m_listNames.GetCount()) return;
-  const CString strNow = LineText(m_listNames, sel);
-  if (MacroNameFits(std::wstring(strNow), ListNames(), sel, MacroNames())) return;
-  m_listNames.DeleteString(static_cast<UINT>(sel));
-  m_listNames.InsertString(sel, m_strRenameFrom);
-  m_listNames.SetCurSel(sel);
+  vq::RestoreUnfitName(m_listNames, m_nRenameIndex, m_strRenameFrom, ListNames(), MacroNames());
 }
 
 void CDlgMacroGunMan::WriteEditedMacroToIni() {
@@ -224,10 +189,7 @@ void CDlgMacroGunMan::OnWriteMacroToIni() {
 }
 
 void CDlgMacroGunMan::WriteRecordedMacroToIni() {
-  std::vector<std::wstring> recorded;
-  recorded.reserve(GunRecordedMacroArray.size());
-  for (const CString& s : GunRecordedMacroArray) recorded.emplace_back(static_cast<LPCWSTR>(s));
-  MacroStoreRecordedWrite(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), recorded);
+  vq::WriteRecordedArray(m_strRecordIni, kGunMacroListSection, ListNames(), GunRecordedMacroArray);
 }
 
 // ---- Step editing --------------------------------------------------------
@@ -292,15 +254,7 @@ void CDlgMacroGunMan::OnSelchangeItemList() {
   if (sel < 0 || PresetSelected()) return;
   m_btnInsertCursor.EnableWindow(TRUE);
   m_btnInsertDelay.EnableWindow(sel >= 1 ? TRUE : FALSE);
-  if (!Contains(LineText(m_listSteps, sel), L" ms")) return;
-  AppState().m_byListEditMode = LIST_EDIT_DELAY;
-  if (sel == m_cursel) {
-    auto* pEditor = new CLBEditorWnd(&m_listSteps);
-    pEditor->BeginEdit(sel, true);
-    OnWriteMacroToIni();
-  } else {
-    m_cursel = sel;
-  }
+  if (vq::EditDelayOnSecondClick(m_listSteps, sel, m_cursel)) OnWriteMacroToIni();
 }
 
 void CDlgMacroGunMan::OnDeleteItem() {
@@ -342,29 +296,15 @@ void CDlgMacroGunMan::OnDeleteItem() {
 
 void CDlgMacroGunMan::ShowStepMenu() {
   StopRecording();
-  CExMenu menu(&m_font);
-  menu.CreatePopupMenu();
-  menu.AppendItem(ID_GUN_DELETE_STEP, m_strDelete, nullptr, -1, 0);
-  menu.m_nMenuWidth = 140;
-  POINT pt;
-  GetCursorPos(&pt);
-  menu.TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
-  menu.DestroyMenu();
+  vq::TrackStepMenu(this, &m_font, {{ID_GUN_DELETE_STEP, &m_strDelete}});
 }
 
 BOOL CDlgMacroGunMan::PreTranslateMessage(MSG* pMsg) {
   // 1. The end of an in-place edit.
-  if (pMsg->message == WM_LEBEDIT_END) {
-    CString text;
-    text.Format(L"finish listbox editing,WM_LEBEDIT_END:pMsg->wParam=%d,pMsg->lParam=%d\n",
-                static_cast<int>(pMsg->wParam), static_cast<int>(pMsg->lParam));
-    OutputDebugStringW(text);
-    WriteEditedMacroToIni();
-  }
-  // 2. The Windows keys (and whatever else carries their codes).
-  if (pMsg->wParam == VK_LWIN || pMsg->wParam == VK_RWIN) return TRUE;
-  // 3.
-  if (vq::IsSwallowedDialogKey(*pMsg)) return TRUE;
+  if (vq::IsListEditEnd(*pMsg)) WriteEditedMacroToIni();
+  // 2, 3. The Windows keys (and whatever else carries their codes), Enter,
+  // Esc, Space and F1.
+  if (vq::IsManagerSwallowedMessage(*pMsg)) return TRUE;
   // 4. The step popup over a selected step of a user gun macro.
   if (pMsg->message == WM_RBUTTONUP && m_listSteps.GetCurSel() >= 0 && m_listNames.GetCurSel() >= 0 &&
       !PresetSelected()) {

@@ -1,8 +1,11 @@
 #include "macro/keystroke_recorder.h"
 
+#include "controls/bitmap_btn.h"
 #include "ids/resource.h"
+#include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/base/kernel.h"
+#include "platform/mfc/afxlistbox.h"
 #include "platform/mfc/afxwin.h"
 #include "profile/key_tables.h"
 
@@ -34,57 +37,44 @@ namespace {
 
 DWORD g_dwHookFailureForTesting = 0;
 
-// One recorder's state as its hook procedure uses it.
-struct RecorderState {
-  HHOOK& hook;
-  HWND& wnd;
-  DWORD& events;
-  DWORD& lastVk;
-  DWORD& lastFlags;
-  CString& keyName;
-  std::deque<MacroHookEvent>& queue;
-  UINT message;
-};
+LRESULT RecordHookEvent(vq::KeystrokeRecorder& r, int nCode, WPARAM wParam, LPARAM lParam);
 
-RecorderState MacroRecorder() {
-  return {g_hMacroRecordHook,  g_hMacroRecordWnd,        g_nMacroRecordedEvents, g_nMacroHookLastVk,
-          g_nMacroHookLastFlags, g_strMacroHookKeyName, g_MacroHookKeyNames,   WM_MACRO_KEYEVENT};
+void ResetRecorder(vq::KeystrokeRecorder& r) {
+  if (r.hook) UnhookWindowsHookEx(r.hook);
+  r.hook = nullptr;
+  r.wnd = nullptr;
+  r.events = 0;
+  r.lastVk = 0;
+  r.lastFlags = 0;
+  r.keyName.Empty();
+  r.recording = FALSE;
+  r.recordState = MACRO_RECORD_STARTED;
+  r.recordDelay = FALSE;
+  r.recordedArray.clear();
+  r.queue.clear();
 }
-
-RecorderState GunRecorder() {
-  return {g_hGunRecordHook,  g_hGunRecordWnd,        g_nGunRecordedEvents, g_nGunHookLastVk,
-          g_nGunHookLastFlags, g_strGunHookKeyName, g_GunHookKeyNames,   WM_GUNMACRO_KEYEVENT};
-}
-
-LRESULT RecordHookEvent(const RecorderState& r, int nCode, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
 
+vq::KeystrokeRecorder& vq::MacroKeystrokeRecorder() {
+  static KeystrokeRecorder r{g_hMacroRecordHook,     g_hMacroRecordWnd,     g_nMacroRecordedEvents, g_nMacroHookLastVk,
+                             g_nMacroHookLastFlags,  g_strMacroHookKeyName, g_MacroHookKeyNames,    g_bMacroRecording,
+                             g_nMacroRecordState,    g_bMacroRecordDelay,   RecordedMacroArray,     WM_MACRO_KEYEVENT,
+                             kMacroRecordEventLimit, &JournalRecordHook};
+  return r;
+}
+
+vq::KeystrokeRecorder& vq::GunKeystrokeRecorder() {
+  static KeystrokeRecorder r{g_hGunRecordHook,     g_hGunRecordWnd,      g_nGunRecordedEvents,  g_nGunHookLastVk,
+                             g_nGunHookLastFlags,  g_strGunHookKeyName,  g_GunHookKeyNames,     g_bGunRecording,
+                             g_nGunRecordState,    g_bGunRecordDelay,    GunRecordedMacroArray, WM_GUNMACRO_KEYEVENT,
+                             kGunRecordEventLimit, &GunJournalRecordHook};
+  return r;
+}
+
 void vq::ResetKeystrokeRecorderForTesting() {
-  if (g_hMacroRecordHook) UnhookWindowsHookEx(g_hMacroRecordHook);
-  g_hMacroRecordHook = nullptr;
-  g_hMacroRecordWnd = nullptr;
-  g_nMacroRecordedEvents = 0;
-  g_nMacroHookLastVk = 0;
-  g_nMacroHookLastFlags = 0;
-  g_strMacroHookKeyName.Empty();
-  g_bMacroRecording = FALSE;
-  g_nMacroRecordState = MACRO_RECORD_STARTED;
-  g_bMacroRecordDelay = FALSE;
-  RecordedMacroArray.clear();
-  g_MacroHookKeyNames.clear();
-  if (g_hGunRecordHook) UnhookWindowsHookEx(g_hGunRecordHook);
-  g_hGunRecordHook = nullptr;
-  g_hGunRecordWnd = nullptr;
-  g_nGunRecordedEvents = 0;
-  g_nGunHookLastVk = 0;
-  g_nGunHookLastFlags = 0;
-  g_strGunHookKeyName.Empty();
-  g_bGunRecording = FALSE;
-  g_nGunRecordState = MACRO_RECORD_STARTED;
-  g_bGunRecordDelay = FALSE;
-  GunRecordedMacroArray.clear();
-  g_GunHookKeyNames.clear();
+  ResetRecorder(MacroKeystrokeRecorder());
+  ResetRecorder(GunKeystrokeRecorder());
   g_dwHookFailureForTesting = 0;
 }
 
@@ -98,20 +88,93 @@ HHOOK vq::InstallKeyboardHook(HOOKPROC proc) {
   return SetWindowsHookExW(WH_KEYBOARD_LL, proc, AfxGetInstanceHandle(), 0);
 }
 
-HHOOK vq::InstallMacroRecordHook() { return InstallKeyboardHook(&JournalRecordHook); }
-HHOOK vq::InstallGunRecordHook() { return InstallKeyboardHook(&GunJournalRecordHook); }
-
 LRESULT CALLBACK JournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
-  return RecordHookEvent(MacroRecorder(), nCode, wParam, lParam);
+  return RecordHookEvent(vq::MacroKeystrokeRecorder(), nCode, wParam, lParam);
 }
 
 LRESULT CALLBACK GunJournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
-  return RecordHookEvent(GunRecorder(), nCode, wParam, lParam);
+  return RecordHookEvent(vq::GunKeystrokeRecorder(), nCode, wParam, lParam);
+}
+
+bool vq::StartKeystrokeRecording(KeystrokeRecorder& r, CWnd& wnd, CListBox& steps, CBitmapBtn& record,
+                                 const CString& strName, const CString& strLoop, const CString& strStopCaption,
+                                 bool bClearFirst, BOOL& bHookInstalled) {
+  CString strTick;
+  strTick.Format(L"%d", r.recordDelay ? 1 : 0);
+  r.recordedArray.assign({strName, strTick, strLoop});
+  r.events = 0;
+  r.queue.clear();
+  if (r.hook) {
+    UnhookWindowsHookEx(r.hook);
+    r.hook = nullptr;
+  }
+  if (bClearFirst) steps.ResetContent();
+  r.hook = InstallKeyboardHook(r.proc);
+  if (!r.hook) {
+    CString text;
+    text.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
+    wnd.MessageBox(text, nullptr, MB_OK);
+    r.recordedArray.clear();
+    return false;
+  }
+  // The recording replaces the macro's steps.
+  if (!bClearFirst) steps.ResetContent();
+  bHookInstalled = TRUE;
+  r.recordState = MACRO_RECORD_STARTED;
+  r.recording = TRUE;
+  record.SetText(strStopCaption);
+  record.Invalidate();
+  record.SetCheck(1);
+  return true;
+}
+
+bool vq::EndKeystrokeRecording(KeystrokeRecorder& r, CBitmapBtn& record, const CString& strIdleCaption,
+                               BOOL& bHookInstalled) {
+  r.events = 0;
+  if (!bHookInstalled || !r.hook) return false;
+  // Events posted before this point are dropped with their names.
+  UnhookWindowsHookEx(r.hook);
+  r.hook = nullptr;
+  r.recordState = MACRO_RECORD_STOPPED;
+  r.recording = FALSE;
+  r.queue.clear();
+  bHookInstalled = FALSE;
+  record.SetText(strIdleCaption);
+  record.Invalidate();
+  record.SetCheck(0);
+  return true;
+}
+
+vq::RecordedKey vq::RecordKeystroke(KeystrokeRecorder& r, WPARAM wParam, BOOL bHookInstalled, DWORD& dwLastEventTick,
+                                    CListBox& steps) {
+  // Only while this window records: an event posted before a stop belongs
+  // to no macro.
+  if (!bHookInstalled || !r.recording || r.queue.empty()) return RecordedKey::kIgnored;
+  const MacroHookEvent event = r.queue.front();
+  r.queue.pop_front();
+  // Counted by the event's own number, however many were posted since.
+  if (event.nNumber > r.eventLimit) return RecordedKey::kPastLimit;
+  auto append = [&](const CString& strStep) {
+    steps.AddString(strStep);
+    r.recordedArray.push_back(strStep);
+  };
+  const DWORD now = GetTickCount();
+  if (r.recordState == MACRO_RECORD_STARTED) {
+    r.recordState = MACRO_RECORD_RUNNING;
+  } else if (r.recordDelay) {
+    CString strDelay;
+    strDelay.Format(L"%d ms", static_cast<int>(now - dwLastEventTick));
+    append(strDelay);
+  }
+  append(event.strKeyName + (wParam == 0 ? L"   Dn" : L"   Up"));
+  dwLastEventTick = now;
+  steps.SetCurSel(steps.GetCount() - 1);
+  return RecordedKey::kRecorded;
 }
 
 namespace {
 
-LRESULT RecordHookEvent(const RecorderState& r, int nCode, WPARAM wParam, LPARAM lParam) {
+LRESULT RecordHookEvent(vq::KeystrokeRecorder& r, int nCode, WPARAM wParam, LPARAM lParam) {
   // 1.
   if (nCode != HC_ACTION) return CallNextHookEx(r.hook, nCode, wParam, lParam);
   // 2.

@@ -9,6 +9,7 @@
 #include "controls/skin_paint.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
+#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/image.h"
 #include "platform/user/winuser.h"
@@ -243,21 +244,8 @@ void CMacroProgramDialog::OnPaint() {
 }
 
 HBRUSH CMacroProgramDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-  if (!pWnd) return hbr;
-  if (pWnd->m_hWnd == m_editLoop.m_hWnd) {
-    pDC->SetTextColor(RGB(255, 255, 255));
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SelectObject(&m_font);
-    return m_brushEdit;
-  }
-  if (pWnd->m_hWnd == m_listNames.m_hWnd || pWnd->m_hWnd == m_listSteps.m_hWnd) {
-    pDC->SetTextColor(RGB(255, 255, 255));
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SelectObject(&m_font);
-    return m_brushList;
-  }
-  return hbr;
+  return vq::ManagerControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor), m_editLoop, m_listNames,
+                                   m_listSteps, m_font, m_brushEdit, m_brushList);
 }
 
 void CMacroProgramDialog::OnMouseMove(UINT nFlags, CPoint point) {
@@ -265,12 +253,7 @@ void CMacroProgramDialog::OnMouseMove(UINT nFlags, CPoint point) {
   bool bOver = false;
   for (const RECT* pArea : areas) bOver = bOver || ::PtInRect(pArea, point);
   if (bOver) {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_HOVER;
-    tme.hwndTrack = m_hWnd;
-    tme.dwHoverTime = 10;
-    ::TrackMouseEvent(&tme);
+    vq::RequestHoverNotice(m_hWnd, 10);
   } else if (m_bHoverClose || m_bHoverOk || m_bHoverCancel || m_bHoverNew || m_bHoverDelete) {
     m_bHoverClose = m_bHoverOk = m_bHoverCancel = m_bHoverNew = m_bHoverDelete = FALSE;
     for (const RECT* pArea : areas) InvalidateRect(pArea, FALSE);
@@ -324,9 +307,7 @@ void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
     DeleteMacro();
   }
   // The window is dragged from any point.
-  CPoint screen = point;
-  ClientToScreen(&screen);
-  PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 

@@ -35,13 +35,16 @@
 
 namespace vq {
 
-// What the manager tells its owner.
+// What the macro managers tell their owner.
 class MacroManagerView {
  public:
   virtual ~MacroManagerView() = default;
   // The macro at `position` of "MacroName" was deleted; the later ones
   // moved down one position.
   virtual void MacroDeleted(int position) = 0;
+  // The same for the gun macro at `position` of "GunMacroName" (the gun
+  // manager, macro/gun_macro_manager.h).
+  virtual void GunMacroDeleted(int position) = 0;
 };
 
 }  // namespace vq
@@ -134,7 +137,6 @@ class CMacroProgramDialog : public CDialog {
   void ShowStepMenu();
   void SelectMacroAfterDelete();
   void EnableLoopEdit();
-  void AppendRecordedStep(const CString& strStep);
   // The names of the list, in order, followed by those past the list's
   // last shown position (kept, never shown).
   std::vector<std::wstring> ListNames() const;

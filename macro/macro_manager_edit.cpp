@@ -3,15 +3,13 @@
 // filter and the writes to record.ini.
 #include <algorithm>
 
-#include "controls/ex_menu.h"
 #include "controls/list_editor.h"
-#include "controls/swallowed_keys.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_manager.h"
+#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/ini/ini.h"
-#include "platform/mfc/afxmenu.h"
 #include "profile/app_state.h"
 
 namespace {
@@ -26,23 +24,12 @@ bool IsDelayForInsert(const CString& strStep) { return strStep.Find(L"ms") >= 0;
 
 }  // namespace
 
-CString CMacroProgramDialog::LineText(const CListBox& list, int nIndex) const {
-  CString s;
-  if (nIndex >= 0 && nIndex < list.GetCount()) list.GetText(nIndex, s);
-  return s;
-}
+CString CMacroProgramDialog::LineText(const CListBox& list, int nIndex) const { return vq::ListLine(list, nIndex); }
 
-std::vector<std::wstring> CMacroProgramDialog::ListNames() const {
-  std::vector<std::wstring> names;
-  const int n = m_listNames.GetCount();
-  for (int i = 0; i < n; ++i) names.emplace_back(static_cast<LPCWSTR>(LineText(m_listNames, i)));
-  names.insert(names.end(), m_hiddenNames.begin(), m_hiddenNames.end());
-  return names;
-}
+std::vector<std::wstring> CMacroProgramDialog::ListNames() const { return vq::ListLines(m_listNames, m_hiddenNames); }
 
 std::vector<std::wstring> CMacroProgramDialog::GunMacroNames() const {
-  if (!PathFileExistsW(m_strRecordIni)) return {};
-  return ReadMacroList(std::wstring(m_strRecordIni), kGunMacroListSection);
+  return vq::OtherListNames(m_strRecordIni, kGunMacroListSection);
 }
 
 bool CMacroProgramDialog::SelectedImage(MacroSectionImage& image) const {
@@ -58,24 +45,11 @@ bool CMacroProgramDialog::SelectedImage(MacroSectionImage& image) const {
 }
 
 void CMacroProgramDialog::LoadMacrosFromIni() {
-  const std::wstring path(m_strRecordIni);
   if (!PathFileExistsW(m_strRecordIni)) return;
-  const std::vector<std::wstring> names = ReadMacroList(path, kMacroListSection);
-  for (const std::wstring& name : names) m_listNames.AddString(name.c_str());
   // Names past the positions a list shows are kept for the list's rewrites.
-  const int n = ReadMacroListCount(path, kMacroListSection);
-  if (n > kMaxMacroListPositions) {
-    std::vector<std::pair<int, std::wstring>> past;
-    vq::ForEachIniValue(kMacroListSection, m_strRecordIni, [&](std::wstring_view key, std::wstring_view value) {
-      if (key.empty() || key.find_first_not_of(L"0123456789") != std::wstring_view::npos || key.size() > 9) return;
-      const int position = _wtoi(std::wstring(key).c_str());
-      if (position < kMaxMacroListPositions || position >= n) return;
-      if (std::none_of(past.begin(), past.end(), [&](const auto& p) { return p.first == position; }))
-        past.emplace_back(position, std::wstring(value));
-    });
-    std::sort(past.begin(), past.end());
-    for (auto& [position, name] : past) m_hiddenNames.push_back(std::move(name));
-  }
+  MacroListForEditing list = ReadMacroListForEditing(std::wstring(m_strRecordIni), kMacroListSection);
+  for (const std::wstring& name : list.shown) m_listNames.AddString(name.c_str());
+  m_hiddenNames = std::move(list.past);
   if (m_listNames.GetCount() > 0) {
     m_listNames.SetCurSel(0);
     OnMacroNameListSelchange();
@@ -118,21 +92,9 @@ void CMacroProgramDialog::OnMacroNameListSelchange() {
 }
 
 void CMacroProgramDialog::OnChangeLoopCount() {
-  CString strText;
-  m_editLoop.GetWindowText(strText);
-  long value = _wtoi(strText);
-  // More than five digits after the leading zeros is past 65535, however
-  // the conversion would wrap it.
-  CString strSignificant = strText;
-  strSignificant.TrimLeft(L'0');
-  if (strText.IsEmpty() || value < 1 || value > 65535 || strSignificant.GetLength() > 5) {
-    // An out-of-range count becomes 1; setting the text runs this again.
-    value = 1;
-    if (strText != CString(L"1")) {
-      m_editLoop.SetWindowText(L"1");
-      return;
-    }
-  }
+  // An out-of-range count becomes 1; setting the text runs this again.
+  const long value = vq::CorrectedLoopCount(m_editLoop);
+  if (value == 0) return;
   m_editLoop.Invalidate();
   const int sel = m_listNames.GetCurSel();
   if (sel < 0) return;
@@ -153,12 +115,7 @@ void CMacroProgramDialog::NewMacro() {
     return;
   }
   // 2. The number after the last name's first "_", plus one.
-  int nNumber = n + 1;
-  if (n > 0) {
-    const CString strLast = LineText(m_listNames, n - 1);
-    const int under = strLast.Find(L'_');
-    if (under >= 0) nNumber = _wtoi(strLast.Mid(under + 1)) + 1;
-  }
+  const int nNumber = vq::NextNameNumber(m_listNames);
   // 3. The first free name from that number on: a name of either list, or
   //    one that shares a section with one, is skipped.
   const CString strName(FreeMacroName(std::wstring(m_strNameWord), nNumber, ListNames(), GunMacroNames()).c_str());
@@ -173,14 +130,8 @@ void CMacroProgramDialog::NewMacro() {
 }
 
 void CMacroProgramDialog::DeleteMacro() {
-  const int count = m_listNames.GetCount();
-  const int sel = m_listNames.GetCurSel();
-  if (count <= 0 || sel < 0) return;
-  const CString strDeleted = LineText(m_listNames, sel);
-  m_listNames.DeleteString(static_cast<UINT>(sel));
-  m_listSteps.ResetContent();
-  if (count - 1 > 0) m_listNames.SetCurSel(sel < count - 1 ? sel : count - 2);
-  MacroStoreDeleteMacro(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), std::wstring(strDeleted));
+  const int sel = vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kMacroListSection, m_hiddenNames);
+  if (sel < 0) return;
   // The bindings of the later macros follow them.
   if (m_pView) m_pView->MacroDeleted(sel);
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
@@ -207,27 +158,13 @@ void CMacroProgramDialog::OnDblclkMacroNameList() {
 }
 
 void CMacroProgramDialog::RefuseUnfitName() {
-  const int sel = g_nMacroLoadedIndex;
-  if (sel < 0 || sel >= m_listNames.GetCount()) return;
-  const CString strNow = LineText(m_listNames, sel);
-  if (MacroNameFits(std::wstring(strNow), ListNames(), sel, GunMacroNames())) return;
-  m_listNames.DeleteString(static_cast<UINT>(sel));
-  m_listNames.InsertString(sel, m_strRenameFrom);
-  m_listNames.SetCurSel(sel);
+  vq::RestoreUnfitName(m_listNames, g_nMacroLoadedIndex, m_strRenameFrom, ListNames(), GunMacroNames());
 }
 
 void CMacroProgramDialog::OnSelchangeStepList() {
   const int sel = m_listSteps.GetCurSel();
   if (sel < 0) return;
-  if (LineText(m_listSteps, sel).Find(L" ms") < 0) return;
-  AppState().m_byListEditMode = LIST_EDIT_DELAY;
-  if (sel == m_cursel) {
-    auto* pEditor = new CLBEditorWnd(&m_listSteps);
-    pEditor->BeginEdit(sel, true);
-    OnWriteMacroToIni();
-  } else {
-    m_cursel = sel;
-  }
+  if (vq::EditDelayOnSecondClick(m_listSteps, sel, m_cursel)) OnWriteMacroToIni();
 }
 
 void CMacroProgramDialog::OnDeleteStep() {
@@ -263,33 +200,20 @@ void CMacroProgramDialog::OnInsertDelay() {
 
 void CMacroProgramDialog::ShowStepMenu() {
   StopRecording();
-  CExMenu menu(&m_font);
-  menu.CreatePopupMenu();
-  menu.AppendItem(ID_MACRO_DELETE_STEP, m_strDelete, nullptr, -1, 0);
-  menu.AppendItem(ID_MACRO_INSERT_LBUTTON, m_strInsertLeft, nullptr, -1, 0);
-  menu.AppendItem(ID_MACRO_INSERT_MBUTTON, m_strInsertMiddle, nullptr, -1, 0);
-  menu.AppendItem(ID_MACRO_INSERT_RBUTTON, m_strInsertRight, nullptr, -1, 0);
-  menu.AppendItem(ID_MACRO_INSERT_DELAY, m_strInsertDelay, nullptr, -1, 0);
-  menu.m_nMenuWidth = 140;
-  POINT pt;
-  GetCursorPos(&pt);
-  menu.TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
-  menu.DestroyMenu();
+  vq::TrackStepMenu(this, &m_font,
+                    {{ID_MACRO_DELETE_STEP, &m_strDelete},
+                     {ID_MACRO_INSERT_LBUTTON, &m_strInsertLeft},
+                     {ID_MACRO_INSERT_MBUTTON, &m_strInsertMiddle},
+                     {ID_MACRO_INSERT_RBUTTON, &m_strInsertRight},
+                     {ID_MACRO_INSERT_DELAY, &m_strInsertDelay}});
 }
 
 BOOL CMacroProgramDialog::PreTranslateMessage(MSG* pMsg) {
   // 1. The end of an in-place edit.
-  if (pMsg->message == WM_LEBEDIT_END) {
-    CString text;
-    text.Format(L"finish listbox editing,WM_LEBEDIT_END:pMsg->wParam=%d,pMsg->lParam=%d\n",
-                static_cast<int>(pMsg->wParam), static_cast<int>(pMsg->lParam));
-    OutputDebugStringW(text);
-    WriteEditedMacroToIni();
-  }
-  // 2. The Windows keys (and whatever else carries their codes).
-  if (pMsg->wParam == VK_LWIN || pMsg->wParam == VK_RWIN) return TRUE;
-  // 3.
-  if (vq::IsSwallowedDialogKey(*pMsg)) return TRUE;
+  if (vq::IsListEditEnd(*pMsg)) WriteEditedMacroToIni();
+  // 2, 3. The Windows keys (and whatever else carries their codes), Enter,
+  // Esc, Space and F1.
+  if (vq::IsManagerSwallowedMessage(*pMsg)) return TRUE;
   // 4. The step popup over a selected step.
   if (pMsg->message == WM_RBUTTONDOWN && m_listSteps.GetCurSel() >= 0) {
     POINT pt;
@@ -328,8 +252,5 @@ void CMacroProgramDialog::WriteEditedMacroToIni() {
 }
 
 void CMacroProgramDialog::WriteRecordedMacroToIni() {
-  std::vector<std::wstring> recorded;
-  recorded.reserve(RecordedMacroArray.size());
-  for (const CString& s : RecordedMacroArray) recorded.emplace_back(static_cast<LPCWSTR>(s));
-  MacroStoreRecordedWrite(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), recorded);
+  vq::WriteRecordedArray(m_strRecordIni, kMacroListSection, ListNames(), RecordedMacroArray);
 }

@@ -4,6 +4,7 @@
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "macro/macro_skin_paths.h"
+#include "macro/manager_shared.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/paths.h"
 #include "platform/gdi/image.h"
@@ -180,12 +181,7 @@ void CMacroDialog::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CMacroDialog::OnMouseMove(UINT nFlags, CPoint point) {
   if (::PtInRect(&g_rcPickClose, point) || ::PtInRect(&g_rcPickOk, point) || ::PtInRect(&g_rcPickCancel, point)) {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_HOVER;
-    tme.hwndTrack = m_hWnd;
-    tme.dwHoverTime = 10;
-    ::TrackMouseEvent(&tme);
+    vq::RequestHoverNotice(m_hWnd, 10);
   } else if (m_kind.pState->bHoverClose || m_kind.pState->bHoverOk || m_kind.pState->bHoverCancel) {
     m_kind.pState->bHoverClose = m_kind.pState->bHoverOk = m_kind.pState->bHoverCancel = false;
     Invalidate(FALSE);

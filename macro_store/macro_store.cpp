@@ -200,7 +200,7 @@ MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name) {
   MacroRecord macro;
   macro.loopText = ReadMacroStoreValue(path, name, kMacroLoopTimesKey);
   macro.itemCount = ReadMacroItemCount(path, name);
-  macro.items = MacroStepReader(path, name, macro.itemCount).TakeSteps(macro.itemCount);
+  macro.items = MacroStepReader(path, name, macro.itemCount).TakeSteps(kMaxMacroSteps);
   macro.delayTimeSelStatus = ReadMacroStoreValue(path, name, kDelayTimeSelStatusKey);
   return macro;
 }
@@ -321,4 +321,34 @@ bool MacroStoreRenamedWrite(const std::wstring& path, const std::wstring& listSe
 
 int ReadMacroListCount(const std::wstring& path, const std::wstring& listSection) {
   return _wtoi(ReadMacroStoreValue(path, listSection, kMacroCountKey).c_str());
+}
+
+MacroListForEditing ReadMacroListForEditing(const std::wstring& path, const std::wstring& listSection) {
+  vq::IniWriteScope scope;  // one look at the file
+  MacroListForEditing list;
+  const int count = ReadMacroListCount(path, listSection);
+  // The positions of the name keys: decimal, without leading zeros, as the
+  // list rewrite writes them; each name read as a reader of positions reads it.
+  std::vector<int> keyed;
+  vq::ForEachIniValue(listSection.c_str(), path.c_str(), [&](std::wstring_view key, std::wstring_view) {
+    if (key.empty() || key.size() > 9 || key.find_first_not_of(L"0123456789") != std::wstring_view::npos) return;
+    if (key.size() > 1 && key[0] == L'0') return;
+    keyed.push_back(_wtoi(std::wstring(key).c_str()));
+  });
+  std::sort(keyed.begin(), keyed.end());
+  keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
+  std::vector<std::pair<int, std::wstring>> named;
+  for (int position : keyed) {
+    std::wstring name = ReadMacroListName(path, listSection, position);
+    if (!name.empty()) named.emplace_back(position, std::move(name));
+  }
+  // Names at later keys follow the shown ones; they do not widen the list.
+  int positions = std::max(count, 0);
+  for (const auto& [position, name] : named)
+    if (position < kMaxMacroListPositions) positions = std::max(positions, position + 1);
+  list.shown.resize(static_cast<std::size_t>(std::min(positions, kMaxMacroListPositions)));
+  for (int i = 0; i < static_cast<int>(list.shown.size()); ++i) list.shown[i] = ReadMacroListName(path, listSection, i);
+  for (auto& [position, name] : named)
+    if (position >= kMaxMacroListPositions) list.past.push_back(std::move(name));
+  return list;
 }

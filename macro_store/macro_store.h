@@ -127,8 +127,11 @@ struct MacroRecord {
   std::wstring delayTimeSelStatus;  // "DelayTimeSelStatus" as read
 };
 
-// Reading a macro: the loop text, k = "ItemCount", the steps "Item0"..
-// "Item{k-1}" as MacroStepReader gives them.
+// Reading a macro as the managers load it: the loop text, "ItemCount", and
+// every step the section holds, "Item0" up to its last item key, as
+// MacroStepReader gives them: a count that is missing, not a number or too
+// small hides no step (a rewrite would drop it), one that is too big adds
+// none.
 MacroRecord ReadMacro(const std::wstring& path, const std::wstring& name);
 
 // ---- Writes --------------------------------------------------------------
@@ -217,3 +220,15 @@ bool MacroStoreRenamedWrite(const std::wstring& path, const std::wstring& listSe
 // "MacroCount" of a list section as a number, not cut (the list may hold
 // more names than a reader of positions shows).
 int ReadMacroListCount(const std::wstring& path, const std::wstring& listSection);
+
+// A list section as a manager edits it: every position that "MacroCount"
+// counts or that a key holds a name for (so a count that is missing, not a
+// number or too small hides no name, and positions stay where the keys put
+// them; missing keys in between give empty names).  The first
+// kMaxMacroListPositions positions are the list shown; the names at later
+// keys follow in key order, kept for the list's rewrites.
+struct MacroListForEditing {
+  std::vector<std::wstring> shown;
+  std::vector<std::wstring> past;
+};
+MacroListForEditing ReadMacroListForEditing(const std::wstring& path, const std::wstring& listSection);

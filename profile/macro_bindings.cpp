@@ -14,7 +14,9 @@ namespace vq {
 namespace {
 
 constexpr int kOrdinarySlots = 5;  // MacroSlot 0..4 hold the ordinary macros
+constexpr int kFirstGunSlot = 6;   // MacroSlot 6 + g belongs to gun g
 constexpr int kSavedProfiles = 6;
+constexpr int kStringsKeySections = 12;  // "Key0".."Key11" each hold the gun names; the last decides
 constexpr const wchar_t* kCaptionSections[UI_LANG_COUNT] = {L"Setting-EN", L"Setting-CHS", L"Setting-CHT",
                                                             L"Setting-DE"};
 
@@ -23,6 +25,31 @@ void FreeSlot(ProfileSettings& record, int s) {
   record.m_abyMacroSlotInUse[s] = 0xFF;
   record.m_abyMacroSlotIndex[s] = 0xFF;
   record.m_abyMacroSlotIsGun[s] = 0;
+  if (s >= kFirstGunSlot) record.m_awMacroSlotSize[s] = 0;
+}
+
+// What a slot bound to a position becomes after that list's delete.
+enum class SlotFate { kKept, kMovedDown, kLost };
+SlotFate RenumberSlot(ProfileSettings& record, int s, int deletedPosition) {
+  const int position = record.m_abyMacroSlotIndex[s];
+  if (position == 0xFF || position < deletedPosition) return SlotFate::kKept;
+  if (position > deletedPosition) {
+    record.m_abyMacroSlotIndex[s] = static_cast<BYTE>(position - 1);
+    return SlotFate::kMovedDown;
+  }
+  return SlotFate::kLost;
+}
+
+// The section of the file has the key (an empty value included).
+bool HoldsKey(const wchar_t* section, const CString& strKey, const CString& strFile) {
+  WCHAR buffer[8];
+  return !(GetPrivateProfileStringW(section, strKey, L"\x1", buffer, 8, strFile) == 1 && buffer[0] == L'\x1');
+}
+
+CString Numbered(const wchar_t* format, int n) {
+  CString s;
+  s.Format(format, n);
+  return s;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -43,12 +70,7 @@ std::vector<int> RenumberMacroBindings(ProfileSettings& record, int deletedPosit
   if (deletedPosition < 0) return deactivated;
   for (int s = 0; s < kOrdinarySlots; ++s) {
     if (record.m_abyMacroSlotInUse[s] != 1 || record.m_abyMacroSlotIsGun[s] != 0) continue;
-    const int position = record.m_abyMacroSlotIndex[s];
-    if (position == 0xFF || position < deletedPosition) continue;
-    if (position > deletedPosition) {
-      record.m_abyMacroSlotIndex[s] = static_cast<BYTE>(position - 1);
-      continue;
-    }
+    if (RenumberSlot(record, s, deletedPosition) != SlotFate::kLost) continue;
     const int k = record.m_abyMacroSlotButton[s];
     FreeSlot(record, s);
     if (k >= 0 && k < 12 && record.m_abyButtonKind[k] == KIND_MACRO && record.m_abyMacroSlot[k] == s) {
@@ -58,6 +80,45 @@ std::vector<int> RenumberMacroBindings(ProfileSettings& record, int deletedPosit
     }
   }
   return deactivated;
+}
+
+std::vector<GunMacroLoss> RenumberGunMacroBindings(ProfileSettings& record, int deletedPosition,
+                                                   const std::vector<int>& costs) {
+  std::vector<GunMacroLoss> losses;
+  if (deletedPosition < 0) return losses;
+  bool bFreed = false;
+  for (int g = 0; g < kGunSlotCount; ++g) {
+    const int s = kFirstGunSlot + g;
+    if (record.m_abyMacroSlotInUse[s] != 1 || record.m_abyMacroSlotIsGun[s] == 0) continue;
+    if (RenumberSlot(record, s, deletedPosition) != SlotFate::kLost) continue;
+    FreeSlot(record, s);
+    bFreed = true;
+    // The gun's Disable: unbound, and its button follows the guns left on it.
+    GunMacroLoss loss{g, -1, -1};
+    const int k = record.m_abyGunButton[g];
+    record.m_abyGunEnabled[g] = 0;
+    record.m_abyGunButton[g] = 0xFF;
+    if (k < kAssignButtonCount && record.m_abyButtonKind[k] == KIND_GUN) {
+      loss.button = k;
+      for (int j = 0; j < kGunSlotCount && loss.keptGun < 0; ++j)
+        if (record.m_abyGunEnabled[j] == 1 && record.m_abyGunButton[j] == k) loss.keptGun = j;
+      if (loss.keptGun >= 0)
+        record.m_aGunParam[g] = GunParamBlock{};
+      else
+        record.m_abyButtonKind[k] = KIND_DEACTIVATED;
+    }
+    losses.push_back(loss);
+  }
+  if (bFreed) {
+    int load = 0;
+    for (int s = kFirstGunSlot; s < kFirstGunSlot + kGunSlotCount; ++s) {
+      if (record.m_abyMacroSlotInUse[s] != 1) continue;
+      const std::size_t n = record.m_abyMacroSlotIndex[s];
+      if (n < costs.size()) load += costs[n];
+    }
+    record.m_byGunMacroBudget = static_cast<BYTE>(load & 0xFF);
+  }
+  return losses;
 }
 
 CString DeactivatedCaptionOfSection(const CString& strSection) {
@@ -77,34 +138,82 @@ void WriteDeactivatedCaption(const CString& strFile, int k) {
   strKey.Format(L"Item%d", k + 1);
   IniWriteScope scope;
   for (const wchar_t* section : kCaptionSections) {
-    WCHAR buffer[8];
     // A section that holds no caption for the button stays as it is.
-    if (GetPrivateProfileStringW(section, strKey, L"\x1", buffer, 8, strFile) == 1 && buffer[0] == L'\x1') continue;
+    if (!HoldsKey(section, strKey, strFile)) continue;
     WritePrivateProfileStringW(section, strKey, DeactivatedCaptionOfSection(section), strFile);
   }
 }
 
-std::vector<int> RenumberMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition) {
+namespace {
+
+// Each saved profile file config0.bin .. config5.bin of the folder that has
+// a profile file's size: `edit(record)` changes its record and returns what
+// `follow(strings file, result)` needs once a changed record has replaced
+// the file whole.  Returns the numbers of the files replaced.
+template <class Edit, class Follow>
+std::vector<int> EditSavedProfiles(const CString& strFolder, Edit edit, Follow follow) {
   std::vector<int> changed;
   for (int n = 0; n < kSavedProfiles; ++n) {
-    CString strName;
-    strName.Format(L"config%d.bin", n);
-    const std::string path = MapPathUtf8(std::wstring(strFolder + strName));
+    const std::string path = MapPathUtf8(std::wstring(strFolder + Numbered(L"config%d.bin", n)));
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.size() != kProfileConfigFileSize) continue;
     ProfileSettings record;
     std::memcpy(&record, bytes.data() + 1, kProfileSettingsSize);
     const ProfileSettings before = record;
-    const std::vector<int> deactivated = RenumberMacroBindings(record, deletedPosition);
+    const auto result = edit(record);
     if (std::memcmp(&before, &record, sizeof record) == 0) continue;
     std::memcpy(bytes.data() + 1, &record, kProfileSettingsSize);
     if (!WriteFileAtomically(path, bytes)) continue;
     changed.push_back(n);
-    CString strStrings;
-    strStrings.Format(L"str%d.ini", n);
-    for (int k : deactivated) WriteDeactivatedCaption(strFolder + strStrings, k);
+    follow(strFolder + Numbered(L"str%d.ini", n), result);
   }
   return changed;
+}
+
+// Button k's caption in each caption section of the strings file that
+// holds one: the file's name of gun j (a file without it keeps the
+// captions).  Gun g's name becomes `strName`.
+void WriteGunGaveWay(const CString& strFile, int g, const CString& strName, int k, int j) {
+  if (!PathFileExistsW(strFile)) return;
+  IniWriteScope scope;
+  WCHAR buffer[1024];
+  GetPrivateProfileStringW(Numbered(L"Key%d", kStringsKeySections - 1), Numbered(L"Gun%d", j), L"", buffer, 1024,
+                           strFile);
+  const CString strKept(buffer);
+  for (int key = 0; key < kStringsKeySections; ++key)
+    WritePrivateProfileStringW(Numbered(L"Key%d", key), Numbered(L"Gun%d", g), strName, strFile);
+  if (strKept.IsEmpty()) return;
+  const CString strItem = Numbered(L"Item%d", k + 1);
+  for (const wchar_t* section : kCaptionSections) {
+    if (!HoldsKey(section, strItem, strFile)) continue;
+    WritePrivateProfileStringW(section, strItem, strKept, strFile);
+  }
+}
+
+}  // namespace
+
+std::vector<int> RenumberMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition) {
+  return EditSavedProfiles(
+      strFolder, [&](ProfileSettings& record) { return RenumberMacroBindings(record, deletedPosition); },
+      [](const CString& strStrings, const std::vector<int>& deactivated) {
+        for (int k : deactivated) WriteDeactivatedCaption(strStrings, k);
+      });
+}
+
+std::vector<int> RenumberGunMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition,
+                                                        const std::vector<int>& costs,
+                                                        const CString (&defaultGunNames)[4]) {
+  return EditSavedProfiles(
+      strFolder, [&](ProfileSettings& record) { return RenumberGunMacroBindings(record, deletedPosition, costs); },
+      [&](const CString& strStrings, const std::vector<GunMacroLoss>& losses) {
+        for (const GunMacroLoss& loss : losses) {
+          if (loss.button < 0) continue;
+          if (loss.keptGun < 0)
+            WriteDeactivatedCaption(strStrings, loss.button);
+          else
+            WriteGunGaveWay(strStrings, loss.gun, defaultGunNames[loss.gun], loss.button, loss.keptGun);
+        }
+      });
 }
 
 }  // namespace vq

@@ -8,6 +8,14 @@
 // (KIND_DEACTIVATED, its macro slot freed, loop mode 0), and its caption
 // becomes the Deactivated text of each caption language.
 //
+// The same for the gun macros of "GunMacroName", bound through the gun
+// slots (macro slots 6..9, slot 6 + g belonging to gun g): a later position
+// moves down, and a gun bound to the deleted gun macro loses it as by its
+// Disable command (the gun disabled and unbound; its button Deactivated
+// unless another gun still switches from it, which then names the button
+// and gives the lost gun back its default name), with its slot freed and
+// the gun-macro load recounted.
+//
 // Plain functions over records and files; UI thread (they touch the files
 // of the program folder).
 #pragma once
@@ -32,6 +40,33 @@ std::vector<int> RenumberMacroBindings(ProfileSettings& record, int deletedPosit
 // button the caption keys of its strings file str<n>.ini are rewritten.
 // Returns the profile numbers of the files that changed.
 std::vector<int> RenumberMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition);
+
+// A gun that lost its gun macro in a record.
+struct GunMacroLoss {
+  int gun;      // the gun slot, 0..3
+  int button;   // the gun button it switched from whose caption changes, -1 none
+  int keptGun;  // the gun still on that button, which names it; -1: the button is Deactivated
+  bool operator==(const GunMacroLoss&) const = default;
+};
+
+// Renumbers the gun slots of `record` after the gun macro at
+// `deletedPosition` was deleted.  `costs` is the cost of each position of
+// the gun-macro list after the delete (positions past its end cost 0); when
+// a slot was freed, m_byGunMacroBudget becomes the load of the gun slots
+// still in use, modulo 256.  Ordinary slots are not touched.  Returns the
+// guns that lost their gun macro, in slot order.
+std::vector<GunMacroLoss> RenumberGunMacroBindings(ProfileSettings& record, int deletedPosition,
+                                                   const std::vector<int>& costs);
+
+// The same over the saved profile files, as RenumberMacroBindingsInProfileFiles:
+// each changed file replaced whole; in its strings file each lost gun that
+// gave way to another takes the name `defaultGunNames[gun]` and its
+// button's captions become the other gun's name, a deactivated button's
+// captions the Deactivated text of their language.  Returns the profile
+// numbers of the files that changed.
+std::vector<int> RenumberGunMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition,
+                                                        const std::vector<int>& costs,
+                                                        const CString (&defaultGunNames)[4]);
 
 // The caption of a deactivated button in the caption section's language
 // ("Setting-EN" ...); empty for another section.

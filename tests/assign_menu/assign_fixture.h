@@ -152,6 +152,13 @@ class AssignMenuTest : public MainWindowTest {
   static constexpr POINT kKeyCancel{340, 262};
   static constexpr POINT kKeyClose{360, 14};
 
+  // A click on line i of a list box (a picker's drop-down list).
+  void ClickListLine(HWND list, int i) {
+    RECT rc{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rc));
+    screen_.display().Click(ScreenPoint(list, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+  }
+
   // The position of button k in a key matrix.
   static int MatrixPosition(int k) {
     switch (k) {

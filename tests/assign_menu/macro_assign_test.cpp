@@ -56,9 +56,7 @@ TEST_F(MacroAssign, ThePickedMacroIsBoundAndApplySendsIt) {
       .Then([&] {
         HWND list = GetDlgItem(Picker(), IDC_MACRO_PICK_LIST);
         ASSERT_NE(list, nullptr);
-        RECT rc{};
-        SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
-        d.Click(ScreenPoint(list, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+        ClickListLine(list, 1);
       })
       .Then([&] { d.Click(At(Picker(), g_rcPickMark[MACRO_LOOP_WHILE_HELD])); })
       .Then([&] { d.Click(At(Picker(), g_rcPickOk)); });

@@ -36,9 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vq::fuzz::WriteBytes(file, parts.Rest());
   const std::wstring path = vq::fuzz::Wide(file);
 
-  // The managers' reads.
+  // The managers' reads: what they list holds every name the readers of
+  // positions find, at the same positions.
   const std::vector<std::wstring> macros = ReadList(path, kMacroListSection);
   const std::vector<std::wstring> guns = ReadList(path, kGunMacroListSection);
+  for (const wchar_t* section : {kMacroListSection, kGunMacroListSection}) {
+    const MacroListForEditing editing = ReadMacroListForEditing(path, section);
+    const std::vector<std::wstring>& read = section == kMacroListSection ? macros : guns;
+    Require(editing.shown.size() <= kMaxMacroListPositions, "a manager shows at most 256 positions");
+    Require(editing.shown.size() >= read.size(), "a manager shows every position a reader lists");
+    for (std::size_t i = 0; i < read.size(); ++i)
+      Require(read[i].empty() || editing.shown[i] == read[i], "a manager shows the name a reader finds");
+  }
   std::size_t read = 0;
   for (const std::vector<std::wstring>* list : {&macros, &guns}) {
     for (const std::wstring& name : *list) {

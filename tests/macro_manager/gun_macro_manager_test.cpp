@@ -1,9 +1,11 @@
 // The gun-macro manager opened from the main window's Gun Manager header
 // and driven by the user's input: the preset lock, New, Delete, the loop
 // count, recording, the step editing and what record.ini holds after each.
+#include <cstring>
 #include <filesystem>
 
 #include "macro/gun_macro_manager.h"
+#include "profile/macro_bindings.h"
 #include "tests/macro_manager/macro_fixture.h"
 
 namespace vq::test {
@@ -194,6 +196,110 @@ TEST_F(GunManager, DeleteMovesToThePresetsAndLocks) {
   });
   EXPECT_EQ(GunNames(), (Steps{L"A", L"B", L"C"}));
   EXPECT_TRUE(Section(L"Mine").empty());
+}
+
+// Guns bound to user gun macros follow a delete in the record, its backup,
+// the saved profiles and their strings: guns 1..3 on positions 3, 4 and 5,
+// guns 2 and 3 sharing button 10.  Deleting gun 2's gun macro leaves the
+// button to gun 3; deleting gun 1's then leaves button 7 Deactivated; gun
+// 3 moves down twice and Apply plays its gun macro.
+TEST_F(GunManager, ADeleteMovesTheGunsWithTheirGunMacros) {
+  Start();
+  WriteGuns({{L"A", {}},
+             {L"B", {}},
+             {L"C", {}},
+             {L"G3", {L"A   Dn", L"A   Up"}},
+             {L"G4", {L"B   Dn", L"B   Up", L"20 ms"}},
+             {L"G5", {L"X: 1", L"Y: -2", L"20 ms"}}});
+  const BYTE buttons[3] = {7, 10, 10};
+  auto bind = [&](ProfileSettings& record) {
+    for (int g = 0; g < 3; ++g) {
+      const int s = 6 + g;
+      record.m_abyButtonKind[buttons[g]] = KIND_GUN;
+      record.m_abyGunEnabled[g] = 1;
+      record.m_abyGunButton[g] = buttons[g];
+      record.m_abyMacroSlotInUse[s] = 1;
+      record.m_abyMacroSlotIsGun[s] = 1;
+      record.m_abyMacroSlotIndex[s] = static_cast<BYTE>(3 + g);
+      record.m_abyMacroSlotButton[s] = buttons[g];
+    }
+  };
+  bind(g_Profile);
+  bind(g_ProfileBackup);
+  const wchar_t* names[3] = {L"G3", L"G4", L"G5"};
+  const std::wstring str1 = folder_.WFile("str1.ini");
+  for (int g = 0; g < 3; ++g) {
+    g_strGunName[g] = names[g];
+    for (int key = 0; key < 12; ++key)
+      WritePrivateProfileStringW((L"Key" + std::to_wstring(key)).c_str(), (L"Gun" + std::to_wstring(g)).c_str(),
+                                 names[g], str1.c_str());
+  }
+  dlg_->m_btnAssign[7].SetText(L"G3");
+  dlg_->m_btnAssign[10].SetText(L"G5");
+  ASSERT_TRUE(vq::WriteProfileConfigFile(folder_.WFile("config1.bin").c_str()));
+  auto strings = [&](const wchar_t* section, const std::wstring& key) {
+    wchar_t text[64] = {};
+    GetPrivateProfileStringW(section, key.c_str(), L"", text, 64, str1.c_str());
+    return std::wstring(text);
+  };
+  auto fromFile = [&] {
+    ProfileSettings record;
+    const std::string file = ReadBytes(folder_.File("config1.bin"));
+    EXPECT_EQ(file.size(), kProfileConfigFileSize);
+    std::memcpy(&record, file.data() + 1, sizeof record);
+    return record;
+  };
+  const std::wstring gun2 = static_cast<LPCWSTR>(g_UiTextTable[UI_TEXT_MENU_GUN_2]);
+
+  // Gun 2's gun macro G4 goes: button 10 stays a gun button, named by gun 3.
+  RunGuns({
+      [&] { ClickLine(Gun().m_listNames, 4); },
+      [&] { Press(Gun().m_btnDelete); },
+      [&] { Press(Gun().m_btnOk); },
+  });
+  EXPECT_EQ(GunNames(), (Steps{L"A", L"B", L"C", L"G3", L"G5"}));
+  for (const ProfileSettings& record : {g_Profile, g_ProfileBackup, fromFile()}) {
+    EXPECT_EQ(record.m_abyMacroSlotIndex[6], 3);
+    EXPECT_EQ(record.m_abyMacroSlotInUse[7], 0xFF);
+    EXPECT_EQ(record.m_abyMacroSlotIndex[8], 4) << "G5 is now at position 4";
+    EXPECT_EQ(record.m_abyGunEnabled[1], 0);
+    EXPECT_EQ(record.m_abyGunButton[1], 0xFF);
+    EXPECT_EQ(record.m_abyButtonKind[10], KIND_GUN);
+    EXPECT_EQ(record.m_byGunMacroBudget, 2 + 3) << "the gun load of G3 and G5";
+  }
+  EXPECT_EQ(std::wstring(g_strGunName[1]), gun2);
+  EXPECT_EQ(std::wstring(dlg_->m_btnAssign[10].m_strText), L"G5");
+  EXPECT_EQ(strings(L"Key11", L"Gun1"), gun2);
+  EXPECT_EQ(strings(L"Setting-EN", L"Item11"), L"G5");
+  EXPECT_EQ(strings(L"Setting-DE", L"Item11"), L"G5");
+
+  // Gun 1's G3 goes: button 7 is Deactivated, in every caption language.
+  RunGuns({
+      [&] { ClickLine(Gun().m_listNames, 3); },
+      [&] { Press(Gun().m_btnDelete); },
+      [&] { Press(Gun().m_btnCancel); },
+  });
+  EXPECT_EQ(GunNames(), (Steps{L"A", L"B", L"C", L"G5"}));
+  for (const ProfileSettings& record : {g_Profile, g_ProfileBackup, fromFile()}) {
+    EXPECT_EQ(record.m_abyMacroSlotInUse[6], 0xFF);
+    EXPECT_EQ(record.m_abyMacroSlotIndex[8], 3);
+    EXPECT_EQ(record.m_abyButtonKind[7], KIND_DEACTIVATED);
+    EXPECT_EQ(record.m_byGunMacroBudget, 3);
+  }
+  EXPECT_EQ(std::wstring(g_strGunName[0]), L"G3") << "a gun left alone keeps its name";
+  EXPECT_EQ(std::wstring(dlg_->m_btnAssign[7].m_strText), std::wstring(g_UiTextTable[UI_TEXT_MENU_DEACTIVATED]));
+  EXPECT_EQ(strings(L"Setting-EN", L"Item8"), L"Deactivated");
+  EXPECT_EQ(strings(L"Setting-DE", L"Item8"), std::wstring(DeactivatedCaptionOfSection(L"Setting-DE")));
+
+  // Apply: gun 3's slot plays G5; the freed slots give no segment.
+  mouse_->ResetState();
+  ClickButton(dlg_->m_btnApply);
+  const sim::MouseState state = mouse_->State();
+  std::vector<BYTE> expected = {0x00, 0x01, 0x0A, 0xFA, 0x01, 0xFE, 0x00, 0x00};  // move 1, -2 after 20 ms
+  expected.resize(128, 0);
+  EXPECT_EQ(sim::HexBytes(state.GunStream()), sim::HexBytes(expected));
+  const int lengths[4] = {0, 0, 8, 0};
+  for (int segment = 0; segment < 4; ++segment) EXPECT_EQ(state.GunSegmentLength(segment), lengths[segment]);
 }
 
 // Typed loop counts outside 1..65535 become 1 and reach record.ini at
@@ -438,6 +544,60 @@ TEST_F(GunManager, InsertDialogsAddPairs) {
     });
     EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(),
               (Steps{L"Num Enter   Dn", L"Num Enter   Up", L"Button 5   Dn", L"Button 5   Up", L"X: 50", L"Y: -30"}));
+  }
+}
+
+// A damaged "GunMacroName" or gun macro section, opened, a gun macro
+// selected, New and OK: the list shows every name its keys hold at their
+// positions, a gun macro every step its section holds, and what the
+// manager writes back keeps them all (names without sections included).
+TEST_F(GunManager, ADamagedStoreLosesNothing) {
+  Start();
+  const std::string names = "0=A\r\n1=B\r\n2=C\r\n3=Mine\r\n";
+  const std::string mine = "[Mine]\r\nMacroLoopTimes=1\r\nItemCount=2\r\nItem0=M   Dn\r\nItem1=M   Up\r\n";
+  const std::string mineWithout = "[Mine]\r\nMacroLoopTimes=1\r\nItem0=M   Dn\r\nItem1=M   Up\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    Steps shown;
+  };
+  const Steps four = {L"A", L"B", L"C", L"Mine"};
+  const Case cases[] = {
+      {"no count", "[GunMacroName]\r\n" + names + mine, four},
+      {"a count that is no number", "[GunMacroName]\r\nMacroCount=many\r\n" + names + mine, four},
+      {"a count too small", "[GunMacroName]\r\nMacroCount=2\r\n" + names + mine, four},
+      {"a count too big", "[GunMacroName]\r\nMacroCount=6\r\n" + names + mine, {L"A", L"B", L"C", L"Mine", L"", L""}},
+      {"a name without a section",
+       "[GunMacroName]\r\nMacroCount=5\r\n" + names + "4=Ghost\r\n" + mine,
+       {L"A", L"B", L"C", L"Mine", L"Ghost"}},
+      {"steps without a count", "[GunMacroName]\r\nMacroCount=4\r\n" + names + mineWithout, four},
+      {"a step count that is no number",
+       "[GunMacroName]\r\nMacroCount=4\r\n" + names + "[Mine]\r\nItemCount=x\r\nItem0=M   Dn\r\nItem1=M   Up\r\n",
+       four},
+      {"a step count too big",
+       "[GunMacroName]\r\nMacroCount=4\r\n" + names + "[Mine]\r\nItemCount=999\r\nItem0=M   Dn\r\nItem1=M   Up\r\n",
+       four},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(folder_.File("record.ini"), c.file);
+    RunGuns({
+        [&] {
+          EXPECT_EQ(Lines(Gun().m_listNames), c.shown);
+          ClickLine(Gun().m_listNames, 3);
+        },
+        [&] {
+          EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"M   Dn", L"M   Up"}));
+          Press(Gun().m_btnNew);
+        },
+        [&] { Press(Gun().m_btnOk); },
+    });
+    Steps expected = c.shown;
+    expected.push_back(L"GUN_" + std::to_wstring(c.shown.size() + 1));
+    EXPECT_EQ(GunNames(), expected);
+    EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(), (Steps{L"M   Dn", L"M   Up"}));
+    EXPECT_EQ(ReadMacroItemCount(ini_, L"Mine"), 2);
+    EXPECT_TRUE(Section(L"Ghost").empty());
   }
 }
 

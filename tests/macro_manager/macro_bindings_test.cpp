@@ -11,9 +11,8 @@
 namespace vq {
 namespace {
 
-// Slots 0..4 bound to positions, gun slot 6 to position 1 of the gun
-// list; the delete of each position gives the rule's result.
-TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
+// A zeroed record whose twelve macro slots are free.
+ProfileSettings RecordWithFreeSlots() {
   ProfileSettings record;
   std::memset(&record, 0, sizeof record);
   for (int s = 0; s < 12; ++s) {
@@ -21,6 +20,13 @@ TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
     record.m_abyMacroSlotIndex[s] = 0xFF;
     record.m_abyMacroSlotButton[s] = 0xFF;
   }
+  return record;
+}
+
+// Slots 0..4 bound to positions, gun slot 6 to position 1 of the gun
+// list; the delete of each position gives the rule's result.
+TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
+  ProfileSettings record = RecordWithFreeSlots();
   const int positions[5] = {0, 1, 2, 3, 5};
   for (int s = 0; s < 5; ++s) {
     record.m_abyMacroSlotInUse[s] = 1;
@@ -53,6 +59,83 @@ TEST(MacroBindings, FollowTheirMacrosAfterADelete) {
     EXPECT_EQ(lost, expectedLost) << deleted;
     EXPECT_EQ(r.m_abyMacroSlotIndex[6], 1) << "gun macros are another list";
   }
+}
+
+// Guns 0..3 on slots 6..9 bound to gun-macro positions 3, 4, 1 and 6;
+// guns 1 and 2 share button 10, gun 3 is disabled.  Each delete, before,
+// at and after the bound positions, gives the rule's result.
+TEST(GunMacroBindings, FollowTheirGunMacrosAfterADelete) {
+  ProfileSettings record = RecordWithFreeSlots();
+  // An ordinary macro at position 3 of the other list.
+  record.m_abyMacroSlotInUse[0] = 1;
+  record.m_abyMacroSlotIndex[0] = 3;
+  record.m_abyMacroSlotButton[0] = 2;
+  record.m_abyButtonKind[2] = KIND_MACRO;
+  const BYTE positions[4] = {3, 4, 1, 6};
+  const BYTE buttons[4] = {7, 10, 10, 0xFF};
+  for (int g = 0; g < 4; ++g) {
+    const int s = 6 + g;
+    record.m_abyMacroSlotInUse[s] = 1;
+    record.m_abyMacroSlotIsGun[s] = 1;
+    record.m_abyMacroSlotIndex[s] = positions[g];
+    record.m_abyMacroSlotButton[s] = buttons[g];
+    record.m_awMacroSlotSize[s] = 100;
+    record.m_abyGunEnabled[g] = g < 3 ? 1 : 0;
+    record.m_abyGunButton[g] = buttons[g];
+    record.m_aGunParam[g].p4 = 0x5A;
+  }
+  record.m_abyButtonKind[7] = KIND_GUN;
+  record.m_abyButtonKind[10] = KIND_GUN;
+  record.m_byGunMacroBudget = 0x77;
+  // The costs after the delete: the built-in three, then user gun macros.
+  const std::vector<int> costs = {252, 146, 32, 10, 20, 30};
+  constexpr BYTE kGone = 0xFF;
+  struct Case {
+    int deleted;
+    BYTE positions[4];  // after the delete
+    std::vector<GunMacroLoss> losses;
+    BYTE kind7, kind10;
+  };
+  const Case cases[] = {
+      {0, {2, 3, 0, 5}, {}, KIND_GUN, KIND_GUN},
+      {1, {2, 3, kGone, 5}, {{2, 10, 1}}, KIND_GUN, KIND_GUN},
+      {3, {kGone, 3, 1, 5}, {{0, 7, -1}}, KIND_DEACTIVATED, KIND_GUN},
+      {4, {3, kGone, 1, 5}, {{1, 10, 2}}, KIND_GUN, KIND_GUN},
+      {5, {3, 4, 1, 5}, {}, KIND_GUN, KIND_GUN},
+      {6, {3, 4, 1, kGone}, {{3, -1, -1}}, KIND_GUN, KIND_GUN},
+      {7, {3, 4, 1, 6}, {}, KIND_GUN, KIND_GUN},
+  };
+  for (const Case& c : cases) {
+    ProfileSettings r = record;
+    EXPECT_EQ(RenumberGunMacroBindings(r, c.deleted, costs), c.losses) << c.deleted;
+    int load = 0;
+    for (int g = 0; g < 4; ++g) {
+      const int s = 6 + g;
+      EXPECT_EQ(r.m_abyMacroSlotIndex[s], c.positions[g]) << c.deleted << " gun " << g;
+      const bool bLost = c.positions[g] == kGone;
+      if (!bLost) load += costs[c.positions[g]];
+      EXPECT_EQ(r.m_abyMacroSlotInUse[s], bLost ? 0xFF : 1);
+      EXPECT_EQ(r.m_abyMacroSlotIsGun[s], bLost ? 0 : 1);
+      EXPECT_EQ(r.m_abyMacroSlotButton[s], bLost ? 0xFF : buttons[g]);
+      EXPECT_EQ(r.m_awMacroSlotSize[s], bLost ? 0 : 100);
+      EXPECT_EQ(r.m_abyGunEnabled[g], bLost || g == 3 ? 0 : 1);
+      EXPECT_EQ(r.m_abyGunButton[g], bLost ? 0xFF : buttons[g]);
+      // A gun that gave way to another on its button loses its parameters.
+      const bool bGaveWay = bLost && !c.losses.empty() && c.losses[0].keptGun >= 0;
+      EXPECT_EQ(r.m_aGunParam[g].p4, bGaveWay ? 0 : 0x5A) << c.deleted << " gun " << g;
+    }
+    EXPECT_EQ(r.m_abyButtonKind[7], c.kind7) << c.deleted;
+    EXPECT_EQ(r.m_abyButtonKind[10], c.kind10) << c.deleted;
+    EXPECT_EQ(r.m_byGunMacroBudget, c.losses.empty() ? 0x77 : load) << c.deleted;
+    EXPECT_EQ(r.m_abyMacroSlotIndex[0], 3) << "ordinary macros are another list";
+    EXPECT_EQ(r.m_abyButtonKind[2], KIND_MACRO);
+  }
+  // Both guns of one button losing their gun macro leave it Deactivated.
+  ProfileSettings r = record;
+  r.m_abyMacroSlotIndex[8] = 4;
+  EXPECT_EQ(RenumberGunMacroBindings(r, 4, costs), (std::vector<GunMacroLoss>{{1, 10, 2}, {2, 10, -1}}));
+  EXPECT_EQ(r.m_abyButtonKind[10], KIND_DEACTIVATED);
+  EXPECT_EQ(r.m_byGunMacroBudget, 10 + 30);
 }
 
 // Names that would share a section, or that a section header cannot hold.

@@ -360,7 +360,8 @@ TEST_F(MacroManager, TheLimitsOfNamesAndLoopCounts) {
 
 // A record.ini with more names than a list shows, a damaged count and a
 // section name broken by hand: the manager shows what it can read and a
-// list rewrite keeps every name it did not show.
+// list rewrite keeps every name it did not show; counts that are missing
+// hide no name and no step.
 TEST_F(MacroManager, ADamagedStoreLosesNothingItDidNotShow) {
   Start();
   WriteBytes(folder_.File("record.ini"), "");
@@ -376,6 +377,23 @@ TEST_F(MacroManager, ADamagedStoreLosesNothingItDidNotShow) {
   });
   EXPECT_EQ(ReadMacroListCount(ini_, kMacroListSection), 260);
   EXPECT_EQ(ReadMacroListName(ini_, kMacroListSection, 259), L"N259");
+
+  // No count in the list, none in the macro: every name and step is shown
+  // where its key puts it, and OK writes the counts.
+  WriteBytes(folder_.File("record.ini"),
+             "[MacroName]\r\n0=N0\r\n2=N2\r\n[N2]\r\nMacroLoopTimes=1\r\nItem0=A   Dn\r\nItem1=A   Up\r\n");
+  RunManager({
+      [&] {
+        EXPECT_EQ(Lines(Manager().m_listNames), (Steps{L"N0", L"", L"N2"}));
+        ClickLine(Manager().m_listNames, 2);
+      },
+      [&] {
+        EXPECT_EQ(Lines(Manager().m_listSteps), (Steps{L"A   Dn", L"A   Up"}));
+        ClickIn(g_rcMacroOk);
+      },
+  });
+  EXPECT_EQ(Names(), (Steps{L"N0", L"", L"N2"}));
+  EXPECT_EQ(ReadMacroItemCount(ini_, L"N2"), 2);
 }
 
 }  // namespace

@@ -244,6 +244,20 @@ TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
   EXPECT_EQ(ReadMacroItemCount(path_, L"missing"), 0);
 }
 
+// What a manager lists of a damaged list section: every named key at its
+// position, each name as a reader of positions reads it (a NUL ends it),
+// names past the shown positions after them; the empty form lists nothing.
+TEST_F(MacroStoreTest, ManagersListEveryNamedPosition) {
+  CreateFile(std::string("[GunMacroName]\r\nMacroCount=2\r\n0=A\r\n1=B;\0\0=C\r\n3=D\r\n300=Far\r\n01=Zero\r\n", 68) +
+             "[MacroName]\r\nMacroCount=0\r\n0=\r\n");
+  const MacroListForEditing guns = ReadMacroListForEditing(path_, kGunMacroListSection);
+  const Names read = ReadMacroList(path_, kGunMacroListSection);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(guns.shown, (Names{L"A", read[1], L"", L"D"}));
+  EXPECT_EQ(guns.past, Names{L"Far"});
+  EXPECT_TRUE(ReadMacroListForEditing(path_, kMacroListSection).shown.empty());
+}
+
 // The steps as single reads would find them: any case of "Item", the first
 // of two keys, keys in any order; no leading zeros.  A change made from
 // outside between two reads is seen.
