@@ -109,7 +109,18 @@ const char* const kStartImages[] = {"splash.png",
                                     "ButtonAssignment/DropdownBox-normal.png",
                                     "ButtonAssignment/DropdownBox-over.png",
                                     "StageSlider/1.png",
-                                    "StageSlider/10.png"};
+                                    "StageSlider/10.png",
+                                    // the setting accordion: its surface, each
+                                    // panel's background, the stage sliders
+                                    "BK_MainRight.png",
+                                    "DPISetting/BK_DPISetting.png",
+                                    "Lighting/BK_Lighting.png",
+                                    "USBReportRate/BK_USBReportRate.png",
+                                    "MouseAttribute/BK_MouseAttribute.png",
+                                    "MouseAttribute/BK_ScrollSpeed.png",
+                                    "AngleSnap/BK_AngleSnap.png",
+                                    "DPISetting/DPIStage/0.png",
+                                    "DPISetting/DPIStage/164.png"};
 const char* const kPaintImages[] = {"Logo.png",
                                     "BK_MainMid.png",
                                     "Mouse/Front/MouseFront.png",

@@ -65,10 +65,14 @@ class Child {
     return *this;
   }
 
-  bool running() {
+  // Whether the child still runs; once it has ended, its exit status (or
+  // 128 + the signal that ended it) goes to `exitStatus` on the call that
+  // reaps it.
+  bool running(int* exitStatus = nullptr) {
     if (pid_ <= 0) return false;
     int status;
     if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     pid_ = -1;  // gone, and reaped
     return false;
   }

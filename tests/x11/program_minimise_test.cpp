@@ -39,10 +39,8 @@ class ProgramOnX : public testing::TestWithParam<Manager> {
     } else {
       tray_ = std::make_unique<TrayManager>(server_);
     }
-    // The program's windows come and go while the test looks at them: an
-    // error about a window gone is no reason to end the test.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    dpy_ = XOpenDisplay(server_.name().c_str());
+    x_ = std::make_unique<XClient>(server_);
+    dpy_ = x_->display();
     ASSERT_NE(dpy_, nullptr);
     ASSERT_TRUE(mouse_.running());
     const char* dist = std::getenv("VQ318_TEST_DIST");
@@ -54,88 +52,18 @@ class ProgramOnX : public testing::TestWithParam<Manager> {
     env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
     program_ = Child({folder_.File("program/VQ318.exe")}, env, false);
   }
-  void TearDown() override {
-    program_.Stop();
-    if (dpy_) XCloseDisplay(dpy_);
-  }
+  void TearDown() override { program_.Stop(); }
 
-  // Every window of the class VQ318 that `pick` takes, depth first.
-  ::Window Find(const std::function<bool(::Window, const XWindowAttributes&)>& pick) {
-    std::function<::Window(::Window)> walk = [&](::Window w) -> ::Window {
-      XClassHint hint{};
-      if (XGetClassHint(dpy_, w, &hint)) {
-        const bool ours = hint.res_class && std::string(hint.res_class) == "VQ318";
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        XWindowAttributes a{};
-        if (ours && XGetWindowAttributes(dpy_, w, &a) && pick(w, a)) return w;
-      }
-      ::Window root, parent, *kids = nullptr;
-      unsigned n = 0;
-      ::Window found = 0;
-      if (XQueryTree(dpy_, w, &root, &parent, &kids, &n))
-        for (unsigned i = 0; i < n && !found; ++i) found = walk(kids[i]);
-      if (kids) XFree(kids);
-      return found;
-    };
-    return walk(DefaultRootWindow(dpy_));
-  }
-  ::Window MainWindow() {
-    return Find([](::Window, const XWindowAttributes& a) { return a.width >= 900 && a.height >= 600; });
-  }
-  ::Window TrayIcon() {
-    return Find([&](::Window w, const XWindowAttributes& a) {
-      ::Window root, parent, *kids = nullptr;
-      unsigned n = 0;
-      if (!XQueryTree(dpy_, w, &root, &parent, &kids, &n)) return false;
-      if (kids) XFree(kids);
-      return a.width <= 64 && a.map_state == IsViewable && parent != root;
-    });
-  }
-  bool Viewable(::Window w) {
-    XWindowAttributes a{};
-    return w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
-  }
-  POINT Origin(::Window w) {
-    ::Window child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
-    return {x, y};
-  }
-  vq::Surface Read(::Window w) { return ReadPixels(dpy_, w); }
-  // Pixels that differ between two reads inside a rectangle of the window.
-  static int Differing(const vq::Surface& a, const vq::Surface& b, const RECT& r) {
-    if (a.width != b.width || a.height != b.height || a.width < r.right || a.height < r.bottom) return -1;
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += a.Row(y)[x] != b.Row(y)[x];
-    return n;
-  }
-  // The window's pixels once they hold still for a moment.
-  vq::Surface Steady(::Window w) {
-    vq::Surface last = Read(w), now;
-    WaitFor(
-        [&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          now = Read(w);
-          const bool same = now.width > 0 && now.pixels == last.pixels;
-          last = now;
-          return same;
-        },
-        15000);
-    return last;
-  }
-  void Click(POINT pt, unsigned button = 1) {
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), pt.x, pt.y, CurrentTime);
-    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
-    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
-    XSync(dpy_, False);
-  }
-  void Type(KeySym sym) {
-    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), True, CurrentTime);
-    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), False, CurrentTime);
-    XSync(dpy_, False);
-  }
+  // The kit's client connection does the finding, reading and input.
+  ::Window Find(const std::function<bool(::Window, const XWindowAttributes&)>& pick) { return x_->Find(pick); }
+  ::Window MainWindow() { return x_->MainWindow(); }
+  ::Window TrayIcon() { return x_->TrayIcon(); }
+  bool Viewable(::Window w) { return x_->Viewable(w); }
+  POINT Origin(::Window w) { return x_->Origin(w); }
+  vq::Surface Read(::Window w) { return x_->Read(w); }
+  vq::Surface Steady(::Window w) { return x_->Steady(w); }
+  void Click(POINT pt, unsigned button = 1) { x_->Click(pt, button); }
+  void Type(KeySym sym) { x_->Type(sym); }
   void Save(const vq::Surface& s, const std::string& label) {
     const std::string name = std::string(GetParam() == Manager::kOpenbox ? "openbox" : "no_wm");
     const std::string path = ScreenshotPath("x11_program_" + name + "_" + label + ".png");
@@ -148,6 +76,7 @@ class ProgramOnX : public testing::TestWithParam<Manager> {
   SimBusDaemon mouse_;
   TempFolder folder_;
   Child program_;
+  std::unique_ptr<XClient> x_;
   Display* dpy_ = nullptr;
   std::vector<std::string> extraEnv_;  // more environment for the program
 };

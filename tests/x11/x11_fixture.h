@@ -16,6 +16,7 @@
 
 #include "platform/display/x11.h"
 #include "tests/support/test_windows.h"
+#include "tests/support/x_client.h"
 #include "tests/support/x_session.h"
 
 // Xlib's macros (None, Bool, Status) after everything that has such names.
@@ -25,30 +26,6 @@
 #include <X11/extensions/XTest.h>
 
 namespace vq::test {
-
-// The pixels the server shows for an X window, as our surfaces hold them;
-// empty when the window is not on the screen.
-inline vq::Surface ReadPixels(Display* dpy, ::Window w) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable) return {};
-  XImage* img =
-      XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (!img) return {};
-  vq::Surface s(a.width, a.height);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) s.Row(y)[x] = 0xFF000000u | (XGetPixel(img, x, y) & 0xFFFFFFu);
-  XDestroyImage(img);
-  return s;
-}
-
-// Where a screenshot of that name goes: the build folder's screenshots/
-// (VQ318_TEST_SCREENSHOTS, set for every test), else this test folder.
-inline std::string ScreenshotPath(const std::string& name) {
-  const char* dir = std::getenv("VQ318_TEST_SCREENSHOTS");
-  const std::string folder = dir && *dir ? dir : VQ_SCREENSHOT_DIR;
-  std::filesystem::create_directories(folder);
-  return folder + "/" + name;
-}
 
 class X11Test : public ::testing::Test {
  protected:
