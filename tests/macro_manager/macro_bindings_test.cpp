@@ -87,8 +87,9 @@ TEST(GunMacroBindings, FollowTheirGunMacrosAfterADelete) {
   record.m_abyButtonKind[7] = KIND_GUN;
   record.m_abyButtonKind[10] = KIND_GUN;
   record.m_byGunMacroBudget = 0x77;
-  // The costs after the delete: the built-in three, then user gun macros.
-  const std::vector<int> costs = {252, 146, 32, 10, 20, 30};
+  // The costs after the delete (up to the seven gun macros left when the
+  // eighth goes): the built-in three, then user gun macros.
+  const std::vector<int> costs = {252, 146, 32, 10, 20, 30, 40};
   constexpr BYTE kGone = 0xFF;
   struct Case {
     int deleted;
