@@ -282,8 +282,7 @@ bool ReadPlainPng(const std::string& file, PngImage& out) {
 
 bool ReadPng(const std::string& file, PngImage& out) {
   out = PngImage{};
-  if (ReadPlainPng(file, out)) return true;
-  out = PngImage{};
+  if (ReadPlainPng(file, out)) return true;  // it leaves `out` alone unless it succeeds
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, file.c_str())) return false;
