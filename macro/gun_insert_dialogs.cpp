@@ -50,18 +50,11 @@ bool LoadBackground(CDialog& dlg, HBITMAP& hBackground, LPCWSTR file, LPCWSTR ca
   return true;
 }
 
-void LoadBitmap(CBitmap& bitmap, LPCWSTR file) {
-  CImage image;
-  image.Load(vq::MacroSkinPath(file, true));
-  bitmap.DeleteObject();
-  if (!image.IsNull()) bitmap.Attach(image.Detach());
-}
-
 // The OK and Cancel buttons of the mouse-event and cursor dialogs.
 void CreateOkCancel(CWnd* pParent, CBitmapBtn& ok, CBitmapBtn& cancel, const RECT& rcOk, const RECT& rcCancel,
                     CBitmap& normal, CBitmap& down, const CString& strOk, const CString& strCancel) {
-  LoadBitmap(normal, L"MacroGunMan/Btn-normal.png");
-  LoadBitmap(down, L"MacroGunMan/Btn-down.png");
+  vq::LoadMacroSkinBitmap(normal, L"MacroGunMan/Btn-normal.png");
+  vq::LoadMacroSkinBitmap(down, L"MacroGunMan/Btn-down.png");
   for (auto [pButton, pRect, pText] : {std::tuple{&ok, &rcOk, &strOk}, std::tuple{&cancel, &rcCancel, &strCancel}}) {
     pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, *pRect, pParent, 0);
     pButton->SetBitmaps(CRect(0, 0, 52, 27), &normal, &down, &down, &normal);

@@ -70,13 +70,6 @@ const GunTexts kGunTexts[] = {
 
 CString SkinPath(LPCWSTR pszFile) { return vq::MacroSkinPath(pszFile, true); }
 
-void LoadSkin(CBitmap& bitmap, LPCWSTR pszFile) {
-  CImage image;
-  image.Load(SkinPath(pszFile));
-  bitmap.DeleteObject();
-  if (!image.IsNull()) bitmap.Attach(image.Detach());
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgMacroGunMan, CDialog)
@@ -166,13 +159,13 @@ void CDlgMacroGunMan::LoadLanguageTexts() {
 }
 
 void CDlgMacroGunMan::CreateControls() {
-  LoadSkin(m_bmpBtnNormal, L"MacroGunMan/Btn-normal.png");
-  LoadSkin(m_bmpBtnDown, L"MacroGunMan/Btn-down.png");
-  LoadSkin(m_bmpRecordNormal, L"MacroGunMan/Record-normal.png");
-  LoadSkin(m_bmpRecordOver, L"MacroGunMan/Record-over.png");
-  LoadSkin(m_bmpRecordDown, L"MacroGunMan/Record-down.png");
-  LoadSkin(m_bmpSelNormal, L"MacroGunMan/Sel-normal.png");
-  LoadSkin(m_bmpSelDown, L"MacroGunMan/Sel-down.png");
+  vq::LoadMacroSkinBitmap(m_bmpBtnNormal, L"MacroGunMan/Btn-normal.png");
+  vq::LoadMacroSkinBitmap(m_bmpBtnDown, L"MacroGunMan/Btn-down.png");
+  vq::LoadMacroSkinBitmap(m_bmpRecordNormal, L"MacroGunMan/Record-normal.png");
+  vq::LoadMacroSkinBitmap(m_bmpRecordOver, L"MacroGunMan/Record-over.png");
+  vq::LoadMacroSkinBitmap(m_bmpRecordDown, L"MacroGunMan/Record-down.png");
+  vq::LoadMacroSkinBitmap(m_bmpSelNormal, L"MacroGunMan/Sel-normal.png");
+  vq::LoadMacroSkinBitmap(m_bmpSelDown, L"MacroGunMan/Sel-down.png");
   struct Button {
     CBitmapBtn CDlgMacroGunMan::*pButton;
     const RECT* pRect;

@@ -6,8 +6,14 @@
 
 #include "platform/base/cstring.h"
 
+class CBitmap;
+
 namespace vq {
 
 CString MacroSkinPath(LPCWSTR pszFile, bool bLowerFolder = false);
+
+// `bitmap` becomes the image at MacroSkinPath(pszFile, true); empty when
+// the image is not there.
+void LoadMacroSkinBitmap(CBitmap& bitmap, LPCWSTR pszFile);
 
 }  // namespace vq

@@ -30,6 +30,10 @@ void CDlgMouseWheelSpeed::InitControls() {
   // The panel's font: the dialog font's line would not fit the edit's 14 pixels.
   m_editLines.SetFont(&m_font);
   m_editLines.ShowWindow(SW_SHOW);
+  ShowMode();
+}
+
+void CDlgMouseWheelSpeed::ShowMode() {
   if (g_Profile.m_byWheelScrollPage != 0) {
     m_editLines.EnableWindow(FALSE);
     m_editLines.SetWindowText(L"0");
@@ -45,13 +49,7 @@ void CDlgMouseWheelSpeed::ShowLines() {
 }
 
 void CDlgMouseWheelSpeed::UpdateFromSettings() {
-  if (g_Profile.m_byWheelScrollPage != 0) {
-    m_editLines.EnableWindow(FALSE);
-    m_editLines.SetWindowText(L"0");
-  } else {
-    m_editLines.EnableWindow(TRUE);
-    ShowLines();
-  }
+  ShowMode();
   Repaint();
 }
 

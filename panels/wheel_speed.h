@@ -39,6 +39,9 @@ class CDlgMouseWheelSpeed : public vq::SettingPanel {
   void InitControls();
   // The edit shows the line count ("%d").
   void ShowLines();
+  // One-screen mode: the edit disabled, showing "0"; lines mode: the edit
+  // enabled, showing the line count.
+  void ShowMode();
 
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnChangeLines();
