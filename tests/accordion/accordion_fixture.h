@@ -23,15 +23,6 @@ class AccordionTest : public MainWindowTest {
 
   CDlgadvance& Acc() const { return dlg_->m_dlgAdvance; }
 
-  // The queue run as the program runs it.
-  static void PumpProgram() {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (AfxPreTranslateMessage(&m)) continue;
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-  }
   // A click apart from the one before (past the double-click time).
   void ClickAt(POINT pt) {
     WaitVirtual(GetDoubleClickTime() + 10);

@@ -152,6 +152,20 @@ class AssignMenuTest : public MainWindowTest {
   static constexpr POINT kKeyCancel{340, 262};
   static constexpr POINT kKeyClose{360, 14};
 
+  // A step for the message box then active: its text and caption read,
+  // then a click on its OK.
+  void ScheduleBoxOk(std::wstring& text, std::wstring& caption) {
+    HeadlessDisplay& d = screen_.display();
+    d.Then([&d, &text, &caption] {
+      HWND box = GetActiveWindow();
+      text = vq::MessageBoxText(box);
+      wchar_t buf[64] = {};
+      GetWindowTextW(box, buf, 64);
+      caption = buf;
+      d.Click(CentreOf(GetDlgItem(box, IDOK)));
+    });
+  }
+
   // A click on line i of a list box (a picker's drop-down list).
   void ClickListLine(HWND list, int i) {
     RECT rc{};

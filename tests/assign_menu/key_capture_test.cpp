@@ -137,14 +137,7 @@ TEST_F(AssignMenuTest, ARefusedHookIsReportedAndTheDialogRunsWithoutCapture) {
   std::wstring text, caption;
   ShowPageOf(11);
   ScheduleMenuPath({kItemKey});
-  screen_.display().Then([&] {
-    HWND box = GetActiveWindow();
-    text = vq::MessageBoxText(box);
-    wchar_t buf[64] = {};
-    GetWindowTextW(box, buf, 64);
-    caption = buf;
-    screen_.display().Click(CentreOf(GetDlgItem(box, IDOK)));
-  });
+  ScheduleBoxOk(text, caption);
   ScheduleKeyDialog(
       {{'Q', 0}}, [&] { EXPECT_EQ(KeyField(), L"B") << "not captured"; }, kKeyOk);
   ClickButton(dlg_->m_btnAssign[11]);
@@ -171,14 +164,7 @@ TEST_F(AssignMenuTest, WithoutItsSkinTheKeyDialogReportsAndEnds) {
   std::wstring text, caption;
   ShowPageOf(4);
   ScheduleMenuPath({kItemKey});
-  screen_.display().Then([&] {
-    HWND box = GetActiveWindow();
-    text = vq::MessageBoxText(box);
-    wchar_t buf[64] = {};
-    GetWindowTextW(box, buf, 64);
-    caption = buf;
-    screen_.display().Click(CentreOf(GetDlgItem(box, IDOK)));
-  });
+  ScheduleBoxOk(text, caption);
   ClickButton(dlg_->m_btnAssign[4]);
   Pump();
   EXPECT_EQ(text, L"error");

@@ -49,6 +49,17 @@ class MainWindowTest : public EventsTest {
     WriteProgramFolder("EN");
   }
 
+  // The queue run as the program runs it: each message through the
+  // pre-translation of the windows it goes to.
+  static void PumpProgram() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (AfxPreTranslateMessage(&m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+
   // The program folder's profiles, strings in the language `lan`.
   void WriteProgramFolder(const std::string& lan) {
     const std::wstring str = folder_.WFile("str.ini");

@@ -97,16 +97,7 @@ class ProfileListKit : public Base {
 
   // ---- the window and the user's input ----
 
-  // The queue run as the program runs it: each message through the
-  // pre-translation of the windows it goes to.
-  static void PumpProgram() {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (AfxPreTranslateMessage(&m)) continue;
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-  }
+  using Base::PumpProgram;
   CConfigDialog& List() const { return *g_pConfigDialog; }
   // A point of the list window's client area on the screen.
   POINT InList(int x, int y) const { return ScreenPoint(List().m_hWnd, {x, y}); }

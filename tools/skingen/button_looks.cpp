@@ -62,4 +62,9 @@ Drawing Header(bool arrow) {
   };
 }
 
+void TitleBar(SkinCanvas& c, int height) {
+  c.VerticalGradient({0, 0, c.Width(), height}, RGB(58, 58, 62), RGB(24, 24, 26));
+  c.Fill({0, height - 2, c.Width(), height}, kRed);
+}
+
 }  // namespace skingen

@@ -21,4 +21,8 @@ Drawing TitleButton(TitleGlyph glyph, bool over);
 // the right, pointing right.
 Drawing Header(bool arrow);
 
+// A dialog surface's title bar: the rows 0..height across the canvas, a
+// dark gradient with a red line along its bottom two rows.
+void TitleBar(SkinCanvas& c, int height);
+
 }  // namespace skingen

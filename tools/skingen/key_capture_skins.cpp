@@ -3,6 +3,7 @@
 // frame round the white key field, a key cap to the right of them, and the
 // bar of OK and Cancel at the bottom (their buttons are the shared
 // MacroManagement/button-cancel images, drawn over it).
+#include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
 namespace skingen {
@@ -17,8 +18,7 @@ void SingleKeySurface(SkinCanvas& c) {
   const int w = c.Width(), h = c.Height();
   // The title bar (0,0)-(w,30) with a red line under it, and a small
   // keyboard at its left.
-  c.VerticalGradient({0, 0, w, 30}, RGB(58, 58, 62), RGB(24, 24, 26));
-  c.Fill({0, 28, w, 30}, kRed);
+  TitleBar(c, 30);
   c.RoundedFrame({12, 9, 34, 21}, kGlyph, RGB(40, 40, 43));
   for (int x = 15; x < 31; x += 4) c.Fill({x, 12, x + 2, 14}, kGlyph);
   c.Fill({17, 16, 29, 18}, kGlyph);

@@ -16,30 +16,51 @@ using namespace colours;
 constexpr COLORREF kList = RGB(109, 109, 109);
 constexpr COLORREF kLoopField = RGB(34, 24, 21);
 
-void TitleBar(SkinCanvas& c, int height) {
-  c.VerticalGradient({0, 0, c.Width(), height}, RGB(58, 58, 62), RGB(24, 24, 26));
-  c.Fill({0, height - 2, c.Width(), height}, kRed);
-}
+// A manager's surface: title bar, the heading bars over the name list,
+// the step list and the options, the two lists' frames (the lists cover
+// the inside), the option area and the loop count's field.
+struct ManagerLayout {
+  int titleHeight;
+  RECT headings[3];
+  RECT lists[2];
+  RECT options;
+  RECT loopField;
+};
 
-void ManagerSurface(SkinCanvas& c) {
+RECT Inside(const RECT& rc) { return {rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}; }
+
+void ManagerSurface(SkinCanvas& c, const ManagerLayout& l) {
   const int w = c.Width(), h = c.Height();
   c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
-  TitleBar(c, 31);
-  // The headings' bars over the name list, the step list and the options.
-  for (const RECT& rc : {RECT{16, 58, 134, 80}, RECT{148, 58, 266, 80}, RECT{279, 58, 397, 80}}) {
+  TitleBar(c, l.titleHeight);
+  for (const RECT& rc : l.headings) {
     c.VerticalGradient(rc, RGB(70, 30, 30), RGB(40, 22, 22));
     c.Line(rc.left, rc.bottom - 1, rc.right - 1, rc.bottom - 1, kRed);
   }
-  // The lists' frames (the lists cover the inside).
-  c.Frame({20, 81, 131, 354}, kOutline);
-  c.Fill({21, 82, 130, 353}, kList);
-  c.Frame({152, 81, 263, 354}, kOutline);
-  c.Fill({153, 82, 262, 353}, kList);
-  // The option area and the loop count's field.
-  c.RoundedFrame({279, 82, 397, 354}, kOutline, RGB(30, 30, 32));
-  c.Fill({297, 332, 380, 346}, kLoopField);
-  c.Frame({296, 331, 381, 347}, kOutline);
+  for (const RECT& rc : l.lists) {
+    c.Frame(rc, kOutline);
+    c.Fill(Inside(rc), kList);
+  }
+  c.RoundedFrame(l.options, kOutline, RGB(30, 30, 32));
+  c.Fill(Inside(l.loopField), kLoopField);
+  c.Frame(l.loopField, kOutline);
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
+}
+
+void MacroManagerSurface(SkinCanvas& c) {
+  ManagerSurface(c, {31,
+                     {{16, 58, 134, 80}, {148, 58, 266, 80}, {279, 58, 397, 80}},
+                     {{20, 81, 131, 354}, {152, 81, 263, 354}},
+                     {279, 82, 397, 354},
+                     {296, 331, 381, 347}});
+}
+
+void GunManagerSurface(SkinCanvas& c) {
+  ManagerSurface(c, {34,
+                     {{18, 58, 138, 82}, {150, 58, 270, 82}, {280, 58, 400, 82}},
+                     {{18, 84, 133, 371}, {150, 84, 265, 371}},
+                     {280, 84, 400, 356},
+                     {296, 331, 382, 348}});
 }
 
 void Tick(SkinCanvas& c, bool bOn) {
@@ -75,26 +96,6 @@ void PickerSurface(SkinCanvas& c) {
   c.Frame({41, 127, 152, 145}, kOutline);
   c.Triangle({139, 133}, {147, 133}, {143, 139}, kGlyph);
   c.Line(205, 60, 205, 215, kOutline);
-  c.Frame({0, 0, w, h}, RGB(70, 70, 74));
-}
-
-// The gun-macro manager's surface: title bar, the three columns' heading
-// bars and frames, the loop count's field.
-void GunManagerSurface(SkinCanvas& c) {
-  const int w = c.Width(), h = c.Height();
-  c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
-  TitleBar(c, 34);
-  for (const RECT& rc : {RECT{18, 58, 138, 82}, RECT{150, 58, 270, 82}, RECT{280, 58, 400, 82}}) {
-    c.VerticalGradient(rc, RGB(70, 30, 30), RGB(40, 22, 22));
-    c.Line(rc.left, rc.bottom - 1, rc.right - 1, rc.bottom - 1, kRed);
-  }
-  c.Frame({18, 84, 133, 371}, kOutline);
-  c.Fill({19, 85, 132, 370}, kList);
-  c.Frame({150, 84, 265, 371}, kOutline);
-  c.Fill({151, 85, 264, 370}, kList);
-  c.RoundedFrame({280, 84, 400, 356}, kOutline, RGB(30, 30, 32));
-  c.Fill({297, 332, 381, 347}, kLoopField);
-  c.Frame({296, 331, 382, 348}, kOutline);
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
@@ -154,7 +155,7 @@ void CursorInsertSurface(SkinCanvas& c) {
 std::vector<SkinImage> MacroSkins() {
   // clang-format off
   return {
-      {"MacroManagement/MacroManagement.png",     490, 432, kOpaque, ManagerSurface},  // its size is the window's
+      {"MacroManagement/MacroManagement.png",     490, 432, kOpaque, MacroManagerSurface},  // its size is the window's
       {"macro-button-close-normal.png",           51,  24,  kOpaque, CloseBox(false)},
       {"macro-button-close-over.png",             51,  24,  kOpaque, CloseBox(true)},
       {"MacroManagement/button-cancel-normal.png", 54, 28,  kOpaque, PushButton(Look::Normal)},

@@ -1,6 +1,7 @@
 // The profile list's images: its surface Config.png (title bar, the list's
 // area, the bar of New and Delete) and the two small signs of New and
 // Delete, drawn on the bar's colour.
+#include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
 namespace skingen {
@@ -14,8 +15,7 @@ constexpr COLORREF kBar = RGB(34, 34, 36);
 void ConfigSurface(SkinCanvas& c) {
   const int w = c.Width(), h = c.Height();
   // The title bar (0,0)-(263,31) with a red line under it.
-  c.VerticalGradient({0, 0, w, 31}, RGB(58, 58, 62), RGB(24, 24, 26));
-  c.Fill({0, 29, w, 31}, kRed);
+  TitleBar(c, 31);
   // The list's area (0,31)-(263,575), which the list box covers.
   c.Fill({0, 31, w, 575}, RGB(40, 40, 40));
   // The bar of New (0..100) and Delete (110..230) below it.
