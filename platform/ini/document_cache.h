@@ -54,8 +54,8 @@ void ReturnUnchanged(const std::string& path, const Version& version, std::share
 // `changes` (which makes the same changes on a document and says whether
 // it changed anything) is applied to the file's current content instead.
 // A file that is not text (damaged) is kept aside first, as
-// "<file>.damaged", and `changed` (or the changes made
-// on an empty document) replaces it as a whole new file.  Returns FALSE
+// "<file>.damaged", and `changed` (the changes made on
+// what it holds as text, ini::Salvage) replaces it as a whole new file.  Returns FALSE
 // with SetLastError when the file could not be kept aside or written; the
 // file is then unchanged.
 template <class Changes>
@@ -88,10 +88,12 @@ BOOL CommitDocument(const std::string& path, const Version& version, std::shared
   bool damaged = version.doc && !version.doc->isText;
   if (!detail::StillAtLocked(path, version)) {
     // Changed from outside meanwhile: the changes once more, on what the
-    // file holds now (on a new document when that is not text).
+    // file holds now (on what it holds as text when it is not text).
     const Version now = detail::CurrentLocked(path);
     damaged = now.doc && !now.doc->isText;
-    changed = now.doc && !damaged ? std::make_shared<Document>(*now.doc) : std::make_shared<Document>();
+    changed = !now.doc  ? std::make_shared<Document>()
+              : damaged ? std::make_shared<Document>(Salvage(*now.doc))
+                        : std::make_shared<Document>(*now.doc);
     if (!changes(*changed)) return TRUE;
   }
   if (damaged && !detail::KeepAsideDamagedLocked(path)) return FALSE;

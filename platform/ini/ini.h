@@ -20,7 +20,8 @@
 // UTF-16, a damaged file) still reads as far as it parses, but is never
 // edited: the first write that changes it keeps it aside as
 // "<file>.damaged" (one copy, the newest; the debug output names both) and
-// replaces it by a whole new file that holds that write alone.  When it
+// replaces it by a whole new file: the lines of it that read as text (no
+// NUL, no undecodable bytes) with the write made on them.  When it
 // cannot be kept aside the write fails and the file stays as it was.  An
 // empty path is no file: reads give the default, writes fail.
 //
@@ -78,8 +79,8 @@ namespace vq {
 //   - a write changes the scope's copy and returns TRUE; what a write would
 //     refuse at once (a NULL section, an empty path) it refuses at once, as
 //     outside a scope, and the scope's Commit then fails too; a write to a
-//     file that is not text starts the scope's copy anew, and the commit
-//     keeps the file aside before it replaces it;
+//     file that is not text starts the scope's copy from the lines that read
+//     as text, and the commit keeps the file aside before it replaces it;
 //   - when the scope ends, or at Commit, each changed file is rewritten
 //     once (atomically, as above).  A file that was changed from outside
 //     since the scope first looked at it gets the scope's changes made

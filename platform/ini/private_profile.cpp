@@ -294,9 +294,9 @@ BOOL WriteChange(const Change& change, LPCWSTR fileName) {
     ScopeFile* file = t_scope.Find(fileName);
     if (!file) return Refuse(ERROR_PATH_NOT_FOUND);
     if (file->View() && !file->View()->isText) {
-      // Not text: the scope's writes make a new file, which replaces it
-      // (kept aside) when the scope commits.
-      file->own = std::make_shared<Document>();
+      // Not text: the scope's writes go into a new file of what it holds
+      // as text, which replaces it (kept aside) when the scope commits.
+      file->own = std::make_shared<Document>(vq::ini::Salvage(*file->View()));
     }
     const Document* view = file->View();
     file->lastSection = nullptr;
@@ -316,9 +316,11 @@ BOOL WriteChange(const Change& change, LPCWSTR fileName) {
   }
   vq::ini::Version base = mapped.Current();
   if (!base.doc && !change.Creates()) return TRUE;
-  // A file that is not text is replaced by a new one (kept aside first).
+  // A file that is not text is replaced by a new one of what it holds as
+  // text (kept aside first).
   const bool damaged = base.doc && !base.doc->isText;
-  std::shared_ptr<Document> doc = damaged ? std::make_shared<Document>() : vq::ini::TakeForChange(path, base);
+  std::shared_ptr<Document> doc =
+      damaged ? std::make_shared<Document>(vq::ini::Salvage(*base.doc)) : vq::ini::TakeForChange(path, base);
   if (!change.ApplyTo(*doc)) {
     if (!damaged) vq::ini::ReturnUnchanged(path, base, std::move(doc));
     return TRUE;

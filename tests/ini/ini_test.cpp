@@ -175,7 +175,7 @@ TEST_F(IniTest, ChineseTextSurvivesEveryEncoding) {
 // A file that is not text (here a program file) reads without harm and is
 // never edited: the first write that changes it keeps it aside as
 // "<file>.damaged" (the newest damaged copy only) and replaces it by a new
-// file holding what was written, inside a scope or not.  A deletion
+// file of what read as text with the write, inside a scope or not.  A deletion
 // changes nothing; a copy that cannot be kept aside fails the write.
 TEST_F(IniTest, ReplacesWhatIsNotTextKeepingItAside) {
   const std::string binary(
@@ -186,7 +186,6 @@ TEST_F(IniTest, ReplacesWhatIsNotTextKeepingItAside) {
   const std::string nulInUtf8("[S]\nK=\xC3(\x00\n", 11);
   const std::string notCp1252 = "[S]\nK=\x81\n";  // a byte the code page leaves undefined
   const std::string textWithNul = std::string("[Profile]\nItemCount=2\n") + '\0';
-  const std::string replaced = Utf16Le(u"[Skins]\r\nLan=DE\r\n");
   const std::string damaged = path + ".damaged";
   for (bool inScope : {false, true}) {
     for (const std::string& bytes : {binary, nulInUtf8, notCp1252, oddUtf16, textWithNul}) {
@@ -207,7 +206,16 @@ TEST_F(IniTest, ReplacesWhatIsNotTextKeepingItAside) {
         EXPECT_TRUE(scope->Commit());
       }
       scope.reset();
-      EXPECT_EQ(ReadBytes(path), replaced);
+      // A new file: what read as text, with the write.
+      EXPECT_EQ(ReadBytes(path).substr(0, 2), "\xFF\xFE");
+      EXPECT_EQ(Get(L"Skins", L"Lan", file), L"DE");
+      if (bytes == textWithNul) {
+        EXPECT_EQ(Get(L"Profile", L"ItemCount", file), L"2");
+      }
+      EXPECT_EQ(ReadBytes(damaged), bytes);
+      // It is text now: the next write edits it, the damaged copy stays.
+      EXPECT_TRUE(WritePrivateProfileStringW(L"Skins", L"Lan", L"FR", file.c_str()));
+      EXPECT_EQ(Get(L"Skins", L"Lan", file), L"FR");
       EXPECT_EQ(ReadBytes(damaged), bytes);
       EXPECT_TRUE(debug.Contains(vq::Utf8ToWide(path))) << debug.Text();
       EXPECT_TRUE(debug.Contains(vq::Utf8ToWide(damaged))) << debug.Text();
