@@ -35,6 +35,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -100,8 +101,10 @@ class IniWriteScope {
   // (of the first failure), when a file could not be written or a write of
   // the scope was refused at once: such a file stays as it was (and the
   // scope's changes to it are dropped), the others are written.  An inner
-  // scope commits nothing and returns true.
-  bool Commit();
+  // scope commits nothing and returns true.  `failedFile`, when given,
+  // receives the name of the file of that first failure, as the scope's
+  // first call on it spelled it.
+  bool Commit(std::wstring* failedFile = nullptr);
 
  private:
   bool outermost_;

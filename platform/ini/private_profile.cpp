@@ -159,6 +159,7 @@ struct ScopeFile {
 struct ScopeState {
   int depth = 0;                  // open scopes; 0: none
   DWORD refused = ERROR_SUCCESS;  // the first write the scope refused at once
+  std::wstring refusedFile;       // its file
   std::vector<std::unique_ptr<ScopeFile>> files;
   ScopeFile* last = nullptr;
 
@@ -282,8 +283,11 @@ DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR default
 namespace {
 
 // A write refused at once; an open scope remembers it for its Commit.
-BOOL Refuse(DWORD error) {
-  if (t_scope.depth > 0 && t_scope.refused == ERROR_SUCCESS) t_scope.refused = error;
+BOOL Refuse(DWORD error, LPCWSTR fileName) {
+  if (t_scope.depth > 0 && t_scope.refused == ERROR_SUCCESS) {
+    t_scope.refused = error;
+    t_scope.refusedFile = fileName ? fileName : L"";
+  }
   SetLastError(error);
   return FALSE;
 }
@@ -292,7 +296,7 @@ BOOL Refuse(DWORD error) {
 BOOL WriteChange(const Change& change, LPCWSTR fileName) {
   if (t_scope.depth > 0) {
     ScopeFile* file = t_scope.Find(fileName);
-    if (!file) return Refuse(ERROR_PATH_NOT_FOUND);
+    if (!file) return Refuse(ERROR_PATH_NOT_FOUND, fileName);
     if (file->View() && !file->View()->isText) {
       // Not text: the scope's writes go into a new file of what it holds
       // as text, which replaces it (kept aside) when the scope commits.
@@ -331,7 +335,7 @@ BOOL WriteChange(const Change& change, LPCWSTR fileName) {
 }  // namespace
 
 BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value, LPCWSTR fileName) {
-  if (appName == nullptr) return Refuse(ERROR_INVALID_PARAMETER);
+  if (appName == nullptr) return Refuse(ERROR_INVALID_PARAMETER, fileName);
   return WriteChange(Change(appName, keyName, value), fileName);
 }
 
@@ -352,24 +356,29 @@ IniWriteScope::~IniWriteScope() {
   --t_scope.depth;
 }
 
-bool IniWriteScope::Commit() {
+bool IniWriteScope::Commit(std::wstring* failedFile) {
   if (!outermost_) return true;
   // A write refused at once fails the scope too: its caller's changes did
   // not all reach their files.
   DWORD error = t_scope.refused;
+  std::wstring failed = std::move(t_scope.refusedFile);
   t_scope.refused = ERROR_SUCCESS;
+  t_scope.refusedFile.clear();
   for (const auto& file : t_scope.files) {
     if (!file->changed) {
       ini::ReturnUnchanged(file->path, file->version, std::move(file->own));
       continue;
     }
     auto changes = [&file](Document& doc) { return file->changes.ApplyTo(doc); };
-    if (!ini::CommitDocument(file->path, file->version, std::move(file->own), changes) && error == ERROR_SUCCESS)
+    if (!ini::CommitDocument(file->path, file->version, std::move(file->own), changes) && error == ERROR_SUCCESS) {
       error = GetLastError();
+      failed = file->names.front();
+    }
   }
   t_scope.files.clear();
   t_scope.last = nullptr;
   if (error == ERROR_SUCCESS) return true;
+  if (failedFile) *failedFile = std::move(failed);
   SetLastError(error);
   return false;
 }
@@ -387,7 +396,7 @@ bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
 }
 
 BOOL WriteIniSection(LPCWSTR appName, const KeyValues& keys, LPCWSTR fileName) {
-  if (appName == nullptr) return Refuse(ERROR_INVALID_PARAMETER);
+  if (appName == nullptr) return Refuse(ERROR_INVALID_PARAMETER, fileName);
   return WriteChange(Change(appName, keys), fileName);
 }
 

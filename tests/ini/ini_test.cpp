@@ -262,8 +262,10 @@ TEST_F(IniTest, AScopeWithARefusedWriteFails) {
     vq::IniWriteScope scope;
     ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"A", L"1", file.c_str()));
     EXPECT_FALSE(c.write());
-    EXPECT_FALSE(scope.Commit());
+    std::wstring failed = L"?";
+    EXPECT_FALSE(scope.Commit(&failed));
     EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(failed, c.error == ERROR_PATH_NOT_FOUND ? L"" : file);
     EXPECT_EQ(Get(L"S", L"A", file), L"1");
     // The next commit of the same scope starts clean.
     ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"B", L"2", file.c_str()));
@@ -534,8 +536,10 @@ TEST_F(IniTest, AFailedCommitLeavesTheOldFile) {
   {
     vq::IniWriteScope scope;
     ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str()));
-    EXPECT_FALSE(scope.Commit());
+    std::wstring failed;
+    EXPECT_FALSE(scope.Commit(&failed));
     EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(failed, file);
   }
   vq::SetAtomicWriteHookForTesting({});
   EXPECT_EQ(ReadBytes(path), old);
