@@ -42,12 +42,13 @@ class FailedSave : public MainWindowTest {
     std::wstring text, caption;
     int shown = 0;
   };
-  // Apply, with every box it shows read and closed by its OK.
-  Box ApplyReadingBoxes(const std::string& screenshot = {}) {
+  // A click on `button` (Apply unless told), with every box it shows read
+  // and closed by its OK (the last one read is kept).
+  Box ClickReadingBoxes(const CWnd* button = nullptr, const std::string& screenshot = {}) {
     Box box;
     vq::HeadlessDisplay& d = screen_.display();
     auto boxOpen = [this] { return GetActiveWindow() != hMain_ && GetDlgItem(GetActiveWindow(), IDOK) != nullptr; };
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       d.ThenWhen(boxOpen, [&d, &box, screenshot] {
         HWND hBox = GetActiveWindow();
         if (!screenshot.empty() && box.shown == 0) SaveScreenshot(screenshot);
@@ -59,7 +60,7 @@ class FailedSave : public MainWindowTest {
         d.Click(CentreOf(GetDlgItem(hBox, IDOK)));
       });
     }
-    ClickButton(dlg_->m_btnApply);
+    ClickButton(button ? *button : dlg_->m_btnApply);
     d.ClearSteps();
     return box;
   }
@@ -91,7 +92,7 @@ TEST_F(FailedSave, ApplyThatCannotWriteSaysSoOnceAndTheNextApplySaves) {
     const std::string oldConfig = ReadBytes(ConfigFile(0));
     const std::string oldStrings = ReadBytes(Strings0());
     FailWrites(c.error, {"config0.bin", "str0.ini"});
-    const Box box = ApplyReadingBoxes();
+    const Box box = ClickReadingBoxes();
     // One box, for the first file that failed, by the name the program
     // gives it.
     EXPECT_EQ(box.shown, 1);
@@ -106,7 +107,7 @@ TEST_F(FailedSave, ApplyThatCannotWriteSaysSoOnceAndTheNextApplySaves) {
 
     // The next Apply, with room again, saves it without a box.
     vq::SetAtomicWriteHookForTesting({});
-    EXPECT_EQ(ApplyReadingBoxes().shown, 0);
+    EXPECT_EQ(ClickReadingBoxes().shown, 0);
     EXPECT_EQ(static_cast<BYTE>(ReadBytes(ConfigFile(0))[1 + offsetof(ProfileSettings, m_bySensitivityX)]),
               bySensitivity);
   }
@@ -119,7 +120,7 @@ TEST_P(FailedSaveLanguage, TheBoxSpeaksTheProfilesLanguage) {
   WriteProgramFolder(GetParam());
   Start();
   FailWrites(ENOSPC, {"config0.bin"});
-  const Box box = ApplyReadingBoxes(std::string("FailedSave.Box-") + GetParam());
+  const Box box = ClickReadingBoxes(nullptr, std::string("FailedSave.Box-") + GetParam());
   EXPECT_EQ(box.shown, 1);
   EXPECT_EQ(box.caption, vq::SaveFailureCaption());
   EXPECT_EQ(box.text, vq::SaveFailureText({ProgramPath(L"config0.bin"), ERROR_DISK_FULL}));
@@ -128,21 +129,30 @@ TEST_P(FailedSaveLanguage, TheBoxSpeaksTheProfilesLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, FailedSaveLanguage, testing::Values("EN", "DE", "CHS", "CHT"));
 
-// A strings file that is not text (one NUL byte too many): Apply keeps it
-// aside as str0.ini.damaged and writes a new one, which the next start reads.
+// A strings file that is not text (one NUL byte too many): the next save
+// that changes it (here a factory reset's) keeps it aside as
+// str0.ini.damaged and writes a new one, which keeps what read as text (the
+// language) and holds the captions saved.
 TEST_F(FailedSave, ADamagedStringsFileIsKeptAsideAndReplaced) {
   const std::string damaged = ReadBytes(Strings0()) + std::string(1, '\0');
   WriteBytes(Strings0(), damaged);
   Start();
   vq::DebugCapture debug;
-  g_strGunName[2] = L"Sniper";
-  EXPECT_EQ(ApplyReadingBoxes().shown, 0);
+  EXPECT_EQ(ClickReadingBoxes(&dlg_->m_btnReset).shown, 1);  // the question alone
   EXPECT_EQ(ReadBytes(Strings0() + ".damaged"), damaged);
   EXPECT_TRUE(debug.Contains(L"str0.ini.damaged")) << debug.Text();
-  g_strGunName[2] = L"";
-  dlg_->m_profileFiles.LoadStrIni();
-  EXPECT_EQ(g_strGunName[2], CString(L"Sniper"));
-  EXPECT_EQ(dlg_->m_profileFiles.m_strItem[0], CString(Caption(0, 0).c_str()));
+  const std::wstring strings = folder_.WFile("str0.ini");
+  WCHAR value[256];
+  GetPrivateProfileStringW(L"Skins", L"Lan", L"", value, 256, strings.c_str());
+  EXPECT_EQ(std::wstring(value), L"EN");
+  for (int k : {0, 11}) {
+    GetPrivateProfileStringW(L"Setting-EN", (L"Item" + std::to_wstring(k + 1)).c_str(), L"?", value, 256,
+                             strings.c_str());
+    EXPECT_EQ(CString(value), dlg_->m_btnAssign[k].m_strText) << k;
+  }
+  // The new file is text: the next save edits it in place.
+  EXPECT_EQ(ClickReadingBoxes().shown, 0);
+  EXPECT_EQ(ReadBytes(Strings0() + ".damaged"), damaged);
 }
 
 }  // namespace
