@@ -138,12 +138,19 @@ class CMouseConfigurationDlg : public CDialog {
   // ---- main_window_profile.cpp: the profile files and the full write ----
   void LoadCurrentProfile() { m_profileFiles.LoadCurrentProfile(); }
   void LoadProfile(int nProfile) { m_profileFiles.LoadProfile(nProfile); }
-  void SaveProfileConfig() { m_profileFiles.SaveProfileConfig(); }
+  // The saves keep their failure (the first of the user's action) for
+  // ShowSaveFailure, which the action calls at its end.
+  void SaveProfileConfig() { NoteSaveFailure(m_profileFiles.SaveProfileConfig()); }
   void LoadStrIni() { m_profileFiles.LoadStrIni(); }
-  void SaveStrIni() { m_profileFiles.SaveStrIni(); }
+  void SaveStrIni() { NoteSaveFailure(m_profileFiles.SaveStrIni()); }
   // True when a profile was read (the user chose a file that could be read).
   bool ImportProfile() { return m_profileFiles.ImportProfile(); }
-  void ExportProfile() { m_profileFiles.ExportProfile(); }
+  void ExportProfile() { NoteSaveFailure(m_profileFiles.ExportProfile()); }
+  void NoteSaveFailure(std::optional<vq::SaveFailure> failure) {
+    if (failure && !m_saveFailure) m_saveFailure = std::move(failure);
+  }
+  // The box of the failed save of the action that ends, if one failed.
+  void ShowSaveFailure();
   void ResetProfileToDefaults();
   void WriteProfileToDevice();
   // The caption of assignment button k, as the strings file keeps it: the
@@ -156,6 +163,8 @@ class CMouseConfigurationDlg : public CDialog {
   // The profile store's paths and strings-file values (m_strItem,
   // m_strConfigPath, ...) live in m_profileFiles.
   vq::ProfileFiles m_profileFiles{m_profileFilesView};
+  // The first save of the current user action that failed.
+  std::optional<vq::SaveFailure> m_saveFailure;
 
   HICON m_hIcon = nullptr;                    // the program icon IDR_MAINFRAME, for the window and the tray
   HBITMAP m_hBkBitmap = nullptr;              // main.png: the surface that painting draws on

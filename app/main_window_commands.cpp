@@ -76,6 +76,7 @@ void CMouseConfigurationDlg::OnApply() {
   }
   m_btnApply.EnableWindow(TRUE);
   EndWaitCursor();
+  ShowSaveFailure();
 }
 
 void CMouseConfigurationDlg::OnCancelToTray() {
@@ -119,6 +120,7 @@ void CMouseConfigurationDlg::OnResetToFactory() {
   SendCommand(block, FALSE);
   g_byUseFactoryProfile = 0;
   EndWaitCursor();
+  ShowSaveFailure();
 }
 
 void CMouseConfigurationDlg::OnHelpMenu() {
@@ -284,5 +286,6 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
     }
     default: break;
   }
+  ShowSaveFailure();
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/pointer_settings.h"
+#include "controls/save_failure.h"
 #include "device/hid_device.h"
 #include "device/profile_write.h"
 #include "platform/mfc/afxdlgs.h"
@@ -39,4 +40,11 @@ void CMouseConfigurationDlg::ResetProfileToDefaults() {
 void CMouseConfigurationDlg::TakeProfileBackup() {
   std::memcpy(&g_ProfileBackup, &g_Profile, sizeof g_Profile);
   g_nBackupProfile = AppState().m_nCurProfile;
+}
+
+void CMouseConfigurationDlg::ShowSaveFailure() {
+  if (!m_saveFailure) return;
+  const vq::SaveFailure failure = *m_saveFailure;
+  m_saveFailure.reset();
+  vq::ShowSaveFailure(m_hWnd, failure);
 }

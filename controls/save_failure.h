@@ -14,13 +14,9 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/ini/save_failure.h"
 
 namespace vq {
-
-struct SaveFailure {
-  std::wstring path;  // the file that could not be written, as the program names it
-  DWORD error = 0;    // ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ...; 0 when unknown
-};
 
 // The reason shown for an error code, in the language of the current profile.
 std::wstring SaveFailureReason(DWORD error);

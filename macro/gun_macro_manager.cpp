@@ -275,7 +275,7 @@ BOOL CDlgMacroGunMan::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else if (is(m_btnCancel)) {
     OnCancel();
   } else if (is(m_btnNew)) {
-    MacroStoreOperation operation;  // the current gun macro, the new one and the list: one rewrite
+    vq::ManagerStoreAction action(m_hWnd);  // the current gun macro, the new one and the list: one rewrite
     if (m_listNames.GetCount() >= kMaxGunMacros) return 0;
     StopRecording();
     OnWriteMacroToIni();

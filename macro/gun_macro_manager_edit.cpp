@@ -65,6 +65,7 @@ void CDlgMacroGunMan::EnableEditControls() {
 }
 
 void CDlgMacroGunMan::OnMacroNameListSelchange() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   // 1.
   OutputDebugStringW(L"OnMacroNameListSelchange\n");
   const int sel = m_listNames.GetCurSel();
@@ -98,6 +99,7 @@ void CDlgMacroGunMan::OnMacroNameListSelchange() {
 }
 
 void CDlgMacroGunMan::OnChangeLoopCount() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   // An out-of-range count becomes 1; setting the text runs this again.
   const long value = vq::CorrectedLoopCount(m_editLoop);
   if (value == 0) return;
@@ -158,6 +160,7 @@ void CDlgMacroGunMan::RefuseUnfitName() {
 }
 
 void CDlgMacroGunMan::WriteEditedMacroToIni() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   if (!m_bRenaming) {
     OnWriteMacroToIni();
     return;
@@ -182,6 +185,7 @@ void CDlgMacroGunMan::WriteEditedMacroToIni() {
 }
 
 void CDlgMacroGunMan::OnWriteMacroToIni() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   CString text;
   text.Format(L"OnWriteMacroToIni m_cursel=%d,m_cursel1=%d\n", m_cursel, m_cursel1);
   OutputDebugStringW(text);
@@ -191,6 +195,7 @@ void CDlgMacroGunMan::OnWriteMacroToIni() {
 }
 
 void CDlgMacroGunMan::WriteRecordedMacroToIni() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   vq::WriteRecordedArray(m_strRecordIni, kGunMacroListSection, ListNames(), GunRecordedMacroArray);
 }
 

@@ -298,7 +298,7 @@ void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
     InvalidateRect(&g_rcMacroLoopTick, FALSE);
   }
   if (::PtInRect(&g_rcMacroNew, point)) {
-    MacroStoreOperation operation;  // the current macro, the new one and the list: one rewrite
+    vq::ManagerStoreAction action(m_hWnd);  // the current macro, the new one and the list: one rewrite
     StopRecording();
     OnWriteMacroToIni();
     NewMacro();

@@ -57,6 +57,7 @@ void CMacroProgramDialog::LoadMacrosFromIni() {
 }
 
 void CMacroProgramDialog::OnMacroNameListSelchange() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   // 1.
   OutputDebugStringW(L"OnMacroNameListSelchange\n");
   const int sel = m_listNames.GetCurSel();
@@ -92,6 +93,7 @@ void CMacroProgramDialog::OnMacroNameListSelchange() {
 }
 
 void CMacroProgramDialog::OnChangeLoopCount() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   // An out-of-range count becomes 1; setting the text runs this again.
   const long value = vq::CorrectedLoopCount(m_editLoop);
   if (value == 0) return;
@@ -224,6 +226,7 @@ BOOL CMacroProgramDialog::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CMacroProgramDialog::OnWriteMacroToIni() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   CString text;
   text.Format(L"OnWriteMacroToIni m_cursel=%d,m_cursel1=%d\n", m_cursel, m_cursel1);
   OutputDebugStringW(text);
@@ -233,6 +236,7 @@ void CMacroProgramDialog::OnWriteMacroToIni() {
 }
 
 void CMacroProgramDialog::WriteEditedMacroToIni() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   const bool bRename = m_bRenaming;
   m_bRenaming = false;
   if (bRename) RefuseUnfitName();
@@ -252,5 +256,6 @@ void CMacroProgramDialog::WriteEditedMacroToIni() {
 }
 
 void CMacroProgramDialog::WriteRecordedMacroToIni() {
+  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   vq::WriteRecordedArray(m_strRecordIni, kMacroListSection, ListNames(), RecordedMacroArray);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/ex_menu.h"
 #include "controls/list_editor.h"
+#include "controls/save_failure.h"
 #include "controls/swallowed_keys.h"
 #include "ids/resource.h"
 #include "macro_store/macro_store.h"
@@ -10,6 +11,13 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/mfc/afxmenu.h"
 #include "profile/app_state.h"
+
+vq::ManagerStoreAction::~ManagerStoreAction() {
+  std::wstring file;
+  if (operation_.Commit(&file)) return;
+  const DWORD error = GetLastError();
+  ShowSaveFailure(::IsWindow(owner_) ? owner_ : nullptr, {file, error});
+}
 
 CString vq::ListLine(const CListBox& list, int nIndex) {
   CString s;

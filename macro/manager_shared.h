@@ -1,5 +1,6 @@
 // What the macro manager (macro/macro_manager.h) and the gun-macro manager
-// (macro/gun_macro_manager.h) do alike over their own lists: reading the
+// (macro/gun_macro_manager.h) do alike over their own lists: a user action
+// on the store with the box of its failed save, reading the
 // lines of a list box, the names of a list with those kept past its shown
 // positions, the loop-count correction, the number of a new name, the
 // delete of the selected macro, a recorded macro's write, the refusal of a
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/mfc/afxedit.h"
 #include "platform/mfc/afxlistbox.h"
@@ -27,6 +29,24 @@ class CDC;
 class CFont;
 
 namespace vq {
+
+// One user action of a manager on the store: while it lives the store's
+// writes are one operation (one rewrite of record.ini), and when it ends
+// and they could not be written, the box of vq::ShowSaveFailure names the
+// file and the reason, once, owned by `owner`.  The list box and the edits
+// keep what they show, so the next write tries again.  An action inside
+// another joins it; the outer one reports.
+class ManagerStoreAction {
+ public:
+  explicit ManagerStoreAction(HWND owner) : owner_(owner) {}
+  ~ManagerStoreAction();
+  ManagerStoreAction(const ManagerStoreAction&) = delete;
+  ManagerStoreAction& operator=(const ManagerStoreAction&) = delete;
+
+ private:
+  HWND owner_;
+  MacroStoreOperation operation_;
+};
 
 // Line `nIndex` of the list; empty past its lines.
 CString ListLine(const CListBox& list, int nIndex);

@@ -4,6 +4,7 @@
 
 #include "controls/list_editor.h"
 #include "controls/png_draw.h"
+#include "controls/save_failure.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "platform/base/paths.h"
@@ -159,18 +160,23 @@ void CConfigDialog::LoadProfileList() {
   }
 }
 
-void CConfigDialog::SaveProfileList() {
-  if (!PathFileExistsW(m_strIniPath)) return;
-  if (!m_bListRead) return;
+std::optional<vq::SaveFailure> CConfigDialog::SaveProfileList() {
+  if (!PathFileExistsW(m_strIniPath)) return std::nullopt;
+  const int nCount = m_list.GetCount();
+  // A section that could not be read is written only to repair it with
+  // the names the user gave it; they keep the files at their indexes.
+  const bool bRepair = !m_bListRead && nCount > 0;
+  if (!m_bListRead && !bRepair) return std::nullopt;
   // Every name's files follow it: those changed before the list is
   // written, then those after.
   std::vector<int> sources;
   for (const NameSource& source : m_nameSources) sources.push_back(source.nFrom);
-  const vq::ProfileFilePlan plan = vq::PlanProfileFiles(sources, m_nOpenCount);
+  if (bRepair)
+    for (int i = 0; i < nCount; ++i) sources[static_cast<size_t>(i)] = i;
+  const vq::ProfileFilePlan plan = vq::PlanProfileFiles(sources, bRepair ? nCount : m_nOpenCount);
   const CString strFolder = FolderOf(m_strIniPath);
   vq::RunProfileFileSteps(plan.beforeList, strFolder);
   // 1..4, one rewrite of str.ini.
-  const int nCount = m_list.GetCount();
   int sel = m_list.GetCurSel();
   if (sel < 0) sel = 0;
   bool bWritten;
@@ -193,11 +199,14 @@ void CConfigDialog::SaveProfileList() {
   }
   if (!bWritten) {
     // The old list stays: its names get their own files back.
+    const vq::SaveFailure failure{std::wstring(m_strIniPath), GetLastError()};
     vq::RunProfileFileSteps(plan.undo, strFolder);
-    return;
+    return failure;
   }
   AppState().m_nCurProfile = sel;
   vq::RunProfileFileSteps(plan.afterList, strFolder);
+  m_bListRead = true;
+  if (bRepair) return std::nullopt;  // no profile moved
   // Where each profile of the opening went.
   std::vector<int> nNewIndexOfOld(static_cast<size_t>(m_nOpenCount), -1);
   for (size_t j = 0; j < m_nameSources.size(); ++j) {
@@ -206,6 +215,7 @@ void CConfigDialog::SaveProfileList() {
       nNewIndexOfOld[static_cast<size_t>(source.nFrom)] = static_cast<int>(j);
   }
   if (m_pView) m_pView->ProfilesMoved(nNewIndexOfOld);
+  return std::nullopt;
 }
 
 void CConfigDialog::PostProfileAction(WPARAM wAction, int nIndex) {
@@ -214,8 +224,13 @@ void CConfigDialog::PostProfileAction(WPARAM wAction, int nIndex) {
 
 void CConfigDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   if (::PtInRect(&g_rcConfigClose, point)) {
-    // 1. The list written (when it was read), the switch request posted.
-    SaveProfileList();
+    // 1. The list written (when it was read or repaired), the switch
+    //    request posted.  A list that could not be written stays open,
+    //    with the reason shown: the main window switches to nothing.
+    if (const std::optional<vq::SaveFailure> failure = SaveProfileList()) {
+      vq::ShowSaveFailure(m_hWnd, *failure);
+      return;
+    }
     const int sel = m_list.GetCurSel();
     m_nLastSel = !m_bListRead ? AppState().m_nCurProfile : sel < 0 ? 0 : sel;
     PostProfileAction(PROFILE_ACTION_SWITCH, m_nLastSel);

@@ -16,19 +16,26 @@
 // vq::ProfileListView it was given, before it posts the switch request.
 // Loading, switching, importing and exporting are the main window's: the
 // window posts WM_PROFILE_ACTION to the application's main window
-// (AfxGetMainWnd).  A list that could not be read (no str.ini, ItemCount 0,
-// above 6 or no number) is shown empty and never written back.
+// (AfxGetMainWnd).  A list that could not be read (ItemCount 0, above 6 or
+// no number) is shown empty; when the user adds names to it, the close box
+// repairs the section into one that holds them, each name keeping the
+// files at its index (nothing is moved, nothing deleted).  Without str.ini
+// the list is shown empty and never written.  When the section cannot be
+// written, the close box shows why (vq::ShowSaveFailure), no file is moved
+// and the window stays open with its list, so the next close tries again.
 //
 // UI thread only.  Keys Enter, Esc, Space and F1 are swallowed in
 // PreTranslateMessage, so a test drives it with a pump that goes through
 // AfxPreTranslateMessage, as the program's loops do.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "ids/resource.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/ini/save_failure.h"
 #include "platform/mfc/afxlistbox.h"
 #include "platform/mfc/afxwin.h"
 
@@ -78,12 +85,14 @@ class CConfigDialog : public CDialog {
     bool bOriginal;
   };
   std::vector<NameSource> m_nameSources;
-  bool m_bListRead = false;  // the section was read: the close box may write it
+  bool m_bListRead = false;  // the section was read
   int m_nOpenCount = 0;      // the number of names when the list opened
 
   void LoadLanguageTexts();
   void LoadProfileList();
-  void SaveProfileList();
+  // Writes the section and makes the files follow the names; what could
+  // not be written (nothing moved then), if anything.
+  std::optional<vq::SaveFailure> SaveProfileList();
 
  protected:
   BOOL OnInitDialog() override;

@@ -215,19 +215,20 @@ void ProfileFiles::LoadProfile(int nProfile) {
   ReadProfileFile(m_strConfigPath, L"Config file is not exist.", true);
 }
 
-void ProfileFiles::SaveProfileConfig() {
+std::optional<SaveFailure> ProfileFiles::SaveProfileConfig() {
   ReadProgramPath();
   SetProfilePaths(AppState().m_nCurProfile);
-  vq::WriteProfileConfigFile(m_strConfigPath);
+  if (vq::WriteProfileConfigFile(m_strConfigPath)) return std::nullopt;
+  return SaveFailure{std::wstring(m_strConfigPath), GetLastError()};
 }
 
 void ProfileFiles::LoadStrIni() { ReadStrings(g_strCurStrIni); }
 
 void ProfileFiles::LoadStrIniFrom(const CString& strFile) { ReadStrings(strFile); }
 
-void ProfileFiles::SaveStrIni() { WriteStrings(g_strCurStrIni); }
+std::optional<SaveFailure> ProfileFiles::SaveStrIni() { return WriteStrings(g_strCurStrIni); }
 
-void ProfileFiles::SaveStrIniTo(const CString& strFile) { WriteStrings(strFile); }
+std::optional<SaveFailure> ProfileFiles::SaveStrIniTo(const CString& strFile) { return WriteStrings(strFile); }
 
 void ProfileFiles::ReadStrings(const CString& strFile) {
   const CString captions = g_UiTextTable[UI_TEXT_CAPTION_SECTION];
@@ -247,7 +248,8 @@ void ProfileFiles::ReadStrings(const CString& strFile) {
   }
 }
 
-void ProfileFiles::WriteStrings(const CString& strFile) {
+std::optional<SaveFailure> ProfileFiles::WriteStrings(const CString& strFile) {
+  if (strFile.IsEmpty()) return std::nullopt;  // no strings file is current
   vq::IniWriteScope scope;  // the sixty keys are one rewrite of the file
   const CString captions = g_UiTextTable[UI_TEXT_CAPTION_SECTION];
   for (int k = 0; k < 12; ++k) {
@@ -257,6 +259,8 @@ void ProfileFiles::WriteStrings(const CString& strFile) {
     CString section = Numbered(L"Key%d", k);
     for (int g = 0; g < 4; ++g) WritePrivateProfileStringW(section, Numbered(L"Gun%d", g), g_strGunName[g], strFile);
   }
+  if (scope.Commit()) return std::nullopt;
+  return SaveFailure{std::wstring(strFile), GetLastError()};
 }
 
 bool ProfileFiles::ImportProfile() {
@@ -287,7 +291,7 @@ bool ProfileFiles::ImportProfile() {
   return true;
 }
 
-void ProfileFiles::ExportProfile() {
+std::optional<SaveFailure> ProfileFiles::ExportProfile() {
   FileDialogRequest request;
   request.bOpenFileDialog = FALSE;
   request.strFileName = m_strConfigPath;
@@ -295,13 +299,14 @@ void ProfileFiles::ExportProfile() {
   request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   request.strFilter = kProfileFilter;
   const std::optional<CString> chosen = view_.ChooseFile(request);
-  if (!chosen) return;
+  if (!chosen) return std::nullopt;
   CString strPath = *chosen;
   if (!vq::HasProfileExtension(strPath)) strPath += L".bin";
-  SaveStrIniTo(vq::CompanionStringsPath(strPath));
-  vq::WriteProfileConfigFile(strPath);
+  std::optional<SaveFailure> failure = SaveStrIniTo(vq::CompanionStringsPath(strPath));
+  if (!vq::WriteProfileConfigFile(strPath) && !failure) failure = SaveFailure{std::wstring(strPath), GetLastError()};
   ReadProgramPath();
   m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
+  return failure;
 }
 
 void ProfileFiles::FollowMovedProfile(int nOld, int nNew) {

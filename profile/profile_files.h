@@ -15,6 +15,7 @@
 #include "platform/base/commdlg.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
+#include "platform/ini/save_failure.h"
 #include "profile/profile_settings.h"
 
 // A profile file: the flag byte, then the settings record byte for byte.
@@ -56,17 +57,22 @@ class ProfileFiles {
   // current profile's in both cases.
   void LoadStartProfile();
   void LoadProfile(int nProfile);
-  void SaveProfileConfig();
+  // The saves give the file that could not be written, and why, or
+  // nothing when it was written (or, for the strings, when no strings file
+  // is current: those writes go nowhere).  g_Profile and the captions are
+  // kept either way, so a later save tries again.
+  std::optional<SaveFailure> SaveProfileConfig();
   void LoadStrIni();
   void LoadStrIniFrom(const CString& strFile);
-  void SaveStrIni();
-  void SaveStrIniTo(const CString& strFile);
+  std::optional<SaveFailure> SaveStrIni();
+  std::optional<SaveFailure> SaveStrIniTo(const CString& strFile);
   // True when something of the chosen file was read: the record when the
   // file has a profile file's size, the strings when its companion .ini
   // exists.  False, nothing changed, when the user cancelled, chose no
   // profile file, or neither could be read.
   bool ImportProfile();
-  void ExportProfile();
+  // The first file of the export that could not be written, if any.
+  std::optional<SaveFailure> ExportProfile();
   // The factory reset's part in the profile store: g_Profile from
   // config.bin with the factory values over it and the factory strings,
   // keeping the profile number and the start of the macro data.  The main
@@ -87,14 +93,15 @@ class ProfileFiles {
   void ReadProgramPath();
   void SetProfilePaths(int nProfile);
   void ReadStrings(const CString& strFile);
-  void WriteStrings(const CString& strFile);
+  std::optional<SaveFailure> WriteStrings(const CString& strFile);
 
   ProfileFilesView& view_;
 };
 
 // Writes g_Profile as a profile file (flag byte 1, then the record), with
 // the debug texts of writing.  The previous file is replaced only by a
-// complete new one.  Returns false when the file could not be written.
+// complete new one.  Returns false, with GetLastError, when the file could
+// not be written.
 bool WriteProfileConfigFile(const CString& strPath);
 // The factory record of profile index n, as its file starts out: the
 // factory file config.bin in the folder (ending with a separator) with the

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/debug.h"
+#include "platform/base/unicode.h"
+#include "platform/base/wstdio.h"
 #include "platform/ini/atomic_file.h"
 
 namespace vq::ini {
@@ -145,6 +148,49 @@ bool StillAtLocked(const std::string& path, const Version& version) {
   if (!version.recent) return true;
   std::string bytes;
   return ReadWhole(path, bytes, st) == ReadResult::kRead && SameFile(st, version.st) && HashOf(bytes) == version.hash;
+}
+
+bool KeepAsideDamagedLocked(const std::string& path) {
+  const std::string aside = path + ".damaged";
+  // A second name for the file, renamed over the older copy: the damaged
+  // file itself stays in place until the new one replaces it.
+  const std::string link = aside + ".tmp" + std::to_string(getpid());
+  (void)unlink(link.c_str());
+  bool kept = linkat(AT_FDCWD, path.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  if (kept && rename(link.c_str(), aside.c_str()) != 0) {
+    const int err = errno;
+    (void)unlink(link.c_str());
+    SetLastError(Win32ErrorFromErrno(err));
+    return false;
+  }
+  if (!kept) {
+    // A file system without hard links: a copy of the bytes.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      SetLastError(Win32ErrorFromErrno(errno));
+      return false;
+    }
+    std::string bytes;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        close(fd);
+        SetLastError(Win32ErrorFromErrno(err));
+        return false;
+      }
+      bytes.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (!WriteFileAtomically(aside, bytes)) return false;
+  }
+  g_entries.erase(aside);
+  OutputDebugStringW((L"ini: " + Utf8ToWide(path) + L" is not text; kept aside as " + Utf8ToWide(aside) +
+                      L", replaced by a new file\n")
+                         .c_str());
+  return true;
 }
 
 BOOL WriteLocked(const std::string& path, std::shared_ptr<Document> doc) {

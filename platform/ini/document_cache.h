@@ -53,8 +53,11 @@ void ReturnUnchanged(const std::string& path, const Version& version, std::share
 // When the file is no longer at `version` (changed from outside since),
 // `changes` (which makes the same changes on a document and says whether
 // it changed anything) is applied to the file's current content instead.
-// Returns FALSE with SetLastError when the file could not be written (or
-// is no longer text); the file is then unchanged.
+// A file that is not text (damaged) is kept aside first, as
+// "<file>.damaged", and `changed` (the changes made on
+// what it holds as text, ini::Salvage) replaces it as a whole new file.  Returns FALSE
+// with SetLastError when the file could not be kept aside or written; the
+// file is then unchanged.
 template <class Changes>
 BOOL CommitDocument(const std::string& path, const Version& version, std::shared_ptr<Document> changed,
                     const Changes& changes);
@@ -71,6 +74,10 @@ struct CacheLock {
 };
 Version CurrentLocked(const std::string& path, const struct stat* status = nullptr);
 bool StillAtLocked(const std::string& path, const Version& version);
+// Keeps the file as it is now aside as "<path>.damaged" (replacing an older
+// copy there) and names both in the debug output; false with SetLastError
+// when it cannot.
+bool KeepAsideDamagedLocked(const std::string& path);
 BOOL WriteLocked(const std::string& path, std::shared_ptr<Document> doc);
 }  // namespace detail
 
@@ -78,17 +85,18 @@ template <class Changes>
 BOOL CommitDocument(const std::string& path, const Version& version, std::shared_ptr<Document> changed,
                     const Changes& changes) {
   detail::CacheLock lock;
+  bool damaged = version.doc && !version.doc->isText;
   if (!detail::StillAtLocked(path, version)) {
     // Changed from outside meanwhile: the changes once more, on what the
-    // file holds now.
+    // file holds now (on what it holds as text when it is not text).
     const Version now = detail::CurrentLocked(path);
-    if (now.doc && !now.doc->isText) {
-      SetLastError(ERROR_INVALID_DATA);
-      return FALSE;
-    }
-    changed = now.doc ? std::make_shared<Document>(*now.doc) : std::make_shared<Document>();
+    damaged = now.doc && !now.doc->isText;
+    changed = !now.doc  ? std::make_shared<Document>()
+              : damaged ? std::make_shared<Document>(Salvage(*now.doc))
+                        : std::make_shared<Document>(*now.doc);
     if (!changes(*changed)) return TRUE;
   }
+  if (damaged && !detail::KeepAsideDamagedLocked(path)) return FALSE;
   return detail::WriteLocked(path, std::move(changed));
 }
 

@@ -18,8 +18,12 @@
 // so a crash leaves either the old or the new file, never half of one.  A
 // file that is not text (a program file, a file with NUL bytes that is not
 // UTF-16, a damaged file) still reads as far as it parses, but is never
-// rewritten: the write fails with ERROR_INVALID_DATA and the file stays as
-// it was.  An empty path is no file: reads give the default, writes fail.
+// edited: the first write that changes it keeps it aside as
+// "<file>.damaged" (one copy, the newest; the debug output names both) and
+// replaces it by a whole new file: the lines of it that read as text (no
+// NUL, no undecodable bytes) with the write made on them.  When it
+// cannot be kept aside the write fails and the file stays as it was.  An
+// empty path is no file: reads give the default, writes fail.
 //
 // Paths go through vq::MapPath.  The layer keeps the parsed document of
 // the files it has read and checks it against the file at every use (its
@@ -31,6 +35,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -73,8 +78,10 @@ namespace vq {
 //   - the first call on a file looks at the file; the later calls see that
 //     content and the scope's own changes, without going to the disk;
 //   - a write changes the scope's copy and returns TRUE; what a write would
-//     refuse at once (a NULL section, an empty path, a file that is not
-//     text) it refuses at once, as outside a scope;
+//     refuse at once (a NULL section, an empty path) it refuses at once, as
+//     outside a scope, and the scope's Commit then fails too; a write to a
+//     file that is not text starts the scope's copy from the lines that read
+//     as text, and the commit keeps the file aside before it replaces it;
 //   - when the scope ends, or at Commit, each changed file is rewritten
 //     once (atomically, as above).  A file that was changed from outside
 //     since the scope first looked at it gets the scope's changes made
@@ -90,11 +97,14 @@ class IniWriteScope {
   IniWriteScope(const IniWriteScope&) = delete;
   IniWriteScope& operator=(const IniWriteScope&) = delete;
 
-  // Rewrites each file changed so far.  Returns false, with GetLastError,
-  // when a file could not be written: that file stays as it was (and the
+  // Rewrites each file changed so far.  Returns false, with GetLastError
+  // (of the first failure), when a file could not be written or a write of
+  // the scope was refused at once: such a file stays as it was (and the
   // scope's changes to it are dropped), the others are written.  An inner
-  // scope commits nothing and returns true.
-  bool Commit();
+  // scope commits nothing and returns true.  `failedFile`, when given,
+  // receives the name of the file of that first failure, as the scope's
+  // first call on it spelled it.
+  bool Commit(std::wstring* failedFile = nullptr);
 
  private:
   bool outermost_;

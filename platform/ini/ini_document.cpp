@@ -518,4 +518,24 @@ std::string Serialize(const Document& doc) {
   return out;
 }
 
+Document Salvage(const Document& damaged) {
+  auto clean = [](std::wstring_view text) {
+    return text.find_first_of(std::wstring_view(L"\0\xFFFD", 2)) == std::wstring_view::npos;
+  };
+  Document doc;
+  for (const std::wstring& line : damaged.preamble)
+    if (clean(line)) doc.preamble.push_back(line);
+  for (const Section& old : damaged.sections) {
+    if (!clean(old.header)) continue;
+    Section& section = doc.sections.emplace_back();
+    section.header = old.header;
+    section.name = old.name;
+    for (const Line& line : old.lines)
+      if (clean(line.text())) section.lines.emplace_back(line.text());
+    section.Reindex();
+  }
+  doc.Reindex();
+  return doc;
+}
+
 }  // namespace vq::ini

@@ -185,6 +185,11 @@ UINT LegacyCodePage();
 Document Parse(std::string_view bytes);
 std::string Serialize(const Document& doc);
 
+// A new document (UTF-16LE with BOM, CRLF) of what a document that is not
+// text holds as text: its lines without a NUL or a U+FFFD (a section whose
+// header has one goes with its lines).  What replaces a damaged file.
+Document Salvage(const Document& damaged);
+
 // Larger files are not ini files; they read as empty and are never
 // rewritten.
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;

@@ -157,7 +157,9 @@ struct ScopeFile {
 };
 
 struct ScopeState {
-  int depth = 0;  // open scopes; 0: none
+  int depth = 0;                  // open scopes; 0: none
+  DWORD refused = ERROR_SUCCESS;  // the first write the scope refused at once
+  std::wstring refusedFile;       // its file
   std::vector<std::unique_ptr<ScopeFile>> files;
   ScopeFile* last = nullptr;
 
@@ -280,19 +282,27 @@ DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR default
 
 namespace {
 
+// A write refused at once; an open scope remembers it for its Commit.
+BOOL Refuse(DWORD error, LPCWSTR fileName) {
+  if (t_scope.depth > 0 && t_scope.refused == ERROR_SUCCESS) {
+    t_scope.refused = error;
+    t_scope.refusedFile = fileName ? fileName : L"";
+  }
+  SetLastError(error);
+  return FALSE;
+}
+
 // A write: into the open scope's copy, or made on the file at once.
 BOOL WriteChange(const Change& change, LPCWSTR fileName) {
   if (t_scope.depth > 0) {
     ScopeFile* file = t_scope.Find(fileName);
-    if (!file) {
-      SetLastError(ERROR_PATH_NOT_FOUND);
-      return FALSE;
+    if (!file) return Refuse(ERROR_PATH_NOT_FOUND, fileName);
+    if (file->View() && !file->View()->isText) {
+      // Not text: the scope's writes go into a new file of what it holds
+      // as text, which replaces it (kept aside) when the scope commits.
+      file->own = std::make_shared<Document>(vq::ini::Salvage(*file->View()));
     }
     const Document* view = file->View();
-    if (view && !view->isText) {
-      SetLastError(ERROR_INVALID_DATA);
-      return FALSE;
-    }
     file->lastSection = nullptr;
     if (view || change.Creates()) {  // a deletion never creates a file
       if (!file->own) file->own = vq::ini::TakeForChange(file->path, file->version);
@@ -309,14 +319,14 @@ BOOL WriteChange(const Change& change, LPCWSTR fileName) {
     return FALSE;
   }
   vq::ini::Version base = mapped.Current();
-  if (base.doc && !base.doc->isText) {
-    SetLastError(ERROR_INVALID_DATA);
-    return FALSE;
-  }
   if (!base.doc && !change.Creates()) return TRUE;
-  std::shared_ptr<Document> doc = vq::ini::TakeForChange(path, base);
+  // A file that is not text is replaced by a new one of what it holds as
+  // text (kept aside first).
+  const bool damaged = base.doc && !base.doc->isText;
+  std::shared_ptr<Document> doc =
+      damaged ? std::make_shared<Document>(vq::ini::Salvage(*base.doc)) : vq::ini::TakeForChange(path, base);
   if (!change.ApplyTo(*doc)) {
-    vq::ini::ReturnUnchanged(path, base, std::move(doc));
+    if (!damaged) vq::ini::ReturnUnchanged(path, base, std::move(doc));
     return TRUE;
   }
   return vq::ini::CommitDocument(path, base, std::move(doc), [&](Document& d) { return change.ApplyTo(d); });
@@ -325,10 +335,7 @@ BOOL WriteChange(const Change& change, LPCWSTR fileName) {
 }  // namespace
 
 BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value, LPCWSTR fileName) {
-  if (appName == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (appName == nullptr) return Refuse(ERROR_INVALID_PARAMETER, fileName);
   return WriteChange(Change(appName, keyName, value), fileName);
 }
 
@@ -349,20 +356,29 @@ IniWriteScope::~IniWriteScope() {
   --t_scope.depth;
 }
 
-bool IniWriteScope::Commit() {
+bool IniWriteScope::Commit(std::wstring* failedFile) {
   if (!outermost_) return true;
-  DWORD error = ERROR_SUCCESS;
+  // A write refused at once fails the scope too: its caller's changes did
+  // not all reach their files.
+  DWORD error = t_scope.refused;
+  std::wstring failed = std::move(t_scope.refusedFile);
+  t_scope.refused = ERROR_SUCCESS;
+  t_scope.refusedFile.clear();
   for (const auto& file : t_scope.files) {
     if (!file->changed) {
       ini::ReturnUnchanged(file->path, file->version, std::move(file->own));
       continue;
     }
     auto changes = [&file](Document& doc) { return file->changes.ApplyTo(doc); };
-    if (!ini::CommitDocument(file->path, file->version, std::move(file->own), changes)) error = GetLastError();
+    if (!ini::CommitDocument(file->path, file->version, std::move(file->own), changes) && error == ERROR_SUCCESS) {
+      error = GetLastError();
+      failed = file->names.front();
+    }
   }
   t_scope.files.clear();
   t_scope.last = nullptr;
   if (error == ERROR_SUCCESS) return true;
+  if (failedFile) *failedFile = std::move(failed);
   SetLastError(error);
   return false;
 }
@@ -380,10 +396,7 @@ bool ForEachIniValue(LPCWSTR appName, LPCWSTR fileName,
 }
 
 BOOL WriteIniSection(LPCWSTR appName, const KeyValues& keys, LPCWSTR fileName) {
-  if (appName == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (appName == nullptr) return Refuse(ERROR_INVALID_PARAMETER, fileName);
   return WriteChange(Change(appName, keys), fileName);
 }
 

@@ -44,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (line.kind() == ini::LineInfo::kKey) Require(section.Value(line.name()).has_value(), "every key is found");
     }
   }
+  // A file that is not text is never edited: a write replaces it by what
+  // of it reads as text.
+  if (!doc.isText) {
+    doc = ini::Salvage(doc);
+    Require(doc.isText, "what replaces a damaged file is text");
+  }
   const std::string written = ini::Serialize(doc);
-  if (!doc.isText) return 0;  // never rewritten
 
   // A text reads back as it was written, and writes the same bytes again.
   const ini::Document again = ini::Parse(written);

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/debug.h"
 #include "platform/base/kernel.h"
 #include "platform/base/unicode.h"
 #include "platform/ini/atomic_file.h"
@@ -170,9 +172,12 @@ TEST_F(IniTest, ChineseTextSurvivesEveryEncoding) {
   EXPECT_EQ(Get(L"Key0", L"Gun1", file), L"𠀀枪");
 }
 
-// A file that is not text (here a program file) reads without harm but is
-// never rewritten.
-TEST_F(IniTest, RefusesToRewriteWhatIsNotText) {
+// A file that is not text (here a program file) reads without harm and is
+// never edited: the first write that changes it keeps it aside as
+// "<file>.damaged" (the newest damaged copy only) and replaces it by a new
+// file of what read as text with the write, inside a scope or not.  A deletion
+// changes nothing; a copy that cannot be kept aside fails the write.
+TEST_F(IniTest, ReplacesWhatIsNotTextKeepingItAside) {
   const std::string binary(
       "\x7F"
       "ELF\x02\x01\x00\x00[Skins]\nLan=EN\n\xFF\xFE\x00",
@@ -180,17 +185,92 @@ TEST_F(IniTest, RefusesToRewriteWhatIsNotText) {
   const std::string oddUtf16 = Utf16Le(u"[S]\r\nK=V\r\n") + "x";
   const std::string nulInUtf8("[S]\nK=\xC3(\x00\n", 11);
   const std::string notCp1252 = "[S]\nK=\x81\n";  // a byte the code page leaves undefined
-  for (const std::string& bytes : {binary, nulInUtf8, notCp1252, oddUtf16}) {
-    WriteBytes(path, bytes);
-    (void)Get(L"Skins", L"Lan", file);
-    SetLastError(0);
-    EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", file.c_str()));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
-    EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", nullptr, nullptr, file.c_str()));
-    EXPECT_EQ(ReadBytes(path), bytes);
+  const std::string textWithNul = std::string("[Profile]\nItemCount=2\n") + '\0';
+  const std::string damaged = path + ".damaged";
+  for (bool inScope : {false, true}) {
+    for (const std::string& bytes : {binary, nulInUtf8, notCp1252, oddUtf16, textWithNul}) {
+      SCOPED_TRACE(testing::Message() << (inScope ? "scope " : "") << testing::PrintToString(bytes));
+      WriteBytes(path, bytes);
+      (void)Get(L"Skins", L"Lan", file);
+      vq::DebugCapture debug;
+      std::optional<vq::IniWriteScope> scope;
+      if (inScope) scope.emplace();
+      EXPECT_TRUE(WritePrivateProfileStringW(L"Nothing", nullptr, nullptr, file.c_str()));
+      if (!inScope) {
+        EXPECT_EQ(ReadBytes(path), bytes);
+      }
+      EXPECT_TRUE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", file.c_str()));
+      if (inScope) {
+        EXPECT_EQ(Get(L"Skins", L"Lan", file), L"DE");
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_TRUE(scope->Commit());
+      }
+      scope.reset();
+      // A new file: what read as text, with the write.
+      EXPECT_EQ(ReadBytes(path).substr(0, 2), "\xFF\xFE");
+      EXPECT_EQ(Get(L"Skins", L"Lan", file), L"DE");
+      if (bytes == textWithNul) {
+        EXPECT_EQ(Get(L"Profile", L"ItemCount", file), L"2");
+      }
+      EXPECT_EQ(ReadBytes(damaged), bytes);
+      // It is text now: the next write edits it, the damaged copy stays.
+      EXPECT_TRUE(WritePrivateProfileStringW(L"Skins", L"Lan", L"FR", file.c_str()));
+      EXPECT_EQ(Get(L"Skins", L"Lan", file), L"FR");
+      EXPECT_EQ(ReadBytes(damaged), bytes);
+      EXPECT_TRUE(debug.Contains(vq::Utf8ToWide(path))) << debug.Text();
+      EXPECT_TRUE(debug.Contains(vq::Utf8ToWide(damaged))) << debug.Text();
+      EXPECT_EQ(dir.EntryCount(), 2u);
+    }
   }
+
+  // A deletion alone leaves the damaged file as it is.
+  std::filesystem::remove(damaged);
+  WriteBytes(path, binary);
+  EXPECT_TRUE(WritePrivateProfileStringW(L"Skins", nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(ReadBytes(path), binary);
+  EXPECT_FALSE(Exists(damaged));
+
+  // No room for the copy: the write fails and the file stays.
+  std::filesystem::create_directories(damaged + "/x");
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", file.c_str()));
+  EXPECT_NE(GetLastError(), 0u);
+  EXPECT_EQ(ReadBytes(path), binary);
+
   EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", L""));
   EXPECT_FALSE(WritePrivateProfileStringW(L"Skins", L"Lan", L"DE", dir.WFile("no/such/dir.ini").c_str()));
+}
+
+// A scope whose writes were refused at once reports it at its commit, and
+// still writes what it could.
+TEST_F(IniTest, AScopeWithARefusedWriteFails) {
+  struct Refused {
+    const char* name;
+    std::function<BOOL()> write;
+    DWORD error;
+  };
+  const Refused cases[] = {
+      {"no file", [] { return WritePrivateProfileStringW(L"S", L"K", L"V", L""); }, ERROR_PATH_NOT_FOUND},
+      {"no section", [this] { return WritePrivateProfileStringW(nullptr, L"K", L"V", file.c_str()); },
+       ERROR_INVALID_PARAMETER},
+      {"no section at once", [this] { return vq::WriteIniSection(nullptr, {}, file.c_str()); },
+       ERROR_INVALID_PARAMETER},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    vq::IniWriteScope scope;
+    ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"A", L"1", file.c_str()));
+    EXPECT_FALSE(c.write());
+    std::wstring failed = L"?";
+    EXPECT_FALSE(scope.Commit(&failed));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(failed, c.error == ERROR_PATH_NOT_FOUND ? L"" : file);
+    EXPECT_EQ(Get(L"S", L"A", file), L"1");
+    // The next commit of the same scope starts clean.
+    ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"B", L"2", file.c_str()));
+    EXPECT_TRUE(scope.Commit());
+  }
 }
 
 TEST_F(IniTest, PathsAreMappedAndLinksFollowed) {
@@ -456,8 +536,10 @@ TEST_F(IniTest, AFailedCommitLeavesTheOldFile) {
   {
     vq::IniWriteScope scope;
     ASSERT_TRUE(WritePrivateProfileStringW(L"Key0", L"Gun0", L"Snipe", file.c_str()));
-    EXPECT_FALSE(scope.Commit());
+    std::wstring failed;
+    EXPECT_FALSE(scope.Commit(&failed));
     EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(failed, file);
   }
   vq::SetAtomicWriteHookForTesting({});
   EXPECT_EQ(ReadBytes(path), old);

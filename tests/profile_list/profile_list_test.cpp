@@ -194,8 +194,10 @@ TEST_F(ProfileList, SelectsTheCurrentProfileByItsIndex) {
   EXPECT_EQ(Marker(*RecordOf(3)), 0xA3);
 }
 
-// A section the list could not read is shown empty and left as it was.
-TEST_F(ProfileList, AnUnreadableListIsNeverWrittenBack) {
+// A section the list could not read is shown empty and, when the user
+// adds nothing, left as it was (failed_list_save_test.cpp: names added
+// repair it).
+TEST_F(ProfileList, AnUnreadableListIsLeftAsItWasWhenNothingIsAdded) {
   for (const wchar_t* count : {L"7", L"0", L"x"}) {
     WriteProfiles({L"A", L"B", L"C"}, 0);
     WritePrivateProfileStringW(L"Profile", L"ItemCount", count, folder_.WFile("str.ini").c_str());
@@ -203,7 +205,6 @@ TEST_F(ProfileList, AnUnreadableListIsNeverWrittenBack) {
     Start();
     OpenList();
     EXPECT_EQ(List().m_list.GetCount(), 0) << count;
-    ClickNew();
     ClickClose();
     PumpProgram();
     EXPECT_EQ(ReadBytes(folder_.File("str.ini")), before) << count;
