@@ -22,19 +22,6 @@ class Panels : public AccordionTest {
     AccordionTest::SetUp();
     Start();
   }
-  CDlgDPISetting& Dpi() const { return Acc().m_dlgDPISetting; }
-
-  // Opens the value edit of stage i by a double click on its box, clicks
-  // into it and types `text` over it.
-  void TypeStage(int i, const std::wstring& text) {
-    const RECT& box = g_rcDpiValueBox[i];
-    WaitVirtual(GetDoubleClickTime() + 10);
-    DoubleClick(In(Dpi(), (box.left + box.right) / 2, (box.top + box.bottom) / 2));
-    PumpProgram();
-    ASSERT_TRUE(IsWindowVisible(Dpi().m_editStage[i].m_hWnd)) << i;
-    ClickAt(CentreOf(Dpi().m_editStage[i].m_hWnd));
-    TypeOver(text);
-  }
   // Drags slider i to release where it gives `code`.
   void DragStageTo(int i, int code) {
     const RECT& rc = g_rcDpiSlider[i];
@@ -45,11 +32,6 @@ class Panels : public AccordionTest {
     WaitVirtual(GetDoubleClickTime() + 10);
     Drag(In(Dpi(), x, rc.bottom - 2), In(Dpi(), x, y));
     PumpProgram();
-  }
-  CString EditText(const CWnd& edit) const {
-    CString s;
-    edit.GetWindowText(s);
-    return s;
   }
 };
 
