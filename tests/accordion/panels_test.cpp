@@ -96,6 +96,46 @@ TEST_F(Panels, AnEditLeftOpenNeverOverwritesALaterValue) {
   EXPECT_EQ(g_nDpiEditStage, -1);
 }
 
+// A value typed and not committed counts as a click on the panel would
+// commit it: Apply sends it, an export writes it, and a switch commits it
+// into the profile it was typed for, never into the one loaded.
+TEST_F(Panels, ApplyExportAndASwitchCommitAnOpenDpiEdit) {
+  ClickHeader(SECTION_DPI);
+  auto record = [](const std::string& bytes) {
+    ProfileSettings r{};
+    std::memcpy(&r, bytes.data() + 1, sizeof r);
+    return r;
+  };
+  TypeStage(2, L"4000");
+  Apply();
+  EXPECT_EQ(g_Profile.m_abyDpiCode[2], 39);
+  const vq::sim::MouseState state = mouse_->State();
+  ASSERT_TRUE(state.dpiTable.has_value());
+  EXPECT_EQ(vq::sim::MouseState::StageDpi((*state.dpiTable)[2]), 4000);
+  EXPECT_FALSE(IsWindowVisible(Dpi().m_editStage[2].m_hWnd));
+  EXPECT_EQ(g_nDpiEditStage, -1);
+
+  TypeStage(3, L"99999");
+  vq::HeadlessDisplay& d = screen_.display();
+  d.Then([] { Type(L"out.bin"); }).Then([&d] { d.Key(VK_RETURN); });
+  PostMessageW(hMain_, WM_PROFILE_ACTION, PROFILE_ACTION_EXPORT, 0);
+  PumpProgram();
+  EXPECT_EQ(record(ReadBytes(folder_.File("out.bin"))).m_abyDpiCode[3], 54) << "the export holds 6000";
+  EXPECT_EQ(g_nDpiEditStage, -1);
+
+  const int loaded = record(ReadBytes(ConfigFile(1))).m_abyDpiCode[4];
+  ASSERT_NE(loaded, 49);
+  ClickHeader(SECTION_DPI);  // the export folded the sections
+  TypeStage(4, L"5000");
+  AppState().m_nCurProfile = 1;
+  PostMessageW(hMain_, WM_PROFILE_ACTION, PROFILE_ACTION_SWITCH, 1);
+  PumpProgram();
+  EXPECT_EQ(g_nDpiEditStage, -1);
+  ClickHeader(SECTION_DPI);
+  ClickIn(Dpi(), 230, 100);
+  EXPECT_EQ(g_Profile.m_abyDpiCode[4], loaded) << "profile B's stage as its file holds it";
+}
+
 TEST_F(Panels, AStageSwitchedOffIsSentOffAndItsColourCannotBeChosen) {
   ClickHeader(SECTION_DPI);
   const RECT& sw = g_rcDpiSwitch[3];
