@@ -291,6 +291,19 @@ TEST_F(Panels, EachReportRateQuadrantIsChosenAndSent) {
   }
 }
 
+// An interval of 0 read from a profile goes to the mouse as the 2 ms the
+// panel shows for it, also when the panel was never opened.
+TEST_F(Panels, AReportIntervalOfZeroInAProfileIsSentAsTwo) {
+  EditProfileFile(1, [](ProfileSettings& r) { r.m_byReportRate = 0; });
+  AppState().m_nCurProfile = 1;
+  PostMessageW(hMain_, WM_PROFILE_ACTION, PROFILE_ACTION_SWITCH, 1);
+  PumpProgram();
+  ASSERT_EQ(g_nProfileListIndex, 1);
+  Apply();
+  ASSERT_TRUE(mouse_->State().reportInterval.has_value());
+  EXPECT_EQ(*mouse_->State().reportInterval, 2);
+}
+
 TEST_F(Panels, TheWheelPanelKeepsItsLimitsAndApplySetsTheLines) {
   ClickHeader(SECTION_WHEEL);
   CDlgMouseWheelSpeed& wheel = Acc().m_dlgMouseWheelSpeed;
