@@ -19,6 +19,11 @@
 // (AfxGetMainWnd).  A list that could not be read (no str.ini, ItemCount 0,
 // above 6 or no number) is shown empty and never written back.
 //
+// Without its skin image it shows the box "error" / "Config Dialog Load
+// background image failed!!!" and ends as its close box ends it: it posts
+// the switch request for the current profile, its list neither read nor
+// written, so the main window closes it and takes its buttons back.
+//
 // UI thread only.  Keys Enter, Esc, Space and F1 are swallowed in
 // PreTranslateMessage, so a test drives it with a pump that goes through
 // AfxPreTranslateMessage, as the program's loops do.
