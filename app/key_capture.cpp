@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/application.h"
+#include "controls/dialog_skin.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
@@ -86,19 +87,11 @@ CSingleDialog::~CSingleDialog() {
 BOOL CSingleDialog::OnInitDialog() {
   // 1.
   CDialog::OnInitDialog();
-  // 2. The skin image gives the window its size and its surface.
-  CImage image;
-  image.Load(vq::ProgramFolderPath(L"skins/single-key.png"));
-  SetWindowPos(nullptr, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
-  // 3.
-  if (image.IsNull()) {
-    MessageBox(L"error", L"Single Key Dialog Load background image failed!!!", MB_OK);
-    // Without its picture the window has no size and no areas to close
-    // it by: it ends as Cancel does.
-    EndDialog(IDCANCEL);
-    return FALSE;
-  }
-  m_hBackground = image.Detach();
+  // 2..3. The skin image gives the window its size and its surface;
+  //       without it the window ends as Cancel does.
+  m_hBackground = vq::LoadDialogSkin(*this, vq::ProgramFolderPath(L"skins/single-key.png"),
+                                     L"Single Key Dialog Load background image failed!!!");
+  if (!m_hBackground) return FALSE;
   // 4. The font.
   const CString& strLanguage = AppState().m_strLanguage;
   const wchar_t* face = L"Arial";

@@ -275,6 +275,8 @@ class CMouseConfigurationDlg : public CDialog {
   void RecalcAccordionScrollRange(int nContentHeight);
   void CollapseAllAccordionSections();
   void RefreshAccordionPanels();
+  // A value still being typed in the accordion goes into g_Profile first.
+  void CommitAccordionEdits();
 
   // ---- main_window_device.cpp ----
   afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);

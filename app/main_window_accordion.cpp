@@ -20,3 +20,5 @@ void CMouseConfigurationDlg::RecalcAccordionScrollRange(int nContentHeight) {
 void CMouseConfigurationDlg::CollapseAllAccordionSections() { m_dlgAdvance.CollapseAllSections(); }
 
 void CMouseConfigurationDlg::RefreshAccordionPanels() { m_dlgAdvance.RefreshPanels(); }
+
+void CMouseConfigurationDlg::CommitAccordionEdits() { m_dlgAdvance.CommitPendingEdits(); }

@@ -64,6 +64,7 @@ BOOL CMouseConfigurationDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMouseConfigurationDlg::OnApply() {
+  CommitAccordionEdits();
   ClearButtonSelection();
   BeginWaitCursor();
   m_btnApply.EnableWindow(FALSE);
@@ -245,6 +246,7 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       ShowReplacedProfile();
       break;
     case PROFILE_ACTION_EXPORT:
+      CommitAccordionEdits();
       // The current profile comes back from its files, unapplied edits
       // dropped; the window shows what it holds now.
       ExportProfile();
@@ -253,6 +255,7 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       ShowReplacedProfile();
       break;
     case PROFILE_ACTION_SWITCH: {
+      CommitAccordionEdits();
       const int nProfile = static_cast<int>(lParam);
       const BOOL bKeepImport = g_bJustImported && nProfile == g_nJustImportedProfile;
       // An import into another profile than the one named now leaves a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/dialog_skin.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
@@ -46,19 +47,12 @@ void CreateDialogFont(CFont& font) {
 }
 
 // The background image at `file` below "skins\" of the program folder:
-// sizes the window and becomes its surface; false (with the box) when it
-// is not there.
+// sizes the window and becomes its surface; false when it is not there
+// (the box shown and the dialog ended as Cancel).
 bool LoadBackground(CDialog& dlg, HBITMAP& hBackground, LPCWSTR file, LPCWSTR caption) {
-  CImage image;
-  image.Load(vq::MacroSkinPath(file, true));
-  if (image.IsNull()) {
-    dlg.MessageBox(L"error", caption, MB_OK);
-    return false;
-  }
-  dlg.SetWindowPos(nullptr, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
   if (hBackground) ::DeleteObject(hBackground);
-  hBackground = image.Detach();
-  return true;
+  hBackground = vq::LoadDialogSkin(dlg, vq::MacroSkinPath(file, true), caption);
+  return hBackground != nullptr;
 }
 
 // The OK and Cancel buttons of the mouse-event and cursor dialogs.

@@ -3,6 +3,7 @@
 // its recording in gun_macro_manager_record.cpp.
 #include "macro/gun_macro_manager.h"
 
+#include "controls/dialog_skin.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "macro/gun_insert_dialogs.h"
@@ -114,17 +115,13 @@ BOOL CDlgMacroGunMan::OnInitDialog() {
   g_bGunRecording = FALSE;
   g_GunHookKeyNames.clear();
   m_bRenaming = false;
-  // 2. The skin image gives the window its size and its surface.
-  CImage image;
-  image.Load(SkinPath(L"MacroGunMan/main.png"));
-  if (image.IsNull()) {
-    MessageBox(L"error", L"Dialog Load background image failed!!!", MB_OK);
-    return FALSE;
-  }
-  SetWindowPos(nullptr, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
-  // 3.
+  // 2. The skin image gives the window its size and its surface; without
+  //    it the window ends as Cancel does.
   if (m_hBackground) ::DeleteObject(m_hBackground);
-  m_hBackground = image.Detach();
+  m_hBackground =
+      vq::LoadDialogSkin(*this, SkinPath(L"MacroGunMan/main.png"), L"Dialog Load background image failed!!!");
+  if (!m_hBackground) return FALSE;
+  // 3.
   m_bHookInstalled = FALSE;
   LoadLanguageTexts();
   CreateControls();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "controls/dialog_skin.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "macro/keystroke_recorder.h"
@@ -136,18 +137,14 @@ BOOL CMacroProgramDialog::OnInitDialog() {
   m_bHoverClose = m_bHoverOk = m_bHoverCancel = m_bHoverNew = m_bHoverDelete = FALSE;
   m_bRenaming = false;
   m_hiddenNames.clear();
-  // 2. The skin image gives the window its size and its surface.
-  CImage image;
-  image.Load(vq::MacroSkinPath(L"/MacroManagement/MacroManagement.png", true));
+  // 2. The skin image gives the window its size and its surface; without
+  //    it the window ends as Cancel does.
   m_strRecordIni = AppState().m_strRecordIni;
-  SetWindowPos(nullptr, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
-  if (image.IsNull()) {
-    MessageBox(L"error", L"Macro Manager Dialog Load background image failed!!!", MB_OK);
-    return FALSE;
-  }
-  // 3.
   if (m_hBackground) ::DeleteObject(m_hBackground);
-  m_hBackground = image.Detach();
+  m_hBackground = vq::LoadDialogSkin(*this, vq::MacroSkinPath(L"/MacroManagement/MacroManagement.png", true),
+                                     L"Macro Manager Dialog Load background image failed!!!");
+  if (!m_hBackground) return FALSE;
+  // 3.
   m_font.DeleteObject();
   m_font.CreateFont(12, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, FF_SWISS, ChineseInterface() ? L"黑体" : L"Arial");

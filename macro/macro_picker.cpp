@@ -1,5 +1,6 @@
 #include "macro/macro_picker.h"
 
+#include "controls/dialog_skin.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
@@ -84,15 +85,10 @@ BOOL CMacroDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   *m_kind.pState = {};
   // 2.
-  CImage image;
-  image.Load(vq::MacroSkinPath(L"/macro-key.png", true));
-  SetWindowPos(nullptr, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
-  if (image.IsNull()) {
-    MessageBox(L"error", L"Macro Key Dialog Load background image failed!!!", MB_OK);
-    return FALSE;
-  }
+  m_hBackground = vq::LoadDialogSkin(*this, vq::MacroSkinPath(L"/macro-key.png", true),
+                                     L"Macro Key Dialog Load background image failed!!!");
+  if (!m_hBackground) return FALSE;
   // 3.
-  m_hBackground = image.Detach();
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
   m_font.CreateFont(13, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, FF_SWISS,

@@ -209,6 +209,8 @@ void CDlgadvance::RefreshPanels() {
   m_dlgAngleSnap.Repaint();
 }
 
+void CDlgadvance::CommitPendingEdits() { m_dlgDPISetting.CommitPendingEdit(); }
+
 void CDlgadvance::RecalcScrollRange() {
   // 1. The page: the client height (with the horizontal bar's when the
   //    window reaches that far below the client area).

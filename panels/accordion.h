@@ -69,6 +69,8 @@ class CDlgadvance : public CDialog {
   void CollapseAllSections();
   // Every panel reads its fields of g_Profile again.
   void RefreshPanels();
+  // A value still being typed in a panel goes into g_Profile.
+  void CommitPendingEdits();
   // The scroll bar's range, page and position from the client height and
   // m_nContentHeight; the contents follow a changed position.
   void RecalcScrollRange();

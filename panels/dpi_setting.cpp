@@ -172,6 +172,10 @@ void CDlgDPISetting::CommitStageEdit(int i) {
   Invalidate(FALSE);
 }
 
+void CDlgDPISetting::CommitPendingEdit() {
+  if (m_hWnd && g_nDpiEditStage >= 0 && g_nDpiEditStage < kStages) CommitStageEdit(g_nDpiEditStage);
+}
+
 LRESULT CDlgDPISetting::OnMarkerChanged(WPARAM wParam, LPARAM lParam) {
   // A slider release closes the edits and drops a pending one, so that its
   // older text cannot overwrite the value just set.

@@ -53,6 +53,10 @@ class CDlgDPISetting : public vq::SettingPanel {
   void SyncSliders();
   // Commits value edit i: its text, clamped to 100..6000, becomes stage i's code.
   void CommitStageEdit(int i);
+  // Commits the pending value edit, if one is open, as a click on the
+  // panel would: what the user typed counts before the profile is sent,
+  // exported or replaced.
+  void CommitPendingEdit();
 
   CDMarkerV m_markerStage[6];
   CStatic m_staticSwatch[6];

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "controls/dialog_skin.h"
 #include "controls/list_editor.h"
 #include "controls/png_draw.h"
 #include "controls/save_failure.h"
@@ -98,16 +99,16 @@ BOOL CConfigDialog::OnInitDialog() {
   // 1.
   CDialog::OnInitDialog();
   m_strIniPath = AppState().m_strStrIni;
-  // 2. The skin image gives the window its size and its surface.
-  CImage image;
-  image.Load(m_strProgramFolder + L"skins\\" + L"/Config/Config.png");
-  SetWindowPos(nullptr, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
-  // 3.
-  if (image.IsNull()) {
-    MessageBox(L"error", L"Config Dialog Load background image failed!!!", MB_OK);
+  // 2..3. The skin image gives the window its size and its surface.
+  m_hBackground = vq::LoadDialogSkin(*this, m_strProgramFolder + L"skins\\" + L"/Config/Config.png",
+                                     L"Config Dialog Load background image failed!!!");
+  if (!m_hBackground) {
+    // Ended as its close box ends it, the list neither read nor written:
+    // the main window closes it and takes back its buttons.
+    m_nLastSel = AppState().m_nCurProfile;
+    PostProfileAction(PROFILE_ACTION_SWITCH, m_nLastSel);
     return FALSE;
   }
-  m_hBackground = image.Detach();
   // 4. The font.
   const CString& strLanguage = AppState().m_strLanguage;
   const wchar_t* face = L"Arial";

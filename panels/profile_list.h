@@ -24,6 +24,11 @@
 // written, the close box shows why (vq::ShowSaveFailure), no file is moved
 // and the window stays open with its list, so the next close tries again.
 //
+// Without its skin image it shows the box "error" / "Config Dialog Load
+// background image failed!!!" and ends as its close box ends it: it posts
+// the switch request for the current profile, its list neither read nor
+// written, so the main window closes it and takes its buttons back.
+//
 // UI thread only.  Keys Enter, Esc, Space and F1 are swallowed in
 // PreTranslateMessage, so a test drives it with a pump that goes through
 // AfxPreTranslateMessage, as the program's loops do.

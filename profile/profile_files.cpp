@@ -55,7 +55,8 @@ CString ReadValue(LPCWSTR section, LPCWSTR key, const CString& strFile) {
 }
 
 // Reads a profile file into g_byFirstRunFlag and g_Profile.  A short file
-// fills only the beginning of the record; further bytes are ignored.
+// fills only the beginning of the record; further bytes are ignored.  The
+// record read holds no report interval of 0.
 // Returns false, g_Profile untouched, when there was no file to read.
 bool ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText) {
   if (!PathFileExistsW(strPath)) {
@@ -72,6 +73,10 @@ bool ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText
   size_t flagRead = std::fread(&g_byFirstRunFlag, 1, 1, file);
   size_t recordRead = flagRead ? std::fread(RecordBytes(g_Profile), 1, kProfileSettingsSize, file) : 0;
   std::fclose(file);
+  // A report interval of 0 stands for 2 ms (500 Hz), as the report-rate
+  // panel shows it; the mouse takes no 0, and Apply sends the record
+  // whether or not the panel was ever shown.
+  if (g_Profile.m_byReportRate == 0) g_Profile.m_byReportRate = 2;
   if (bWithText) {
     CString text;
     text.Format(L"Program First Run Flag:%d\nRead Size is: %d", g_byFirstRunFlag, static_cast<int>(recordRead));

@@ -41,7 +41,8 @@ class ProfileFilesView {
 
 // The profile store's operations and the values it keeps for the main
 // window.  The main window owns one and offers its operations under the
-// same names; they run, and are tested, without a window.
+// same names; they run, and are tested, without a window.  A record read
+// from a file never holds a report interval of 0: it is read as 2 ms.
 class ProfileFiles {
  public:
   explicit ProfileFiles(ProfileFilesView& view) : view_(view) {}

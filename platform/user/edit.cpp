@@ -45,10 +45,17 @@ struct Metrics {
   int lineHeight = 0;
 };
 
-Metrics Measure(HWND hwnd, const std::wstring& text) {
+// The DC as the control paints with it: its font selected, then the
+// parent's answer to WM_CTLCOLOR* (which may select another font).  The
+// text is measured on the same DC as it is drawn, so the caret, the
+// selection and the scrolling follow the font that the user sees.
+HBRUSH PrepareDc(HWND hwnd, HDC dc) {
+  const bool plain = IsWindowEnabled(hwnd) && !(Style(hwnd) & ES_READONLY);
+  return vq::user::ControlColors(hwnd, dc, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+}
+
+Metrics MeasureOn(HDC dc, const std::wstring& text) {
   Metrics m;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, vq::user::ControlFont(hwnd));
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   m.lineHeight = tm.tmHeight;
@@ -58,7 +65,15 @@ Metrics Measure(HWND hwnd, const std::wstring& text) {
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(i), &sz);
     m.x[i] = sz.cx;
   }
-  SelectObject(dc, old);
+  return m;
+}
+
+Metrics Measure(HWND hwnd, const std::wstring& text) {
+  HDC dc = GetDC(hwnd);
+  const int saved = SaveDC(dc);
+  PrepareDc(hwnd, dc);
+  Metrics m = MeasureOn(dc, text);
+  RestoreDC(dc, saved);
   ReleaseDC(hwnd, dc);
   return m;
 }
@@ -82,18 +97,23 @@ POINT Origin(HWND hwnd, const Edit& e, const Metrics& m) {
   return {f.left - e.scroll, top};
 }
 
+// A text that fits the format rectangle never scrolls; a longer one
+// scrolls no further than its end.
+void KeepScrollInRange(Edit& e, const Metrics& m, int room) {
+  const int width = m.x.back();
+  e.scroll = width <= room ? 0 : std::clamp(e.scroll, 0, width - room);
+}
+
 void ScrollToCaret(HWND hwnd, Edit& e) {
   const Metrics m = Measure(hwnd, e.text);
   const RECT f = FormatRect(hwnd);
   const int room = f.right - f.left, width = m.x.back();
-  if (width <= room) {
-    e.scroll = 0;
-    return;
+  if (width > room) {
+    const int cx = m.x[std::min(e.caret, e.text.size())];
+    if (cx - e.scroll > room) e.scroll = cx - room + std::min(room / 3, width - cx);
+    if (cx < e.scroll) e.scroll = std::max(0, cx - room / 3);
   }
-  const int cx = m.x[std::min(e.caret, e.text.size())];
-  if (cx - e.scroll > room) e.scroll = cx - room + std::min(room / 3, width - cx);
-  if (cx < e.scroll) e.scroll = std::max(0, cx - room / 3);
-  e.scroll = std::clamp(e.scroll, 0, std::max(0, width - room));
+  KeepScrollInRange(e, m, room);
 }
 
 size_t CharAt(HWND hwnd, const Edit& e, int x) {
@@ -123,17 +143,17 @@ void Changed(HWND hwnd) {
 void Paint(HWND hwnd, HDC dc) {
   const bool enabled = IsWindowEnabled(hwnd);
   const DWORD style = Style(hwnd);
-  HBRUSH brush =
-      vq::user::ControlColors(hwnd, dc, (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  HBRUSH brush = PrepareDc(hwnd, dc);
   Edit* e = Of(hwnd);
   if (!e) return;
   RECT rc;
   GetClientRect(hwnd, &rc);
   if (brush) FillRect(dc, &rc, brush);
   if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-  const Metrics m = Measure(hwnd, e->text);
-  const POINT o = Origin(hwnd, *e, m);
+  const Metrics m = MeasureOn(dc, e->text);
   const RECT f = FormatRect(hwnd);
+  KeepScrollInRange(*e, m, f.right - f.left);
+  const POINT o = Origin(hwnd, *e, m);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, f.left, f.top, f.right, f.bottom);
   std::wstring shown = e->text;
@@ -148,7 +168,8 @@ void Paint(HWND hwnd, HDC dc) {
     TextOutW(dc, o.x + m.x[a], o.y, shown.c_str() + a, static_cast<int>(b - a));
   }
   if (e->focused && e->caretOn && enabled) {
-    const int x = o.x + m.x[std::min(e->caret, e->text.size())];
+    // At the right edge the caret stays one pixel inside the format rectangle.
+    const int x = std::min(o.x + m.x[std::min(e->caret, e->text.size())], static_cast<int>(f.right) - 1);
     RECT caret{x, o.y, x + 1, o.y + m.lineHeight};
     HBRUSH c = CreateSolidBrush(GetTextColor(dc));
     FillRect(dc, &caret, c);

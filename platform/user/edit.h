@@ -13,8 +13,9 @@
 // as the state allows; the focus comes to the control first.  ES_NUMBER refuses what is not
 // a digit as typed (pasting is not checked, as on Windows); ES_READONLY
 // refuses every change by the user.  Without ES_AUTOHSCROLL the text never
-// grows beyond the visible width; with it the text scrolls to keep the
-// caret in view.  ES_CENTER and ES_RIGHT align a text that fits.
+// grows beyond the visible width; with it a text wider than the control
+// scrolls to keep the caret in view (a text that fits never scrolls).
+// ES_CENTER and ES_RIGHT align a text that fits.
 //
 // Notifications to the parent: EN_UPDATE and then EN_CHANGE after every
 // change by the user and after WM_SETTEXT (its handler may set the text
@@ -26,6 +27,9 @@
 // WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC when disabled or read-only): the brush
 // fills the client area and the text is drawn with the DC as the parent left
 // it (text colour, background mode and colour, font); disabled text is grey.
+// The text is measured on the DC set up the same way, so the caret, the
+// selection, the scrolling and the width limit follow the font drawn, also
+// one the parent selects in its WM_CTLCOLOR* answer.
 // The selection shows in the highlight colours while the control has the
 // focus (always with ES_NOHIDESEL); the caret blinks while it has the focus.
 // WS_BORDER gives the one-pixel frame of the default non-client painting.

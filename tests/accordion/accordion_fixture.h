@@ -44,6 +44,24 @@ class AccordionTest : public MainWindowTest {
     Type(text);
     PumpProgram();
   }
+  CDlgDPISetting& Dpi() const { return Acc().m_dlgDPISetting; }
+
+  // Opens the value edit of stage i by a double click on its box, clicks
+  // into it and types `text` over it.
+  void TypeStage(int i, const std::wstring& text) {
+    const RECT& box = g_rcDpiValueBox[i];
+    WaitVirtual(GetDoubleClickTime() + 10);
+    DoubleClick(In(Dpi(), (box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    PumpProgram();
+    ASSERT_TRUE(IsWindowVisible(Dpi().m_editStage[i].m_hWnd)) << i;
+    ClickAt(CentreOf(Dpi().m_editStage[i].m_hWnd));
+    TypeOver(text);
+  }
+  CString EditText(const CWnd& edit) const {
+    CString s;
+    edit.GetWindowText(s);
+    return s;
+  }
   // A header's top in the accordion's client coordinates.
   int HeaderTop(int k) const {
     RECT rc;

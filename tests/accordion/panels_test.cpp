@@ -22,19 +22,6 @@ class Panels : public AccordionTest {
     AccordionTest::SetUp();
     Start();
   }
-  CDlgDPISetting& Dpi() const { return Acc().m_dlgDPISetting; }
-
-  // Opens the value edit of stage i by a double click on its box, clicks
-  // into it and types `text` over it.
-  void TypeStage(int i, const std::wstring& text) {
-    const RECT& box = g_rcDpiValueBox[i];
-    WaitVirtual(GetDoubleClickTime() + 10);
-    DoubleClick(In(Dpi(), (box.left + box.right) / 2, (box.top + box.bottom) / 2));
-    PumpProgram();
-    ASSERT_TRUE(IsWindowVisible(Dpi().m_editStage[i].m_hWnd)) << i;
-    ClickAt(CentreOf(Dpi().m_editStage[i].m_hWnd));
-    TypeOver(text);
-  }
   // Drags slider i to release where it gives `code`.
   void DragStageTo(int i, int code) {
     const RECT& rc = g_rcDpiSlider[i];
@@ -45,11 +32,6 @@ class Panels : public AccordionTest {
     WaitVirtual(GetDoubleClickTime() + 10);
     Drag(In(Dpi(), x, rc.bottom - 2), In(Dpi(), x, y));
     PumpProgram();
-  }
-  CString EditText(const CWnd& edit) const {
-    CString s;
-    edit.GetWindowText(s);
-    return s;
   }
 };
 
@@ -112,6 +94,46 @@ TEST_F(Panels, AnEditLeftOpenNeverOverwritesALaterValue) {
   ASSERT_EQ(g_nDpiEditStage, 1);
   Acc().RefreshPanels();
   EXPECT_EQ(g_nDpiEditStage, -1);
+}
+
+// A value typed and not committed counts as a click on the panel would
+// commit it: Apply sends it, an export writes it, and a switch commits it
+// into the profile it was typed for, never into the one loaded.
+TEST_F(Panels, ApplyExportAndASwitchCommitAnOpenDpiEdit) {
+  ClickHeader(SECTION_DPI);
+  auto record = [](const std::string& bytes) {
+    ProfileSettings r{};
+    std::memcpy(&r, bytes.data() + 1, sizeof r);
+    return r;
+  };
+  TypeStage(2, L"4000");
+  Apply();
+  EXPECT_EQ(g_Profile.m_abyDpiCode[2], 39);
+  const vq::sim::MouseState state = mouse_->State();
+  ASSERT_TRUE(state.dpiTable.has_value());
+  EXPECT_EQ(vq::sim::MouseState::StageDpi((*state.dpiTable)[2]), 4000);
+  EXPECT_FALSE(IsWindowVisible(Dpi().m_editStage[2].m_hWnd));
+  EXPECT_EQ(g_nDpiEditStage, -1);
+
+  TypeStage(3, L"99999");
+  vq::HeadlessDisplay& d = screen_.display();
+  d.Then([] { Type(L"out.bin"); }).Then([&d] { d.Key(VK_RETURN); });
+  PostMessageW(hMain_, WM_PROFILE_ACTION, PROFILE_ACTION_EXPORT, 0);
+  PumpProgram();
+  EXPECT_EQ(record(ReadBytes(folder_.File("out.bin"))).m_abyDpiCode[3], 54) << "the export holds 6000";
+  EXPECT_EQ(g_nDpiEditStage, -1);
+
+  const int loaded = record(ReadBytes(ConfigFile(1))).m_abyDpiCode[4];
+  ASSERT_NE(loaded, 49);
+  ClickHeader(SECTION_DPI);  // the export folded the sections
+  TypeStage(4, L"5000");
+  AppState().m_nCurProfile = 1;
+  PostMessageW(hMain_, WM_PROFILE_ACTION, PROFILE_ACTION_SWITCH, 1);
+  PumpProgram();
+  EXPECT_EQ(g_nDpiEditStage, -1);
+  ClickHeader(SECTION_DPI);
+  ClickIn(Dpi(), 230, 100);
+  EXPECT_EQ(g_Profile.m_abyDpiCode[4], loaded) << "profile B's stage as its file holds it";
 }
 
 TEST_F(Panels, AStageSwitchedOffIsSentOffAndItsColourCannotBeChosen) {
@@ -267,6 +289,19 @@ TEST_F(Panels, EachReportRateQuadrantIsChosenAndSent) {
     ASSERT_TRUE(mouse_->State().reportInterval.has_value());
     EXPECT_EQ(*mouse_->State().reportInterval, c.interval);
   }
+}
+
+// An interval of 0 read from a profile goes to the mouse as the 2 ms the
+// panel shows for it, also when the panel was never opened.
+TEST_F(Panels, AReportIntervalOfZeroInAProfileIsSentAsTwo) {
+  EditProfileFile(1, [](ProfileSettings& r) { r.m_byReportRate = 0; });
+  AppState().m_nCurProfile = 1;
+  PostMessageW(hMain_, WM_PROFILE_ACTION, PROFILE_ACTION_SWITCH, 1);
+  PumpProgram();
+  ASSERT_EQ(g_nProfileListIndex, 1);
+  Apply();
+  ASSERT_TRUE(mouse_->State().reportInterval.has_value());
+  EXPECT_EQ(*mouse_->State().reportInterval, 2);
 }
 
 TEST_F(Panels, TheWheelPanelKeepsItsLimitsAndApplySetsTheLines) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -195,6 +197,30 @@ TEST_F(ProfileFilesTest, ReadsProfileFilesOfAnySize) {
     expected.replace(0, c.overwritten, std::string(c.overwritten, '\x42'));
     EXPECT_EQ(Record(g_Profile), expected);
     EXPECT_EQ(debug.Text(), c.text);
+  }
+}
+
+// Every load gives a record whose report interval the mouse takes: a 0 in
+// the file is read as 2, the rest of the record as the file holds it.
+TEST_F(ProfileFilesTest, AReportIntervalOfZeroIsReadAsTwo) {
+  WriteProfileList(L"P", L"1", {L"P"});
+  std::string file = ProfileFile(0x42);
+  file[1 + offsetof(ProfileSettings, m_byReportRate)] = 0;
+  WriteBytes(dir.File("config0.bin"), file);
+  WriteBytes(dir.File("import.bin"), file);
+  std::string expected(kProfileSettingsSize, '\x42');
+  expected[offsetof(ProfileSettings, m_byReportRate)] = 2;
+  view.m_answer = CString(dir.WFile("import.bin").c_str());
+  const std::pair<const char*, std::function<void()>> loads[] = {
+      {"current", [&] { dlg.LoadCurrentProfile(); }},
+      {"by index", [&] { dlg.LoadProfile(0); }},
+      {"import", [&] { dlg.ImportProfile(); }},
+  };
+  for (const auto& [name, load] : loads) {
+    SCOPED_TRACE(name);
+    std::memset(&g_Profile, 0xEE, sizeof g_Profile);
+    load();
+    EXPECT_EQ(Record(g_Profile), expected);
   }
 }
 

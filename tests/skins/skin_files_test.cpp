@@ -1,6 +1,7 @@
 // The skin images in the built program folder against the skin generator's
-// table: every image there under its exact name, at the table's size, and
-// fully opaque where the table says the program copies it raw.
+// table: every image there under its exact name, at the table's size,
+// fully opaque where the table says the program copies it raw, and
+// transparent where it draws nothing on an image that is blended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,14 @@ bool FullyOpaque(const CImage& image) {
     if (!std::all_of(row, row + image.GetWidth(), [](std::uint32_t px) { return px >> 24 == 0xFF; })) return false;
   }
   return true;
+}
+
+bool HasTransparentPixels(const CImage& image) {
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    const auto* row = static_cast<const std::uint32_t*>(image.GetPixelAddress(0, y));
+    if (std::any_of(row, row + image.GetWidth(), [](std::uint32_t px) { return px >> 24 == 0; })) return true;
+  }
+  return false;
 }
 
 TEST(SkinFiles, EveryImageOfTheTableIsInTheProgramFolderAtItsSize) {
@@ -50,6 +59,10 @@ TEST(SkinFiles, EveryImageOfTheTableIsInTheProgramFolderAtItsSize) {
     EXPECT_EQ(image.GetHeight(), entry.height);
     if (entry.opaque) {
       EXPECT_TRUE(FullyOpaque(image)) << "has transparent pixels but is copied raw";
+    } else {
+      // Drawn over what lies below it (a mark, a hot spot, a picture with
+      // a shape of its own): where it draws nothing that shows through.
+      EXPECT_TRUE(HasTransparentPixels(image)) << "blended, but hides everything below it";
     }
   }
 }

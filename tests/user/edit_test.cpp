@@ -1,3 +1,6 @@
+#include <cwchar>
+#include <vector>
+
 #include "tests/support/control_test.h"
 
 using namespace vq::test;
@@ -169,6 +172,114 @@ TEST_F(Edit, TheCaretBlinksWhileFocused) {
   EXPECT_EQ(lit(), first);
   SetFocus(parent_);
   EXPECT_FALSE(lit()) << "no caret without the focus";
+}
+
+// The program's value edits, by width, style and font: the font given to
+// the edit (WM_SETFONT) or selected by the parent when it is asked for the
+// colours, as the DPI panel does.  The parent answers white text on an
+// opaque black text background over a grey brush, so the pixels that are
+// not grey are the text's cells (and the caret).  Typed text that fits is
+// shown whole and never scrolled; text that does not fit keeps the caret
+// in view with the text's end beside it.
+TEST_F(Edit, TypedTextFitsOrScrollsByTheFontTheUserSees) {
+  struct Case {
+    const char* what;
+    int width, height;
+    DWORD style;
+    const wchar_t* face;
+    int fontHeight;
+    bool fontByParent;
+    const wchar_t* typed;
+  };
+  const DWORD dpi = ES_NUMBER | ES_AUTOHSCROLL | ES_CENTER;
+  const Case cases[] = {
+      {"dpi 4000", 25, 17, dpi, L"Arial", 10, true, L"4000"},
+      {"dpi 12345", 25, 17, dpi, L"Arial", 10, true, L"12345"},
+      {"dpi cjk face", 25, 17, dpi, L"黑体", 10, true, L"6000"},
+      {"dpi cjk face 12345", 25, 17, dpi, L"黑体", 10, true, L"12345"},
+      {"wheel lines", 36, 14, WS_BORDER | ES_NUMBER | ES_CENTER, L"Arial", 13, false, L"100"},
+      {"loop count", 81, 12, ES_NUMBER | ES_CENTER, L"Arial", 12, false, L"65535"},
+      {"cursor offset", 52, 16, 0, L"Arial", 14, false, L"-1000"},
+      {"long text", 40, 17, ES_AUTOHSCROLL, L"Arial", 10, true, L"wwwwwwwwwwww"},
+  };
+  const COLORREF grey = RGB(40, 40, 40);
+  HBRUSH brush = CreateSolidBrush(grey);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HFONT font = CreateFontW(c.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, c.face);
+    HWND parent =
+        Make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 60, nullptr, [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+          if (m != WM_CTLCOLOREDIT) return false;
+          HDC dc = reinterpret_cast<HDC>(wp);
+          SetTextColor(dc, RGB(255, 255, 255));
+          SetBkColor(dc, RGB(0, 0, 0));
+          if (c.fontByParent) SelectObject(dc, font);
+          *r = reinterpret_cast<LRESULT>(brush);
+          return true;
+        });
+    HWND e = Control(L"Edit", c.style, 10, 10, c.width, c.height, 5, L"", parent);
+    if (!c.fontByParent) SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    Click(ScreenPoint(e, {2, 2}));
+    ASSERT_EQ(GetFocus(), e);
+    Type(c.typed);
+    ASSERT_EQ(Text(e), c.typed);
+    // The text's width in its font, measured apart from the control.
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(mem, c.typed, static_cast<int>(wcslen(c.typed)), &extent);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    RECT client;
+    GetClientRect(e, &client);
+    const int room = client.right - 2;  // a pixel of margin on each side
+    // The client area's pixels with the caret on (typing shows it) and
+    // off (after its blink): the columns that show anything but the
+    // brush, and those the caret changes.
+    auto pixels = [&] {
+      Pump();
+      const vq::Surface s = vq::ComposeWindow(parent);
+      const POINT o = ScreenPoint(e, {0, 0});
+      RECT pr;
+      GetWindowRect(parent, &pr);
+      std::vector<std::uint32_t> out;
+      for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) out.push_back(s.Row(o.y - pr.top + y)[o.x - pr.left + x] & 0xFFFFFF);
+      return out;
+    };
+    const std::vector<std::uint32_t> on = pixels();
+    clock().Advance(600);
+    const std::vector<std::uint32_t> off = pixels();
+    std::vector<int> inked, caret;
+    for (int x = 0; x < client.right; ++x) {
+      bool ink = false, changed = false;
+      for (int y = 0; y < client.bottom; ++y) {
+        const size_t i = static_cast<size_t>(y * client.right + x);
+        ink = ink || off[i] != Bgr(40, 40, 40);
+        changed = changed || off[i] != on[i];
+      }
+      if (ink) inked.push_back(x);
+      if (changed) caret.push_back(x);
+    }
+    ASSERT_FALSE(inked.empty());
+    if (extent.cx <= room) {
+      EXPECT_EQ(inked.back() - inked.front() + 1, extent.cx) << "the whole text shows";
+      EXPECT_GE(inked.front(), 1);
+      EXPECT_LE(inked.back(), client.right - 2);
+    } else {
+      EXPECT_EQ(inked.back(), client.right - 2) << "the text's end shows";
+    }
+    if ((c.style & ES_AUTOHSCROLL) || extent.cx <= room) {
+      ASSERT_FALSE(caret.empty()) << "the caret shows";
+      EXPECT_EQ(caret.front(), caret.back()) << "one column";
+      EXPECT_GE(caret.front(), inked.back()) << "at the text's end";
+      EXPECT_LE(caret.front(), client.right - 2);
+    }
+    DestroyWindow(parent);
+    DeleteObject(font);
+  }
+  DeleteObject(brush);
 }
 
 }  // namespace

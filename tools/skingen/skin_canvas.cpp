@@ -92,6 +92,10 @@ void SkinCanvas::Text(const RECT& rc, const wchar_t* text, int height, COLORREF 
   m_dc.SelectObject(old);
 }
 
+void SkinCanvas::Clear() {
+  if (auto s = vq::SurfaceOfBitmap(m_bitmap)) std::fill(s->pixels.begin(), s->pixels.end(), 0u);
+}
+
 bool SkinCanvas::IsOpaque() const {
   auto s = vq::SurfaceOfBitmap(m_bitmap);
   return s && std::all_of(s->pixels.begin(), s->pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });

@@ -47,6 +47,9 @@ class SkinCanvas {
   void Triangle(POINT a, POINT b, POINT c, COLORREF colour);
   void Text(const RECT& rc, const wchar_t* text, int height, COLORREF c, UINT format, int weight = FW_NORMAL);
 
+  // Every pixel transparent: the start of an image with an alpha channel,
+  // which shows only what is drawn on it.
+  void Clear();
   bool IsOpaque() const;
   // The pixels, 0xAARRGGBB, top-down rows.
   std::vector<std::uint32_t> Pixels() const;

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const skingen::SkinImage& image : skingen::AllSkins()) {
     skingen::SkinCanvas canvas(image.width, image.height);
+    // An image with an alpha channel starts transparent: what its drawing
+    // leaves untouched shows what lies below it.
+    if (!image.opaque) canvas.Clear();
     image.draw(canvas);
     if (image.opaque && !canvas.IsOpaque()) {
       std::fprintf(stderr, "skingen: %s must be opaque\n", image.path.c_str());

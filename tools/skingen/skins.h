@@ -21,7 +21,8 @@ struct SkinImage {
   int height;
   // Fully opaque: an image the program copies raw (bitmap buttons, sliders,
   // surfaces) or a background it repaints onto each time.  Written without
-  // an alpha channel; any other image is written with one.
+  // an alpha channel; any other image is written with one and is drawn on
+  // a transparent canvas, so that it covers only what it draws.
   bool opaque;
   Drawing draw;
 };
