@@ -601,6 +601,33 @@ TEST_F(GunManager, ADamagedStoreLosesNothing) {
   }
 }
 
+// A record.ini whose gun list holds a name that is a list section or an
+// ordinary macro's section: the gun macro is listed, selected, saved and
+// deleted as any other, but its section is never written or deleted, so
+// the macro list and the macro keep what they hold.
+TEST_F(GunManager, ANameOfAListOrAMacroLeavesItsSectionAlone) {
+  const wchar_t* shared[] = {L"MacroName", L"MACRONAME ", L"GunMacroName", L"macro_1"};
+  Start();
+  for (const wchar_t* name : shared) {
+    SCOPED_TRACE(testing::Message() << std::wstring(name));
+    WriteStore({{L"Macro_1", {L"A   Dn", L"A   Up"}}}, {L"A", L"B", L"C", name});
+    const std::vector<std::wstring> macroSection = Section(L"Macro_1");
+    RunGuns({
+        [&] { ClickLine(Gun().m_listNames, 3); },
+        [&] { Press(Gun().m_btnOk); },
+    });
+    EXPECT_EQ(GunNames(), (Steps{L"A", L"B", L"C", name}));
+    RunGuns({
+        [&] { ClickLine(Gun().m_listNames, 3); },
+        [&] { Press(Gun().m_btnDelete); },
+        [&] { Press(Gun().m_btnOk); },
+    });
+    EXPECT_EQ(GunNames(), (Steps{L"A", L"B", L"C"}));
+    EXPECT_EQ(Names(), Steps{L"Macro_1"});
+    EXPECT_EQ(Section(L"Macro_1"), macroSection);
+  }
+}
+
 // The cursor pad's corners and typed values past the range.
 TEST_F(GunManager, CursorPadSpansMinus127To127) {
   Start();
