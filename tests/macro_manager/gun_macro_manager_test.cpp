@@ -365,6 +365,28 @@ TEST_F(GunManager, RecordsTypedKeysIntoAUserGunMacro) {
   EXPECT_EQ(ReadMacro(ini_, L"A").items.ToVector(), Steps{L"P   Dn"});
 }
 
+// A hook that cannot be installed shows its box and leaves the gun macro's
+// steps where they were, so OK keeps them.
+TEST_F(GunManager, ARefusedHookKeepsTheSteps) {
+  Start();
+  WriteGuns({{L"A", {}}, {L"B", {}}, {L"C", {}}, {L"Mine", {L"M   Dn", L"M   Up"}}});
+  vq::FailMacroRecordHookForTesting(8);
+  RunGuns({
+      [&] { ClickLine(Gun().m_listNames, 3); },
+      [&] { Press(Gun().m_btnRecord); },
+      [&] {
+        ASSERT_NE(FindWindowW(L"#32770", nullptr), nullptr);
+        EXPECT_FALSE(g_bGunRecording);
+        screen_.display().Key(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"M   Dn", L"M   Up"}));
+        Press(Gun().m_btnOk);
+      },
+  });
+  EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(), (Steps{L"M   Dn", L"M   Up"}));
+}
+
 // The 257th key event of a recording stops it unrecorded.
 TEST_F(GunManager, RecordingStopsPastItsEventLimit) {
   Start();
