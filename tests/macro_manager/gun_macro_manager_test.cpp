@@ -286,7 +286,10 @@ TEST_F(GunManager, ADeleteMovesTheGunsWithTheirGunMacros) {
     EXPECT_EQ(record.m_abyButtonKind[7], KIND_DEACTIVATED);
     EXPECT_EQ(record.m_byGunMacroBudget, 3);
   }
-  EXPECT_EQ(std::wstring(g_strGunName[0]), L"G3") << "a gun left alone keeps its name";
+  EXPECT_EQ(std::wstring(g_strGunName[0]), std::wstring(g_UiTextTable[UI_TEXT_MENU_GUN_1]))
+      << "the deleted name goes with its gun macro";
+  EXPECT_EQ(strings(L"Key11", L"Gun0"), std::wstring(g_UiTextTable[UI_TEXT_MENU_GUN_1]));
+  EXPECT_EQ(strings(L"Key0", L"Gun0"), std::wstring(g_UiTextTable[UI_TEXT_MENU_GUN_1]));
   EXPECT_EQ(std::wstring(dlg_->m_btnAssign[7].m_strText), std::wstring(g_UiTextTable[UI_TEXT_MENU_DEACTIVATED]));
   EXPECT_EQ(strings(L"Setting-EN", L"Item8"), L"Deactivated");
   EXPECT_EQ(strings(L"Setting-DE", L"Item8"), std::wstring(DeactivatedCaptionOfSection(L"Setting-DE")));
