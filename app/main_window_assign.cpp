@@ -389,6 +389,16 @@ void CMouseConfigurationDlg::OnAssignCommand(UINT nID) {
     }
   } else if (in(ID_ASSIGN_GUN_ENABLE_BASE, kMenuGuns)) {
     const int g = static_cast<int>(nID - ID_ASSIGN_GUN_ENABLE_BASE);
+    const int s = kFirstGunMacroSlot + g;
+    if (p.m_abyMacroSlotInUse[s] == 1) {
+      // Its gun macro goes with it: a later command on the button it came
+      // from must not free it.
+      p.m_abyMacroSlotButton[s] = static_cast<BYTE>(k);
+    } else {
+      // A gun whose gun macro went (deleted, or freed with the button it
+      // was on) plays nothing and is called by its default name.
+      g_strGunName[g] = Text(UI_TEXT_MENU_GUN_1 + g);
+    }
     m_btnAssign[k].SetText(g_strGunName[g]);
     p.m_abyGunEnabled[g] = 1;
     p.m_abyGunButton[g] = static_cast<BYTE>(k);

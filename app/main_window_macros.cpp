@@ -89,15 +89,16 @@ std::vector<int> GunMacroCosts() {
 
 void CMouseConfigurationDlg::FollowDeletedGunMacro(int position) {
   const std::vector<int> costs = GunMacroCosts();
-  // What a gun that gives way to another on its button is called again.
+  // What a gun that lost its gun macro is called again.
   const CString defaultNames[kGunSlotCount] = {g_UiTextTable[UI_TEXT_MENU_GUN_1], g_UiTextTable[UI_TEXT_MENU_GUN_2],
                                                g_UiTextTable[UI_TEXT_MENU_GUN_3], CString()};
   // The record in memory: a gun button that lost its gun macro shows it at
   // once.
   for (const vq::GunMacroLoss& loss : vq::RenumberGunMacroBindings(g_Profile, position, costs)) {
+    // Its name went with its gun macro.
+    g_strGunName[loss.gun] = defaultNames[loss.gun];
     if (loss.button < 0) continue;
     if (loss.keptGun >= 0) {
-      g_strGunName[loss.gun] = defaultNames[loss.gun];
       m_btnAssign[loss.button].SetText(g_strGunName[loss.keptGun]);
     } else {
       m_btnAssign[loss.button].SetText(g_UiTextTable[UI_TEXT_MENU_DEACTIVATED]);

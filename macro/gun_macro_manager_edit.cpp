@@ -107,7 +107,7 @@ void CDlgMacroGunMan::OnChangeLoopCount() {
   m_editLoop.Invalidate();
   const int sel = m_listNames.GetCurSel();
   if (sel < 0) return;
-  WriteMacroLoopTimes(std::wstring(m_strRecordIni), std::wstring(LineText(m_listNames, sel)),
+  WriteMacroLoopTimes(std::wstring(m_strRecordIni), kGunMacroListSection, std::wstring(LineText(m_listNames, sel)),
                       std::wstring(m_strLoopText));
 }
 
@@ -176,8 +176,9 @@ void CDlgMacroGunMan::WriteEditedMacroToIni() {
   if (image.items.empty()) {
     MacroStoreOperation operation;
     OnWriteMacroToIni();
-    if (!SameMacroSection(image.name, std::wstring(m_strRenameFrom)) && MacroStoreExists(std::wstring(m_strRecordIni)))
-      DeleteMacroSection(std::wstring(m_strRecordIni), std::wstring(m_strRenameFrom));
+    if (MacroStoreExists(std::wstring(m_strRecordIni)))
+      MacroStoreDeleteSection(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(),
+                              std::wstring(m_strRenameFrom));
     return;
   }
   MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), image,

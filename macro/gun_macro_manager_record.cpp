@@ -10,9 +10,10 @@ void CDlgMacroGunMan::StartRecording() {
   CString strLoop;
   m_editLoop.GetWindowText(strLoop);
   EnableLoopEdit();
-  // The step list is emptied before the hook is asked for.
+  // The hook first: a refused hook leaves the gun macro's steps as they
+  // were.
   vq::StartKeystrokeRecording(vq::GunKeystrokeRecorder(), *this, m_listSteps, m_btnRecord, LineText(m_listNames, sel),
-                              strLoop, m_strRecordStop, true, m_bHookInstalled);
+                              strLoop, m_strRecordStop, m_bHookInstalled);
 }
 
 bool CDlgMacroGunMan::EndRecording() {

@@ -98,7 +98,7 @@ LRESULT CALLBACK GunJournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
 
 bool vq::StartKeystrokeRecording(KeystrokeRecorder& r, CWnd& wnd, CListBox& steps, CBitmapBtn& record,
                                  const CString& strName, const CString& strLoop, const CString& strStopCaption,
-                                 bool bClearFirst, BOOL& bHookInstalled) {
+                                 BOOL& bHookInstalled) {
   CString strTick;
   strTick.Format(L"%d", r.recordDelay ? 1 : 0);
   r.recordedArray.assign({strName, strTick, strLoop});
@@ -108,7 +108,6 @@ bool vq::StartKeystrokeRecording(KeystrokeRecorder& r, CWnd& wnd, CListBox& step
     UnhookWindowsHookEx(r.hook);
     r.hook = nullptr;
   }
-  if (bClearFirst) steps.ResetContent();
   r.hook = InstallKeyboardHook(r.proc);
   if (!r.hook) {
     CString text;
@@ -118,7 +117,7 @@ bool vq::StartKeystrokeRecording(KeystrokeRecorder& r, CWnd& wnd, CListBox& step
     return false;
   }
   // The recording replaces the macro's steps.
-  if (!bClearFirst) steps.ResetContent();
+  steps.ResetContent();
   bHookInstalled = TRUE;
   r.recordState = MACRO_RECORD_STARTED;
   r.recording = TRUE;

@@ -105,7 +105,7 @@ void CMacroProgramDialog::OnChangeLoopCount() {
     m_MacroLoopBlocks[sel].m_abyData[1] = static_cast<BYTE>(value & 0xFF);
   }
   m_strLoopText = Numbered(L"%ld", value);
-  WriteMacroLoopTimes(std::wstring(m_strRecordIni), std::wstring(LineText(m_listNames, sel)),
+  WriteMacroLoopTimes(std::wstring(m_strRecordIni), kMacroListSection, std::wstring(LineText(m_listNames, sel)),
                       std::wstring(m_strLoopText));
 }
 

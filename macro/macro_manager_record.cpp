@@ -14,7 +14,7 @@ void CMacroProgramDialog::StartRecording() {
   // 2..4, 6, 7.  The hook first: a refused hook leaves the macro's steps as
   // they were.
   vq::StartKeystrokeRecording(vq::MacroKeystrokeRecorder(), *this, m_listSteps, m_btnRecord, LineText(m_listNames, sel),
-                              strLoop, m_strRecordStop, false, m_bHookInstalled);
+                              strLoop, m_strRecordStop, m_bHookInstalled);
 }
 
 bool CMacroProgramDialog::EndRecording() {

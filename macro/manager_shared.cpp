@@ -36,7 +36,7 @@ std::vector<std::wstring> vq::ListLines(const CListBox& list, const std::vector<
 
 std::vector<std::wstring> vq::OtherListNames(const CString& strRecordIni, const wchar_t* otherSection) {
   if (!PathFileExistsW(strRecordIni)) return {};
-  return ReadMacroList(std::wstring(strRecordIni), otherSection);
+  return ReadAllMacroListNames(std::wstring(strRecordIni), otherSection);
 }
 
 long vq::CorrectedLoopCount(CEdit& edit) {

@@ -143,6 +143,23 @@ int ItemIndexOfKey(std::wstring_view key) {
   return static_cast<int>(n);
 }
 
+// The list section that is not `listSection`.
+const wchar_t* OtherListSection(const std::wstring& listSection) {
+  return SameMacroSection(listSection, kGunMacroListSection) ? kMacroListSection : kGunMacroListSection;
+}
+
+// A section header "[name]" holds the name: it ends at the first "]" and
+// at the line's end, and a name of blanks is no name.
+bool SectionHeaderHolds(std::wstring_view name) {
+  static constexpr std::wstring_view kEnders(L"]\r\n\0", 4);
+  return !vq::ini::TrimName(name).empty() && name.find_first_of(kEnders) == std::wstring_view::npos;
+}
+
+bool SharesASection(std::wstring_view name, const std::vector<std::wstring>& names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::wstring& other) { return SameMacroSection(name, other); });
+}
+
 }  // namespace
 
 std::wstring MacroStoreIntToText(int value) {
@@ -283,8 +300,10 @@ void DeleteMacroSection(const std::wstring& path, const std::wstring& name) {
   WritePrivateProfileStringW(name.c_str(), nullptr, nullptr, path.c_str());
 }
 
-void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name, const std::wstring& loopText) {
-  Write(path, name, kMacroLoopTimesKey, loopText);
+void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& listSection, const std::wstring& name,
+                         const std::wstring& loopText) {
+  vq::IniWriteScope scope;  // one look at the file
+  if (MacroHasOwnSection(path, listSection, name)) Write(path, name, kMacroLoopTimesKey, loopText);
 }
 
 bool MacroStoreFullWrite(const std::wstring& path, const std::wstring& listSection,
@@ -292,7 +311,7 @@ bool MacroStoreFullWrite(const std::wstring& path, const std::wstring& listSecti
   if (!MacroStoreExists(path) || names.empty()) return false;
   vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, names);
-  if (selected) {
+  if (selected && MacroHasOwnSection(path, listSection, selected->name)) {
     if (!selected->items.empty())
       RewriteMacroSection(path, *selected);
     else
@@ -306,7 +325,7 @@ bool MacroStoreEditedWrite(const std::wstring& path, const std::wstring& listSec
   if (!MacroStoreExists(path) || names.empty()) return false;
   vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, names);
-  RewriteMacroSection(path, current);
+  if (MacroHasOwnSection(path, listSection, current.name)) RewriteMacroSection(path, current);
   return true;
 }
 
@@ -320,7 +339,7 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
   if (recordedArray.size() > 2) macro.loopText = recordedArray[2];
   if (recordedArray.size() > 3) macro.items.assign(recordedArray.begin() + 3, recordedArray.end());
   RewriteMacroList(path, listSection, names);
-  RewriteMacroSection(path, macro);
+  if (MacroHasOwnSection(path, listSection, macro.name)) RewriteMacroSection(path, macro);
   return true;
 }
 
@@ -328,17 +347,32 @@ void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSec
                            const std::vector<std::wstring>& remainingNames, const std::wstring& deletedName) {
   vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, remainingNames);
-  DeleteMacroSection(path, deletedName);
+  MacroStoreDeleteSection(path, listSection, remainingNames, deletedName);
+}
+
+bool MacroStoreDeleteSection(const std::wstring& path, const std::wstring& listSection,
+                             const std::vector<std::wstring>& names, const std::wstring& name) {
+  vq::IniWriteScope scope;  // one look at the file
+  if (!MacroHasOwnSection(path, listSection, name) || SharesASection(name, names)) return false;
+  DeleteMacroSection(path, name);
+  return true;
 }
 
 bool SameMacroSection(std::wstring_view a, std::wstring_view b) {
   return vq::ini::NamesEqual(vq::ini::TrimName(a), vq::ini::TrimName(b));
 }
 
+bool MacroHasOwnSection(const std::wstring& path, const std::wstring& listSection, std::wstring_view name) {
+  if (!SectionHeaderHolds(name)) return false;
+  if (SameMacroSection(name, kMacroListSection) || SameMacroSection(name, kGunMacroListSection)) return false;
+  return !SharesASection(name, ReadAllMacroListNames(path, OtherListSection(listSection)));
+}
+
 bool MacroNameFits(std::wstring_view name, const std::vector<std::wstring>& ownList, int position,
                    const std::vector<std::wstring>& otherList) {
   if (vq::ini::TrimName(name).empty()) return false;
   if (name.find_first_of(L"[]\r\n") != std::wstring_view::npos) return false;
+  if (name.size() >= kMacroStoreValueChars) return false;  // the pickers and the compiler would read it cut
   if (SameMacroSection(name, kMacroListSection) || SameMacroSection(name, kGunMacroListSection)) return false;
   for (std::size_t i = 0; i < ownList.size(); ++i)
     if (static_cast<int>(i) != position && SameMacroSection(name, ownList[i])) return false;
@@ -362,8 +396,8 @@ bool MacroStoreRenamedWrite(const std::wstring& path, const std::wstring& listSe
   if (!MacroStoreExists(path) || names.empty()) return false;
   vq::IniWriteScope scope;
   RewriteMacroList(path, listSection, names);
-  RewriteMacroSection(path, current);
-  if (!SameMacroSection(oldName, current.name)) DeleteMacroSection(path, oldName);
+  if (MacroHasOwnSection(path, listSection, current.name)) RewriteMacroSection(path, current);
+  MacroStoreDeleteSection(path, listSection, names, oldName);
   return true;
 }
 
@@ -375,28 +409,35 @@ MacroListForEditing ReadMacroListForEditing(const std::wstring& path, const std:
   vq::IniWriteScope scope;  // one look at the file
   MacroListForEditing list;
   const int count = ReadMacroListCount(path, listSection);
-  // The positions of the name keys: decimal, without leading zeros, as the
-  // list rewrite writes them; each name read as a reader of positions reads it.
-  std::vector<int> keyed;
-  vq::ForEachIniValue(listSection.c_str(), path.c_str(), [&](std::wstring_view key, std::wstring_view) {
+  // The name keys: decimal, without leading zeros, as the list rewrite
+  // writes them; the first key of a position is the one a read finds.  The
+  // name is the whole value, up to a NUL as a read ends it.
+  std::vector<std::pair<int, std::wstring>> keyed;
+  vq::ForEachIniValue(listSection.c_str(), path.c_str(), [&](std::wstring_view key, std::wstring_view value) {
     if (key.empty() || key.size() > 9 || key.find_first_not_of(L"0123456789") != std::wstring_view::npos) return;
     if (key.size() > 1 && key[0] == L'0') return;
-    keyed.push_back(_wtoi(std::wstring(key).c_str()));
+    keyed.emplace_back(_wtoi(std::wstring(key).c_str()), std::wstring(value.substr(0, value.find(L'\0'))));
   });
-  std::sort(keyed.begin(), keyed.end());
-  keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
-  std::vector<std::pair<int, std::wstring>> named;
-  for (int position : keyed) {
-    std::wstring name = ReadMacroListName(path, listSection, position);
-    if (!name.empty()) named.emplace_back(position, std::move(name));
-  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  keyed.erase(std::unique(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              keyed.end());
   // Names at later keys follow the shown ones; they do not widen the list.
   int positions = std::max(count, 0);
-  for (const auto& [position, name] : named)
-    if (position < kMaxMacroListPositions) positions = std::max(positions, position + 1);
+  for (const auto& [position, name] : keyed)
+    if (!name.empty() && position < kMaxMacroListPositions) positions = std::max(positions, position + 1);
   list.shown.resize(static_cast<std::size_t>(std::min(positions, kMaxMacroListPositions)));
-  for (int i = 0; i < static_cast<int>(list.shown.size()); ++i) list.shown[i] = ReadMacroListName(path, listSection, i);
-  for (auto& [position, name] : named)
-    if (position >= kMaxMacroListPositions) list.past.push_back(std::move(name));
+  for (auto& [position, name] : keyed) {
+    if (position < static_cast<int>(list.shown.size()))
+      list.shown[static_cast<std::size_t>(position)] = std::move(name);
+    else if (position >= kMaxMacroListPositions && !name.empty())
+      list.past.push_back(std::move(name));
+  }
   return list;
+}
+
+std::vector<std::wstring> ReadAllMacroListNames(const std::wstring& path, const std::wstring& listSection) {
+  MacroListForEditing list = ReadMacroListForEditing(path, listSection);
+  std::vector<std::wstring> names = std::move(list.shown);
+  names.insert(names.end(), std::make_move_iterator(list.past.begin()), std::make_move_iterator(list.past.end()));
+  return names;
 }

@@ -157,11 +157,18 @@ void RewriteMacroSection(const std::wstring& path, const MacroSectionImage& macr
 
 void DeleteMacroSection(const std::wstring& path, const std::wstring& name);
 
-// "MacroLoopTimes" of one macro; the file is not tested (the write creates it).
-void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& name, const std::wstring& loopText);
+// "MacroLoopTimes" of one macro of the list `listSection`; the file is not
+// tested (the write creates it).  Nothing for a name without a section of
+// its own (MacroHasOwnSection).
+void WriteMacroLoopTimes(const std::wstring& path, const std::wstring& listSection, const std::wstring& name,
+                         const std::wstring& loopText);
 
 // ---- The managers' operations --------------------------------------------
-// Each returns whether it wrote anything.
+// Each returns whether it wrote anything.  They write and delete only the
+// sections of names that have one of their own (MacroHasOwnSection, under
+// Names): a name of a damaged file that would share its section with a
+// list or with a name of the other list stays in its list, but its section
+// is neither rewritten nor deleted, so it never reaches that data.
 
 // Several operations as one: while it lives, the store's reads and writes
 // on this thread see one look at the file and its own changes, and the
@@ -192,10 +199,16 @@ bool MacroStoreRecordedWrite(const std::wstring& path, const std::wstring& listS
                              const std::vector<std::wstring>& names, const std::vector<std::wstring>& recordedArray);
 
 // Delete of a macro: list rewrite from the list without it (the empty form
-// when it was the last), then the deletion of its section; the file is not
-// tested.
+// when it was the last), then the deletion of its section unless a name
+// left in the list shares it; the file is not tested.
 void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSection,
                            const std::vector<std::wstring>& remainingNames, const std::wstring& deletedName);
+
+// The deletion of the section of `name`, a name no longer in `names` (the
+// list section `listSection` as it is now): only when it has a section of
+// its own that no name of `names` shares.  Whether it deleted.
+bool MacroStoreDeleteSection(const std::wstring& path, const std::wstring& listSection,
+                             const std::vector<std::wstring>& names, const std::wstring& name);
 
 // ---- Names ---------------------------------------------------------------
 // Every name is a section name of the one file: the ini layer compares
@@ -206,10 +219,19 @@ void MacroStoreDeleteMacro(const std::wstring& path, const std::wstring& listSec
 // The two names are one section of the file.
 bool SameMacroSection(std::wstring_view a, std::wstring_view b);
 
+// Whether the macro `name` of the list section `listSection` has a section
+// of its own, one that the operations above may write and delete: a name
+// that a section header holds (not empty once trimmed, no "]" or line
+// break), not a list section's name, and not the section of a name of the
+// other list as the file holds it now.  Names of one list that share a
+// section share it as one macro.
+bool MacroHasOwnSection(const std::wstring& path, const std::wstring& listSection, std::wstring_view name);
+
 // Whether `name` may stand at position `position` of `ownList` (the other
 // positions hold the list's other names) beside the names of `otherList`:
-// not empty once trimmed, no "[", "]" or line break, not a list section's
-// name, not the section of another name of either list.
+// not empty once trimmed, no "[", "]" or line break, no longer than a read
+// gives back whole, not a list section's name, not the section of another
+// name of either list.
 bool MacroNameFits(std::wstring_view name, const std::vector<std::wstring>& ownList, int position,
                    const std::vector<std::wstring>& otherList);
 
@@ -221,7 +243,8 @@ std::wstring FreeMacroName(const std::wstring& word, int number, const std::vect
 // The end of a rename, as one operation: only when the file exists and the
 // name list is not empty.  List rewrite, the section rewrite of the macro
 // under its current name, then the deletion of the section of `oldName`
-// when it is another section than the current one.
+// as MacroStoreDeleteSection deletes it (not when a name of the list, the
+// current one included, still has it).
 bool MacroStoreRenamedWrite(const std::wstring& path, const std::wstring& listSection,
                             const std::vector<std::wstring>& names, const MacroSectionImage& current,
                             const std::wstring& oldName);
@@ -235,9 +258,16 @@ int ReadMacroListCount(const std::wstring& path, const std::wstring& listSection
 // number or too small hides no name, and positions stay where the keys put
 // them; missing keys in between give empty names).  The first
 // kMaxMacroListPositions positions are the list shown; the names at later
-// keys follow in key order, kept for the list's rewrites.
+// keys follow in key order, kept for the list's rewrites.  Each name is
+// the whole value of its key up to a NUL, not cut as a read cuts it, so a
+// name longer than a read's buffer keeps its own section and stays whole
+// in the list's rewrites.
 struct MacroListForEditing {
   std::vector<std::wstring> shown;
   std::vector<std::wstring> past;
 };
 MacroListForEditing ReadMacroListForEditing(const std::wstring& path, const std::wstring& listSection);
+
+// Every name of a list section as a manager edits it: the shown ones, then
+// those past them.
+std::vector<std::wstring> ReadAllMacroListNames(const std::wstring& path, const std::wstring& listSection);

@@ -170,18 +170,24 @@ std::vector<int> EditSavedProfiles(const CString& strFolder, Edit edit, Follow f
   return changed;
 }
 
+// Gun g's name `strName` in every "Key%d" section of the strings file.
+void WriteGunName(const CString& strFile, int g, const CString& strName) {
+  if (!PathFileExistsW(strFile)) return;
+  IniWriteScope scope;
+  for (int key = 0; key < kStringsKeySections; ++key)
+    WritePrivateProfileStringW(Numbered(L"Key%d", key), Numbered(L"Gun%d", g), strName, strFile);
+}
+
 // Button k's caption in each caption section of the strings file that
 // holds one: the file's name of gun j (a file without it keeps the
-// captions).  Gun g's name becomes `strName`.
-void WriteGunGaveWay(const CString& strFile, int g, const CString& strName, int k, int j) {
+// captions).
+void WriteKeptGunCaption(const CString& strFile, int k, int j) {
   if (!PathFileExistsW(strFile)) return;
   IniWriteScope scope;
   WCHAR buffer[1024];
   GetPrivateProfileStringW(Numbered(L"Key%d", kStringsKeySections - 1), Numbered(L"Gun%d", j), L"", buffer, 1024,
                            strFile);
   const CString strKept(buffer);
-  for (int key = 0; key < kStringsKeySections; ++key)
-    WritePrivateProfileStringW(Numbered(L"Key%d", key), Numbered(L"Gun%d", g), strName, strFile);
   if (strKept.IsEmpty()) return;
   const CString strItem = Numbered(L"Item%d", k + 1);
   for (const wchar_t* section : kCaptionSections) {
@@ -206,12 +212,14 @@ std::vector<int> RenumberGunMacroBindingsInProfileFiles(const CString& strFolder
   return EditSavedProfiles(
       strFolder, [&](ProfileSettings& record) { return RenumberGunMacroBindings(record, deletedPosition, costs); },
       [&](const CString& strStrings, const std::vector<GunMacroLoss>& losses) {
+        IniWriteScope scope;  // one rewrite of the strings file
         for (const GunMacroLoss& loss : losses) {
+          WriteGunName(strStrings, loss.gun, defaultGunNames[loss.gun]);
           if (loss.button < 0) continue;
           if (loss.keptGun < 0)
             WriteDeactivatedCaption(strStrings, loss.button);
           else
-            WriteGunGaveWay(strStrings, loss.gun, defaultGunNames[loss.gun], loss.button, loss.keptGun);
+            WriteKeptGunCaption(strStrings, loss.button, loss.keptGun);
         }
       });
 }

@@ -12,9 +12,9 @@
 // slots (macro slots 6..9, slot 6 + g belonging to gun g): a later position
 // moves down, and a gun bound to the deleted gun macro loses it as by its
 // Disable command (the gun disabled and unbound; its button Deactivated
-// unless another gun still switches from it, which then names the button
-// and gives the lost gun back its default name), with its slot freed and
-// the gun-macro load recounted.
+// unless another gun still switches from it, which then names the button),
+// with its slot freed and the gun-macro load recounted; the lost gun takes
+// its default name again, so no later Enable shows the deleted name.
 //
 // Plain functions over records and files; UI thread (they touch the files
 // of the program folder).
@@ -59,10 +59,10 @@ std::vector<GunMacroLoss> RenumberGunMacroBindings(ProfileSettings& record, int 
                                                    const std::vector<int>& costs);
 
 // The same over the saved profile files, as RenumberMacroBindingsInProfileFiles:
-// each changed file replaced whole; in its strings file each lost gun that
-// gave way to another takes the name `defaultGunNames[gun]` and its
-// button's captions become the other gun's name, a deactivated button's
-// captions the Deactivated text of their language.  Returns the profile
+// each changed file replaced whole; in its strings file each lost gun takes
+// the name `defaultGunNames[gun]`, and its button's captions become the
+// name of the gun that is still on it, a deactivated button's captions the
+// Deactivated text of their language.  Returns the profile
 // numbers of the files that changed.
 std::vector<int> RenumberGunMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition,
                                                         const std::vector<int>& costs,

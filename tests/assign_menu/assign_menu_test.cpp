@@ -189,6 +189,43 @@ TEST_F(AssignMenuTest, TheGunSubmenuEnablesAndDisablesGuns) {
   EXPECT_EQ(SavedCaption(10), L"Standard Gun");
 }
 
+// A gun disabled on its button and enabled on another takes its gun macro
+// along: a command on the button it came from leaves the macro to it, and
+// Apply still sends it.  A gun whose gun macro went with the button it was
+// disabled on is enabled under its default name, not the name of what it
+// no longer plays.
+TEST_F(AssignMenuTest, EnableTakesTheGunsMacroAlong) {
+  StartWithMouse();
+  ClickButton(dlg_->m_btnApply);
+  const int nSnipeLength = mouse_->State().GunSegmentLength(0);
+  ASSERT_GT(nSnipeLength, 0);
+  const BYTE byBudget = g_Profile.m_byGunMacroBudget;
+
+  Choose(7, {kItemGun, 0, kGunDisable});
+  Choose(3, {kItemGun, 0, kGunEnable});
+  Choose(7, {kItemBack});
+  EXPECT_EQ(g_Profile.m_abyGunEnabled[0], 1);
+  EXPECT_EQ(g_Profile.m_abyGunButton[0], 3);
+  EXPECT_EQ(g_Profile.m_abyMacroSlotInUse[6], 1);
+  EXPECT_EQ(g_Profile.m_abyMacroSlotButton[6], 3);
+  EXPECT_EQ(g_Profile.m_byGunMacroBudget, byBudget);
+
+  // Gun 2 disabled on button 10, which then gets another command: its
+  // gun macro is freed with the button.
+  Choose(10, {kItemGun, 1, kGunDisable});
+  Choose(10, {kItemBack});
+  ASSERT_EQ(g_Profile.m_abyMacroSlotInUse[7], 0xFF);
+  Choose(4, {kItemGun, 1, kGunEnable});
+  EXPECT_EQ(std::wstring(g_strGunName[1]), L"Gun2");
+  EXPECT_EQ(std::wstring(dlg_->m_btnAssign[4].m_strText), L"Gun2");
+
+  ClickButton(dlg_->m_btnApply);
+  const vq::sim::MouseState state = mouse_->State();
+  EXPECT_EQ(state.GunSegmentLength(0), nSnipeLength);
+  EXPECT_EQ(state.GunSegmentLength(1), 0);
+  EXPECT_EQ(SavedCaption(4), L"Gun2");
+}
+
 // A command on a button that switched to a gun releases the gun and frees
 // its slot: the next Apply sends that gun's segment empty.
 TEST_F(AssignMenuTest, ACommandOnAGunButtonReleasesTheGunAndItsSlot) {

@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::wstring>& read = section == kMacroListSection ? macros : guns;
     Require(editing.shown.size() <= kMaxMacroListPositions, "a manager shows at most 256 positions");
     Require(editing.shown.size() >= read.size(), "a manager shows every position a reader lists");
+    // A reader's name is cut where a manager's is whole.
     for (std::size_t i = 0; i < read.size(); ++i)
-      Require(read[i].empty() || editing.shown[i] == read[i], "a manager shows the name a reader finds");
+      Require(read[i].empty() || editing.shown[i].substr(0, kMacroStoreValueChars - 1) == read[i],
+              "a manager shows the name a reader finds");
   }
   std::size_t read = 0;
   for (const std::vector<std::wstring>* list : {&macros, &guns}) {
@@ -76,18 +78,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const GunStream stream = BuildGunStream(g_Profile, false);
   Require(stream.total <= kGunStreamSize, "the gun stream fits");
 
-  // The managers' rewrites of the first macro and of the list, over what was read.
+  // The managers' rewrites of the first macro and of the list, over what
+  // was read: neither reaches the other list or the steps of its names,
+  // whatever the names are (but a name of a list section, which reads that
+  // list as its steps).
+  auto stepsOf = [&](const std::vector<std::wstring>& names) {
+    std::vector<std::vector<std::wstring>> steps;
+    for (std::size_t i = 0; i < names.size() && i < 8; ++i) {
+      const bool bListSection =
+          SameMacroSection(names[i], kMacroListSection) || SameMacroSection(names[i], kGunMacroListSection);
+      steps.push_back(bListSection ? std::vector<std::wstring>() : ReadMacro(path, names[i]).items.ToVector());
+    }
+    return steps;
+  };
   if (!macros.empty()) {
+    const std::vector<std::wstring> gunList = ReadAllMacroListNames(path, kGunMacroListSection);
+    const auto gunSteps = stepsOf(gunList);
     const MacroRecord first = ReadMacro(path, macros.front());
     MacroSectionImage image{macros.front(), binding[0], first.loopText, first.items.ToVector()};
     MacroStoreEditedWrite(path, kMacroListSection, macros, image);
     ReadList(path, kMacroListSection);
     ReadMacro(path, macros.front());
+    Require(ReadAllMacroListNames(path, kGunMacroListSection) == gunList, "a macro's write keeps the gun list");
+    Require(stepsOf(gunList) == gunSteps, "a macro's write keeps the gun macros' steps");
   }
   if (!guns.empty()) {
+    const std::vector<std::wstring> macroList = ReadAllMacroListNames(path, kMacroListSection);
+    const auto macroSteps = stepsOf(macroList);
     std::vector<std::wstring> rest(guns.begin() + 1, guns.end());
     MacroStoreDeleteMacro(path, kGunMacroListSection, rest, guns.front());
     ReadList(path, kGunMacroListSection);
+    Require(ReadAllMacroListNames(path, kMacroListSection) == macroList, "a gun macro's delete keeps the macro list");
+    Require(stepsOf(macroList) == macroSteps, "a gun macro's delete keeps the macros' steps");
   }
   return 0;
 }

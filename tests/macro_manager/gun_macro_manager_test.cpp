@@ -286,7 +286,10 @@ TEST_F(GunManager, ADeleteMovesTheGunsWithTheirGunMacros) {
     EXPECT_EQ(record.m_abyButtonKind[7], KIND_DEACTIVATED);
     EXPECT_EQ(record.m_byGunMacroBudget, 3);
   }
-  EXPECT_EQ(std::wstring(g_strGunName[0]), L"G3") << "a gun left alone keeps its name";
+  EXPECT_EQ(std::wstring(g_strGunName[0]), std::wstring(g_UiTextTable[UI_TEXT_MENU_GUN_1]))
+      << "the deleted name goes with its gun macro";
+  EXPECT_EQ(strings(L"Key11", L"Gun0"), std::wstring(g_UiTextTable[UI_TEXT_MENU_GUN_1]));
+  EXPECT_EQ(strings(L"Key0", L"Gun0"), std::wstring(g_UiTextTable[UI_TEXT_MENU_GUN_1]));
   EXPECT_EQ(std::wstring(dlg_->m_btnAssign[7].m_strText), std::wstring(g_UiTextTable[UI_TEXT_MENU_DEACTIVATED]));
   EXPECT_EQ(strings(L"Setting-EN", L"Item8"), L"Deactivated");
   EXPECT_EQ(strings(L"Setting-DE", L"Item8"), std::wstring(DeactivatedCaptionOfSection(L"Setting-DE")));
@@ -363,6 +366,28 @@ TEST_F(GunManager, RecordsTypedKeysIntoAUserGunMacro) {
   EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(), (Steps{L"Q   Dn", L"25 ms", L"Q   Up"}));
   EXPECT_EQ(ReadMacroStoreValue(ini_, L"Mine", kDelayTimeSelStatusKey), L"1");
   EXPECT_EQ(ReadMacro(ini_, L"A").items.ToVector(), Steps{L"P   Dn"});
+}
+
+// A hook that cannot be installed shows its box and leaves the gun macro's
+// steps where they were, so OK keeps them.
+TEST_F(GunManager, ARefusedHookKeepsTheSteps) {
+  Start();
+  WriteGuns({{L"A", {}}, {L"B", {}}, {L"C", {}}, {L"Mine", {L"M   Dn", L"M   Up"}}});
+  vq::FailMacroRecordHookForTesting(8);
+  RunGuns({
+      [&] { ClickLine(Gun().m_listNames, 3); },
+      [&] { Press(Gun().m_btnRecord); },
+      [&] {
+        ASSERT_NE(FindWindowW(L"#32770", nullptr), nullptr);
+        EXPECT_FALSE(g_bGunRecording);
+        screen_.display().Key(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"M   Dn", L"M   Up"}));
+        Press(Gun().m_btnOk);
+      },
+  });
+  EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(), (Steps{L"M   Dn", L"M   Up"}));
 }
 
 // The 257th key event of a recording stops it unrecorded.
@@ -598,6 +623,33 @@ TEST_F(GunManager, ADamagedStoreLosesNothing) {
     EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(), (Steps{L"M   Dn", L"M   Up"}));
     EXPECT_EQ(ReadMacroItemCount(ini_, L"Mine"), 2);
     EXPECT_TRUE(Section(L"Ghost").empty());
+  }
+}
+
+// A record.ini whose gun list holds a name that is a list section or an
+// ordinary macro's section: the gun macro is listed, selected, saved and
+// deleted as any other, but its section is never written or deleted, so
+// the macro list and the macro keep what they hold.
+TEST_F(GunManager, ANameOfAListOrAMacroLeavesItsSectionAlone) {
+  const wchar_t* shared[] = {L"MacroName", L"MACRONAME ", L"GunMacroName", L"macro_1"};
+  Start();
+  for (const wchar_t* name : shared) {
+    SCOPED_TRACE(testing::Message() << std::wstring(name));
+    WriteStore({{L"Macro_1", {L"A   Dn", L"A   Up"}}}, {L"A", L"B", L"C", name});
+    const std::vector<std::wstring> macroSection = Section(L"Macro_1");
+    RunGuns({
+        [&] { ClickLine(Gun().m_listNames, 3); },
+        [&] { Press(Gun().m_btnOk); },
+    });
+    EXPECT_EQ(GunNames(), (Steps{L"A", L"B", L"C", name}));
+    RunGuns({
+        [&] { ClickLine(Gun().m_listNames, 3); },
+        [&] { Press(Gun().m_btnDelete); },
+        [&] { Press(Gun().m_btnOk); },
+    });
+    EXPECT_EQ(GunNames(), (Steps{L"A", L"B", L"C"}));
+    EXPECT_EQ(Names(), Steps{L"Macro_1"});
+    EXPECT_EQ(Section(L"Macro_1"), macroSection);
   }
 }
 

@@ -154,6 +154,9 @@ TEST(MacroNames, ShareNoSection) {
       {L"[x", 2, false},     {L"   ", 2, false},       {L"宏_1", 2, true},
   };
   for (const Case& c : cases) EXPECT_EQ(MacroNameFits(c.name, own, c.position, guns), c.fits) << c.name;
+  // A name that a read gives back whole, and one it would cut.
+  EXPECT_TRUE(MacroNameFits(std::wstring(kMacroStoreValueChars - 1, L'M'), own, 2, guns));
+  EXPECT_FALSE(MacroNameFits(std::wstring(kMacroStoreValueChars, L'M'), own, 2, guns));
   EXPECT_EQ(FreeMacroName(L"Macro", 1, own, guns), L"Macro_2");
   EXPECT_EQ(FreeMacroName(L"Rapid", 0, own, {L"rapid_0", L"Rapid_1"}), L"Rapid_2");
 }

@@ -384,5 +384,58 @@ TEST_F(MacroManager, ADamagedStoreLosesNothingItDidNotShow) {
   EXPECT_EQ(ReadMacroItemCount(ini_, L"N2"), 2);
 }
 
+// A record.ini whose macro list holds a name that is a list section or a
+// gun macro's section: the name is listed, selected, saved and deleted as
+// any other, but its section is never written or deleted, so the lists and
+// the gun macro keep what they hold.
+TEST_F(MacroManager, ANameOfAListOrAGunMacroLeavesItsSectionAlone) {
+  const wchar_t* shared[] = {L"GunMacroName", L"gunmacroname", L" MacroName", L"GUN_B"};
+  const Steps gunSteps = {L"G   Dn", L"G   Up"};
+  Start();
+  for (const wchar_t* name : shared) {
+    SCOPED_TRACE(testing::Message() << std::wstring(name));
+    WriteStore({{L"Macro_1", {L"A   Dn"}}, {name, {}}});
+    RewriteMacroSection(ini_, {L"Gun_B", 0, L"1", gunSteps});
+    const std::vector<std::wstring> gunSection = Section(L"Gun_B");
+    RunManager({
+        [&] { ClickLine(Manager().m_listNames, 1); },
+        [&] { ClickIn(g_rcMacroOk); },
+    });
+    EXPECT_EQ(Names(), (Steps{L"Macro_1", name}));
+    RunManager({
+        [&] { ClickLine(Manager().m_listNames, 1); },
+        [&] { ClickIn(g_rcMacroDelete); },
+        [&] { ClickIn(g_rcMacroOk); },
+    });
+    EXPECT_EQ(Names(), Steps{L"Macro_1"});
+    EXPECT_EQ(ReadMacro(ini_, L"Macro_1").items.ToVector(), Steps{L"A   Dn"});
+    EXPECT_EQ(ReadMacroList(ini_, kGunMacroListSection), (Steps{L"Gun_A", L"Gun_B", L"Gun_C"}));
+    EXPECT_EQ(Section(L"Gun_B"), gunSection);
+  }
+}
+
+// A name longer than a read's buffer is the name of its own section: the
+// manager shows its steps, and OK keeps the name whole in the list and
+// the steps in that section, without a second section under the cut name.
+TEST_F(MacroManager, ANameLongerThanAReadKeepsItsOwnSection) {
+  const std::wstring longName = std::wstring(1100, L'L');
+  const std::wstring cutName = longName.substr(0, kMacroStoreValueChars - 1);
+  Start();
+  WriteStore({{L"Macro_1", {L"A   Dn"}}, {longName, {L"B   Dn", L"B   Up"}}});
+  RunManager({
+      [&] { ClickLine(Manager().m_listNames, 1); },
+      [&] {
+        EXPECT_EQ(Lines(Manager().m_listSteps), (Steps{L"B   Dn", L"B   Up"}));
+        ClickIn(g_rcMacroOk);
+      },
+  });
+  std::vector<std::wstring> listed;
+  vq::ForEachIniValue(kMacroListSection, ini_.c_str(),
+                      [&](std::wstring_view, std::wstring_view value) { listed.emplace_back(value); });
+  EXPECT_EQ(listed, (Steps{L"2", L"Macro_1", longName}));
+  EXPECT_EQ(ReadMacro(ini_, longName).items.ToVector(), (Steps{L"B   Dn", L"B   Up"}));
+  EXPECT_TRUE(Section(cutName).empty());
+}
+
 }  // namespace
 }  // namespace vq::test

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -59,6 +61,21 @@ class MacroStoreTest : public testing::Test {
         lines.push_back(line);
       }
       start = end + 1;
+    }
+    return lines;
+  }
+
+  // The lines of the file, as it stands, outside the sections whose
+  // header lines are `skipped` exactly.
+  std::vector<std::string> LinesOutside(const std::vector<std::string>& skipped) const {
+    std::ifstream in(vq::WideToUtf8(path_), std::ios::binary);
+    std::vector<std::string> lines;
+    bool skipping = false;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line.front() == '[')
+        skipping = std::find(skipped.begin(), skipped.end(), line) != skipped.end();
+      if (!skipping && !line.empty()) lines.push_back(line);
     }
     return lines;
   }
@@ -120,7 +137,7 @@ TEST_F(MacroStoreTest, GuardsOfTheWrites) {
   EXPECT_TRUE(ReadMacroList(path_, kMacroListSection).empty());
   EXPECT_TRUE(ReadMacro(path_, L"Macro_1").items.empty());
 
-  WriteMacroLoopTimes(path_, L"Macro_2", L"1");
+  WriteMacroLoopTimes(path_, kMacroListSection, L"Macro_2", L"1");
   ASSERT_TRUE(MacroStoreExists(path_));
   EXPECT_EQ(SectionLines(L"Macro_2"), (std::vector<std::wstring>{L"MacroLoopTimes=1"}));
 
@@ -213,6 +230,80 @@ TEST_F(MacroStoreTest, ANameWithEdgeBlanksRoundTrips) {
   MacroStoreDeleteMacro(path_, kMacroListSection, {}, L"My macro ");
   EXPECT_TRUE(SectionLines(L"My macro").empty());
   EXPECT_EQ(ReadMacro(path_, L"My macro ").items.ToVector(), Names{});
+}
+
+// A macro whose name is a list section's, a gun macro's, or one that a
+// section header cannot hold: no operation on it writes or deletes a
+// section, so the gun list, the gun macro and the other macro stay as they
+// were (the macro list is rewritten, and the rename writes its new name).
+TEST_F(MacroStoreTest, NamesThatShareASectionLeaveItAlone) {
+  const std::string file =
+      "[MacroName]\r\nMacroCount=2\r\n0=Macro_1\r\n1=X\r\n"
+      "[GunMacroName]\r\nMacroCount=1\r\n0=Gun_X\r\n"
+      "[Gun_X]\r\nItemCount=1\r\nItem0=G   Dn\r\n"
+      "[Macro_1]\r\nItemCount=1\r\nItem0=A   Dn\r\n"
+      "[a]\r\nItemCount=1\r\nItem0=B   Dn\r\n";
+  const std::vector<std::string> skipped = {"[MacroName]", "[Renamed]"};
+  for (const wchar_t* name : {L"GunMacroName", L"macroname", L"Gun_X", L" gun_x ", L"a]b", L"a]", L"", L"  "}) {
+    SCOPED_TRACE(testing::Message() << "name \"" << vq::WideToUtf8(name) << "\"");
+    CreateFile(file);
+    const std::vector<std::string> before = LinesOutside(skipped);
+    const Names names = {L"Macro_1", name};
+    const Names steps = {L"X   Dn"};
+    const struct {
+      const char* what;
+      std::function<void()> run;
+    } operations[] = {
+        {"loop count", [&] { WriteMacroLoopTimes(path_, kMacroListSection, name, L"5"); }},
+        {"full write", [&] { MacroStoreFullWrite(path_, kMacroListSection, names, nullptr); }},
+        {"full write with steps",
+         [&] {
+           const MacroSectionImage image{name, 0, L"1", steps};
+           MacroStoreFullWrite(path_, kMacroListSection, names, &image);
+         }},
+        {"full write without steps",
+         [&] {
+           const MacroSectionImage image{name, 0, L"1", {}};
+           MacroStoreFullWrite(path_, kMacroListSection, names, &image);
+         }},
+        {"edited write",
+         [&] {
+           MacroStoreEditedWrite(path_, kMacroListSection, names, {name, 0, L"1", steps});
+         }},
+        {"recorded write",
+         [&] {
+           MacroStoreRecordedWrite(path_, kMacroListSection, names, {name, L"0", L"1", L"X   Dn"});
+         }},
+        {"rename",
+         [&] {
+           MacroStoreRenamedWrite(path_, kMacroListSection, {L"Macro_1", L"Renamed"}, {L"Renamed", 0, L"1", steps},
+                                  name);
+         }},
+        {"delete", [&] { MacroStoreDeleteMacro(path_, kMacroListSection, {L"Macro_1"}, name); }},
+    };
+    for (const auto& operation : operations) {
+      operation.run();
+      EXPECT_EQ(LinesOutside(skipped), before) << operation.what;
+    }
+    EXPECT_EQ(ReadMacro(path_, L"Renamed").items.ToVector(), steps);
+    EXPECT_EQ(ReadMacroList(path_, kMacroListSection), Names{L"Macro_1"});
+  }
+}
+
+// Two names of one list that share a section share one macro: deleting or
+// renaming one of them leaves the section to the other; the last one's
+// delete takes it.
+TEST_F(MacroStoreTest, ASectionSharedInOneListGoesWithItsLastName) {
+  CreateFile("[MacroName]\r\nMacroCount=2\r\n0=Foo\r\n1=foo \r\n[Foo]\r\nItemCount=1\r\nItem0=A   Dn\r\n");
+  MacroStoreDeleteMacro(path_, kMacroListSection, {L"foo "}, L"Foo");
+  EXPECT_EQ(ReadMacro(path_, L"foo ").items.ToVector(), Names{L"A   Dn"});
+  RewriteMacroList(path_, kMacroListSection, {L"Foo", L"foo "});
+  ASSERT_TRUE(
+      MacroStoreRenamedWrite(path_, kMacroListSection, {L"Bar", L"foo "}, {L"Bar", 0, L"1", {L"A   Dn"}}, L"Foo"));
+  EXPECT_EQ(ReadMacro(path_, L"foo ").items.ToVector(), Names{L"A   Dn"});
+  MacroStoreDeleteMacro(path_, kMacroListSection, {L"Bar"}, L"foo ");
+  EXPECT_TRUE(SectionLines(L"Foo").empty());
+  EXPECT_EQ(ReadMacro(path_, L"Bar").items.ToVector(), Names{L"A   Dn"});
 }
 
 TEST_F(MacroStoreTest, DamagedCountsGiveBoundedReads) {
