@@ -1,0 +1,641 @@
+// Model-based sequences: a user's data stays with its name through any
+// sequence of actions, mouse unplugs, restarts, kills and damaged files.
+//
+// A seeded generator plays random sequences of steps on the real windows by
+// the user's input (sliders, the assignment menu and key dialog, Apply,
+// Cancel, Reset, the profile list's New, Copy, Delete, rename, import,
+// export and close, unplug and plug, quit and start again, SIGKILL at a
+// file step in a forked child, a strings file damaged between runs) and
+// checks after every step against an independent model
+// (sequence_model.h): each name's files hold exactly its last-applied
+// settings, the window shows what the model says, the mouse after Apply
+// holds the current profile, every file is whole.  A failing sequence is
+// shrunk to a short list of steps and printed as rows to paste into
+// kRegressions below.
+//
+// Running it:
+//   VQ_SEQUENCE_SECONDS=3600 build/tests/sequence/sequence_tests
+//       plays random sequences for an hour (default: 60 s in all);
+//   VQ_SEQUENCE_SEED=1234 plays from that seed on (default 1; the seed of a
+//       failing sequence is printed with it);
+//   VQ_SEQUENCE_STEPS=60 sets the steps per sequence (default 40).
+// A printed sequence replays as a row of kRegressions (its fault named, or
+// "new").  Rows of a known fault whose mend is not yet on main stay skipped
+// while the switch of Avoid (sequence_model.h) that keeps the generator off
+// it is set; clear the switch when the mend lands.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "platform/shell/tray.h"
+#include "platform/user/inspect.h"
+#include "profile/profile_list_files.h"
+#include "tests/assign_menu/assign_fixture.h"
+#include "tests/profile_list/profile_list_fixture.h"
+#include "tests/sequence/sequence_model.h"
+#include "tests/support/killed_runs.h"
+
+using namespace vq::test;
+using namespace vq::test::sequence;
+
+namespace {
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+int EnvInt(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::atoi(value) : fallback;
+}
+
+std::string Sequence(const std::vector<Step>& steps) {
+  std::string text;
+  for (const Step& step : steps) text += "    " + StepText(step) + "\n";
+  return text;
+}
+
+// What a run of a sequence found.
+struct Outcome {
+  bool failed = false;
+  size_t at = 0;  // the step (of those played) after which a check failed
+  std::string what;
+  std::vector<Step> played;  // the steps the model allowed, in order
+};
+
+class SequenceTest : public ProfileListKit<AssignMenuTest> {
+ protected:
+  using Base = ProfileListKit<AssignMenuTest>;
+
+  void SetUp() override {
+    Base::SetUp();
+    PlugMouse();
+    WriteProfiles({L"A", L"B"}, 0);
+    WriteBytes(folder_.File("broken.bin"), "broken");
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.File("")))
+      if (entry.is_regular_file()) snapshot_[entry.path().string()] = ReadBytes(entry.path().string());
+  }
+  void TearDown() override {
+    StopProgram();
+    if (!plugged_) PlugMouse();
+    Base::TearDown();
+  }
+
+  // ---- the program ----
+
+  // The program ended: its windows destroyed, every global put back.
+  void StopProgram() {
+    screen_.display().ClearSteps();
+    StopMainWindow();
+    vq::SetProfileFileStepHookForTesting({});
+  }
+  // The program folder as the sequence starts, the mouse plugged in.
+  void Fresh() {
+    StopProgram();
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.File("")))
+      if (entry.is_regular_file() && !snapshot_.count(entry.path().string())) std::filesystem::remove(entry.path());
+    for (const auto& [path, bytes] : snapshot_) WriteBytes(path, bytes);
+    if (!plugged_) Plug();
+  }
+  void Plug() {
+    PlugMouse();
+    plugged_ = true;
+  }
+  void Unplug() {
+    UnplugMouse();
+    plugged_ = false;
+  }
+  void RestoreFromTray() {
+    vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+    PumpProgram();
+  }
+
+  // ---- the user's input, one small function per action ----
+
+  // Steps that close a window nobody expected (a message box, a dialog),
+  // noting it, so that a sequence never waits in a modal loop for input.
+  void Guard() {
+    for (int i = 0; i < 5; ++i)
+      screen_.display().Then([this] {
+        HWND w = GetActiveWindow();
+        wchar_t title[256] = {};
+        if (w) GetWindowTextW(w, title, 256);
+        unexpected_ += "an unexpected window \"" + Narrow(title) + "\" " + Narrow(vq::MessageBoxText(w)) + "; ";
+        for (int id : {IDCANCEL, IDNO, IDOK})
+          if (HWND button = w && w != hMain_ ? GetDlgItem(w, id) : nullptr) {
+            screen_.display().Click(CentreOf(button));
+            return;
+          }
+        screen_.display().Key(VK_ESCAPE);
+      });
+  }
+  void OpenSensitivity() {
+    if (dlg_->m_bSensCollapsed) ClickButton(dlg_->m_btnHdrAxis);
+  }
+  void OpenAssignment() {
+    if (dlg_->m_bAssignCollapsed) ClickButton(dlg_->m_btnHdrAssign);
+  }
+  void AnswerBox(int id) {
+    screen_.display().Then([this, id] { screen_.display().Click(CentreOf(GetDlgItem(GetActiveWindow(), id))); });
+  }
+  // The list's context menu on the selected line, item `item`; the file
+  // dialog it opens gets `file` typed, then Return, or Esc when empty.
+  void ListMenuWithFile(int item, const std::wstring& file) {
+    vq::HeadlessDisplay& d = screen_.display();
+    d.Then([&d, item] {
+      std::vector<HWND> menus = MenuWindows();
+      if (menus.size() != 1) return;
+      RECT rc{};
+      GetWindowRect(menus[0], &rc);
+      d.Click({rc.left + 30, rc.top + 3 + 20 * item + 10});
+    });
+    if (file.empty())
+      d.Then([&d] { d.Key(VK_ESCAPE); });
+    else
+      d.Then([file] { Type(file); }).Then([&d] { d.Key(VK_RETURN); });
+    // Saving over a file asks first: yes.
+    if (item == 4 && Exists(folder_.File(Narrow(file))))
+      d.Then([&d] { d.Click(CentreOf(GetDlgItem(GetActiveWindow(), IDYES))); });
+    Guard();
+    ClickAt(LineCentre(List().m_list.GetCurSel()), 1);
+    PumpProgram();
+  }
+
+  void Drive(const Step& step) {
+    switch (step.act) {
+      case Act::kSlider:
+        OpenSensitivity();
+        WaitVirtual(GetDoubleClickTime() + 10);  // a drag of its own, not a double click
+        DragSliderTo(step.a ? dlg_->m_markerY : dlg_->m_markerX, step.b);
+        break;
+      case Act::kAssignKey:
+        OpenAssignment();
+        ShowPageOf(kButton);
+        ScheduleMenuPath({kItemKey});
+        ScheduleKeyDialog({{kKeys[step.a].vk, 0}}, {}, kKeyOk);
+        Guard();
+        ClickButton(dlg_->m_btnAssign[kButton]);
+        Pump();
+        break;
+      case Act::kAssignFunction:
+        OpenAssignment();
+        ShowPageOf(kButton);
+        ScheduleMenuPath({kFunctions[step.a].menuItem});
+        Guard();
+        ClickButton(dlg_->m_btnAssign[kButton]);
+        Pump();
+        break;
+      case Act::kApply:
+      case Act::kApplyInList:
+        Guard();
+        ClickButton(dlg_->m_btnApply);
+        PumpProgram();
+        break;
+      case Act::kCancel:
+        ClickButton(dlg_->m_btnCancel);
+        RestoreFromTray();
+        break;
+      case Act::kResetYes:
+      case Act::kResetNo:
+        AnswerBox(step.act == Act::kResetYes ? IDOK : IDCANCEL);
+        Guard();
+        ClickButton(dlg_->m_btnReset);
+        PumpProgram();
+        break;
+      case Act::kOpenList:
+        ClickButton(dlg_->m_btnConfig);
+        PumpProgram();
+        break;
+      case Act::kSelect: ClickLine(step.a); break;
+      case Act::kNew:
+        Guard();
+        ClickNew();
+        break;
+      case Act::kCopy: ChooseFromMenu(List().m_list.GetCurSel(), 2); break;
+      case Act::kDelete: ClickDelete(); break;
+      case Act::kRename: Rename(step.a, kNames[step.b]); break;
+      case Act::kImport:
+        ListMenuWithFile(3, step.a == 0   ? L""
+                            : step.a == 1 ? L"broken.bin"
+                                          : L"exp" + std::to_wstring(step.a - 2) + L".bin");
+        break;
+      case Act::kExport: ListMenuWithFile(4, L"exp" + std::to_wstring(step.a) + L".bin"); break;
+      case Act::kCloseList:
+        ClickClose();
+        PumpProgram();
+        break;
+      case Act::kUnplug: Unplug(); break;
+      case Act::kPlug:
+        Plug();
+        RestoreFromTray();
+        break;
+      case Act::kRestart:
+        StopProgram();
+        Start();
+        break;
+      case Act::kKill: break;  // Kill() below
+      case Act::kDamageStrings: {
+        StopProgram();
+        std::mt19937 random(static_cast<unsigned>(step.a + 1));
+        std::string bytes(2048, '\0');
+        for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+        bytes[0] = '\0';  // no text
+        WriteBytes(StringsFile(step.a), bytes);
+        damaged_[step.a] = bytes;
+        Start();
+        break;
+      }
+    }
+    screen_.display().ClearSteps();
+  }
+
+  // ---- what the program holds against the model ----
+
+  static std::string Mismatch(const std::string& what, const std::string& got, const std::string& want) {
+    return what + ": " + got + ", the model says " + want;
+  }
+  static std::string SettingsText(int sx, int sy, int kind, int key) {
+    return "sensitivity " + std::to_string(sx) + "/" + std::to_string(sy) + " kind " + std::to_string(kind) + " key " +
+           std::to_string(key);
+  }
+  static std::string CompareRecord(const std::string& what, const ProfileSettings& r, const Settings& s) {
+    const int kind = r.m_abyButtonKind[kButton], key = r.m_abyKeyCode[kButton];
+    if (r.m_bySensitivityX == s.sensX && r.m_bySensitivityY == s.sensY && kind == s.kind && key == s.key) return "";
+    return Mismatch(what, SettingsText(r.m_bySensitivityX, r.m_bySensitivityY, kind, key),
+                    SettingsText(s.sensX, s.sensY, s.kind, s.key));
+  }
+  // Captions against the model's; an unknown one (its file was damaged)
+  // is learnt from what the program shows.
+  static std::string CompareCaptions(const std::string& what, const std::function<std::wstring(int)>& caption,
+                                     Captions& want) {
+    for (int k = 0; k < 12; ++k) {
+      std::optional<std::wstring>& w = want[static_cast<size_t>(k)];
+      const std::wstring got = caption(k);
+      if (!w) w = got;
+      if (got != *w) return Mismatch(what + " caption " + std::to_string(k + 1), Narrow(got), Narrow(*w));
+    }
+    return "";
+  }
+  std::wstring SavedCaptionOf(const std::string& file, int k) const {
+    return Value(CaptionSection(), L"Item" + std::to_wstring(k + 1), std::wstring(file.begin(), file.end()));
+  }
+
+  std::string CheckFiles(Model& m) {
+    const std::wstring str = folder_.WFile("str.ini");
+    const std::vector<std::wstring> listed = ListedNames();
+    if (listed != m.Names()) {
+      std::string got, want;
+      for (const auto& n : listed) got += Narrow(n) + ",";
+      for (const auto& n : m.Names()) want += Narrow(n) + ",";
+      return Mismatch("str.ini lists", got, want);
+    }
+    const std::wstring current = Value(L"Profile", L"CurProfileName", str);
+    if (current != m.ProfileOf(m.currentId).name)
+      return Mismatch("str.ini's current name", Narrow(current), Narrow(m.ProfileOf(m.currentId).name));
+    for (size_t n = 0; n < m.profiles.size(); ++n) {
+      Profile& p = m.profiles[n];
+      const std::string what = "the files of \"" + Narrow(p.name) + "\" (" + std::to_string(n) + ")";
+      const std::optional<ProfileSettings> record = RecordOf(static_cast<int>(n));
+      if (!record) return what + ": no whole profile file";
+      if (std::string e = CompareRecord(what, *record, p.applied); !e.empty()) return e;
+      const std::string strings = StringsFile(static_cast<int>(n));
+      const auto damaged = damaged_.find(static_cast<int>(n));
+      if (damaged != damaged_.end() && Exists(strings) && ReadBytes(strings) == damaged->second) {
+        const bool unknown = std::all_of(p.applied.captions.begin(), p.applied.captions.end(),
+                                         [](const auto& c) { return !c.has_value(); });
+        if (unknown) continue;
+        return what + ": the damaged strings file was not replaced when its captions were saved";
+      }
+      if (std::string e = CompareCaptions(
+              what, [&](int k) { return SavedCaptionOf(strings, k); }, p.applied.captions);
+          !e.empty())
+        return e;
+    }
+    for (size_t n = m.profiles.size(); n < kMaxProfiles; ++n)
+      if (Exists(ConfigFile(static_cast<int>(n))) || Exists(StringsFile(static_cast<int>(n))))
+        return "files of index " + std::to_string(n) + " beyond the list";
+    for (auto& [k, s] : m.exports) {
+      const std::string bin = folder_.File("exp" + std::to_string(k) + ".bin");
+      const std::string bytes = Exists(bin) ? ReadBytes(bin) : "";
+      if (bytes.size() != kProfileConfigFileSize) return "exp" + std::to_string(k) + ".bin is not whole";
+      ProfileSettings record{};
+      std::memcpy(&record, bytes.data() + 1, sizeof record);
+      if (std::string e = CompareRecord("exp" + std::to_string(k) + ".bin", record, s); !e.empty()) return e;
+      const std::string ini = folder_.File("exp" + std::to_string(k) + ".ini");
+      if (std::string e = CompareCaptions(
+              "exp" + std::to_string(k) + ".ini", [&](int i) { return SavedCaptionOf(ini, i); }, s.captions);
+          !e.empty())
+        return e;
+    }
+    return "";
+  }
+
+  std::string CheckWindow(Model& m) {
+    if (!m.connected) return IsWindowVisible(hMain_) ? "the window shows without the mouse" : "";
+    if (!IsWindowVisible(hMain_)) return "the window is hidden";
+    if (std::string e = CompareRecord("the window's record", g_Profile, m.working); !e.empty()) return e;
+    if (std::string e = CompareCaptions(
+            "the window's", [&](int k) { return std::wstring(dlg_->m_btnAssign[k].m_strText); }, m.working.captions);
+        !e.empty())
+      return e;
+    if ((g_pConfigDialog != nullptr) != m.listOpen) return m.listOpen ? "the list is not open" : "the list is open";
+    if (!m.listOpen) {
+      if (AppState().m_nCurProfile != m.IndexOf(m.currentId))
+        return Mismatch("the current profile", std::to_string(AppState().m_nCurProfile),
+                        std::to_string(m.IndexOf(m.currentId)));
+      if (dlg_->m_markerX.m_nPos != m.working.sensX || dlg_->m_markerY.m_nPos != m.working.sensY)
+        return Mismatch("the sliders",
+                        std::to_string(dlg_->m_markerX.m_nPos) + "/" + std::to_string(dlg_->m_markerY.m_nPos),
+                        std::to_string(m.working.sensX) + "/" + std::to_string(m.working.sensY));
+      return "";
+    }
+    std::vector<std::wstring> want;
+    for (const Line& line : m.lines) want.push_back(line.name);
+    if (Lines() != want) {
+      std::string got, w;
+      for (const auto& n : Lines()) got += Narrow(n) + ",";
+      for (const auto& n : want) w += Narrow(n) + ",";
+      return Mismatch("the list's lines", got, w);
+    }
+    if (List().m_list.GetCurSel() != m.sel)
+      return Mismatch("the list's selection", std::to_string(List().m_list.GetCurSel()), std::to_string(m.sel));
+    return "";
+  }
+
+  std::string CheckMouse(const Model& m) {
+    const vq::sim::MouseState state = mouse_->State();
+    const std::array<BYTE, 2> want{static_cast<BYTE>(m.working.sensX * 20), static_cast<BYTE>(m.working.sensY * 20)};
+    if (!state.sensitivity || *state.sensitivity != want)
+      return Mismatch("the mouse's sensitivity",
+                      state.sensitivity ? std::to_string((*state.sensitivity)[0] / 20) + "/" +
+                                              std::to_string((*state.sensitivity)[1] / 20)
+                                        : "none",
+                      std::to_string(m.working.sensX) + "/" + std::to_string(m.working.sensY));
+    if (m.working.kind == kKindKey) {
+      const std::array<BYTE, 4> entry = state.KeyEntry(0, kButton);
+      if (entry[0] != 0 || entry[2] != m.working.key)
+        return Mismatch("the mouse's key of button 3", std::to_string(entry[2]), std::to_string(m.working.key));
+    }
+    return "";
+  }
+
+  // The damaged strings files kept aside once rewritten.
+  std::string CheckDamagedKept() {
+    for (const auto& [n, bytes] : damaged_) {
+      const std::string strings = StringsFile(n);
+      if (Exists(strings) && ReadBytes(strings) == bytes) continue;
+      bool kept = false;
+      for (const auto& entry : std::filesystem::directory_iterator(folder_.File("")))
+        if (entry.path().extension() == ".damaged" && ReadBytes(entry.path().string()) == bytes) kept = true;
+      if (!kept) return "the damaged str" + std::to_string(n) + ".ini was replaced without being kept aside";
+    }
+    return "";
+  }
+
+  std::string CheckAll(Model& m, const Step* step) {
+    std::string e = unexpected_;
+    unexpected_.clear();
+    if (e.empty()) e = CheckFiles(m);
+    if (e.empty()) e = CheckWindow(m);
+    if (e.empty() && step && m.connected &&
+        (step->act == Act::kApply || (step->act == Act::kApplyInList && m.listButtonsEnabled)))
+      e = CheckMouse(m);
+    if (e.empty() && !avoid_.damagedFileNotReplaced) e = CheckDamagedKept();
+    return e;
+  }
+
+  // A kill at a step of a file-writing action, in a forked child; then the
+  // program starts again from what the child left: all of it as before
+  // the action, or all as after.
+  std::string Kill(Model& m, const Step& step) {
+    const Act act = static_cast<Act>(step.a);
+    Model before = m, after = m;
+    after.Do({act});
+    before.Restart();
+    after.Restart();
+    std::vector<Model> candidates{before, after};
+    if (avoid_.killBetweenApplyFiles && act != Act::kCloseList) {
+      // The record written, the strings not yet.
+      Model mixed = after;
+      mixed.ProfileOf(mixed.currentId).applied.captions = before.ProfileOf(before.currentId).applied.captions;
+      mixed.working.captions = mixed.ProfileOf(mixed.currentId).applied.captions;
+      candidates.push_back(mixed);
+    }
+    const bool killed = KilledInChild([&] {
+      if (step.c == 1)
+        vq::SetProfileFileStepHookForTesting([n = step.b](int s) {
+          if (s == n) raise(SIGKILL);
+        });
+      else
+        KillAtAtomicWriteStage(step.b);
+      Drive({act});
+    });
+    StopProgram();
+    Start();
+    std::string errors;
+    for (size_t i = killed ? 0 : 1; i < candidates.size(); ++i) {
+      Model candidate = candidates[i];
+      const std::string e = CheckFiles(candidate);
+      if (e.empty()) {
+        m = candidate;
+        return "";
+      }
+      errors += (i == 0 ? "as before: " : i == 1 ? "as after: " : "as after the record: ") + e + "; ";
+    }
+    return std::string(killed ? "killed" : "not killed") + ", the files are neither as before nor as after: " + errors;
+  }
+
+  // ---- playing, generating, shrinking ----
+
+  Outcome Play(const std::vector<Step>& steps) {
+    Outcome out;
+    damaged_.clear();
+    unexpected_.clear();
+    Fresh();
+    Start();
+    Model m;
+    if (std::string e = CheckAll(m, nullptr); !e.empty()) return {true, 0, "at the start: " + e, {}};
+    for (const Step& step : steps) {
+      if (!m.Allowed(step, avoid_)) continue;
+      out.played.push_back(step);
+      std::string e;
+      if (step.act == Act::kKill) {
+        e = Kill(m, step);
+      } else {
+        Drive(step);
+        m.Do(step);
+      }
+      if (e.empty()) e = CheckAll(m, &step);
+      if (!e.empty() || testing::Test::HasFatalFailure()) {
+        out.failed = true;
+        out.at = out.played.size();
+        out.what = e.empty() ? "a fatal failure" : e;
+        return out;
+      }
+    }
+    return out;
+  }
+
+  Step RandomStep(std::mt19937& random, const Model& m) {
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (;;) {
+      Step s{static_cast<Act>(pick(static_cast<int>(Act::kDamageStrings) + 1))};
+      const int lines = std::max(1, static_cast<int>(m.lines.size()));
+      switch (s.act) {
+        case Act::kSlider: s = {s.act, pick(2), 1 + pick(11)}; break;
+        case Act::kAssignKey: s.a = pick(static_cast<int>(std::size(kKeys))); break;
+        case Act::kAssignFunction: s.a = pick(static_cast<int>(std::size(kFunctions))); break;
+        case Act::kSelect: s.a = pick(lines); break;
+        case Act::kRename:
+          s = {s.act, 2 + pick(std::max(1, lines - 2)), pick(static_cast<int>(std::size(kNames)))};
+          break;
+        case Act::kImport: s.a = pick(2 + static_cast<int>(m.exports.size()) + 1); break;
+        case Act::kExport: s.a = pick(3); break;
+        case Act::kKill: {
+          const Act killable[] = {Act::kApply, Act::kResetYes, Act::kCloseList};
+          s.a = static_cast<int>(killable[pick(3)]);
+          s.c = s.a == static_cast<int>(Act::kCloseList) ? pick(2) : 0;
+          s.b = pick(s.c ? 14 : 20);
+          break;
+        }
+        case Act::kDamageStrings: s.a = pick(static_cast<int>(m.profiles.size())); break;
+        default: break;
+      }
+      // Rare steps rarer: the restarts and kills cost most.
+      if ((s.act == Act::kRestart || s.act == Act::kKill || s.act == Act::kDamageStrings || s.act == Act::kUnplug) &&
+          pick(3) != 0)
+        continue;
+      if (m.Allowed(s, avoid_)) return s;
+    }
+  }
+  std::vector<Step> RandomSequence(unsigned seed, int length) {
+    std::mt19937 random(seed);
+    Model m;
+    std::vector<Step> steps;
+    for (int i = 0; i < length; ++i) {
+      const Step s = RandomStep(random, m);
+      steps.push_back(s);
+      if (s.act == Act::kKill)
+        m.Restart();  // either way the program starts again
+      else
+        m.Do(s);
+    }
+    return steps;
+  }
+  // The shortest failing sub-list found by removing chunks, then single
+  // steps, while `budget` plays last.
+  std::vector<Step> Shrink(std::vector<Step> steps, int budget) {
+    for (size_t chunk = steps.size() / 2; chunk >= 1 && budget > 0; chunk /= 2) {
+      for (size_t i = 0; i + chunk <= steps.size() && budget > 0;) {
+        std::vector<Step> shorter(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i));
+        shorter.insert(shorter.end(), steps.begin() + static_cast<std::ptrdiff_t>(i + chunk), steps.end());
+        --budget;
+        const Outcome o = Play(shorter);
+        if (o.failed) {
+          steps = std::vector<Step>(o.played.begin(), o.played.begin() + static_cast<std::ptrdiff_t>(o.at));
+        } else {
+          i += chunk;
+        }
+      }
+      if (chunk == 1) break;
+    }
+    return steps;
+  }
+
+  Avoid avoid_;
+  std::map<std::string, std::string> snapshot_;
+  std::map<int, std::string> damaged_;
+  std::string unexpected_;
+  bool plugged_ = true;
+};
+
+// Sequences found failing, shrunk; each names the fault it shows.  A row
+// whose fault is known and not yet mended is skipped while its switch of
+// Avoid is set.
+struct Regression {
+  const char* fault;
+  bool Avoid::*blockedBy;  // nullptr: runs
+  std::vector<Step> steps;
+};
+
+const std::vector<Regression>& Regressions() {
+  static const std::vector<Regression> rows = {
+      {"a switch, Cancel and Apply keep each name's settings",
+       nullptr,
+       {
+           {Act::kSlider, 0, 7, 0},
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kSelect, 1, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kSlider, 1, 9, 0},
+           {Act::kCancel, 0, 0, 0},
+           {Act::kAssignKey, 0, 0, 0},
+           {Act::kApply, 0, 0, 0},
+           {Act::kRestart, 0, 0, 0},
+       }},
+      {"new: Reset saved the factory record with the captions of the unapplied edits, then the factory captions",
+       nullptr,
+       {
+           {Act::kAssignKey, 3, 0, 0},  // key Enter
+           {Act::kKill, 5, 14, 0},      // kResetYes killed at write stage 14
+       }},
+      {"known: a damaged strings file is never rewritten: Reset's captions are lost",
+       &Avoid::damagedFileNotReplaced,
+       {
+           {Act::kDamageStrings, 0, 0, 0},  // strings file of line 0
+           {Act::kResetYes, 0, 0, 0},
+           {Act::kRestart, 0, 0, 0},
+       }},
+  };
+  return rows;
+}
+
+TEST_F(SequenceTest, RegressionSequencesKeepEveryNamesData) {
+  for (const Regression& row : Regressions()) {
+    SCOPED_TRACE(row.fault);
+    if (row.blockedBy && avoid_.*row.blockedBy) continue;
+    const Outcome o = Play(row.steps);
+    EXPECT_FALSE(o.failed) << row.fault << ": after step " << o.at << ": " << o.what << "\n" << Sequence(o.played);
+  }
+}
+
+TEST_F(SequenceTest, RandomSequencesKeepEveryNamesData) {
+  const auto start = std::chrono::steady_clock::now();
+  const int seconds = EnvInt("VQ_SEQUENCE_SECONDS", 60);
+  const unsigned firstSeed = static_cast<unsigned>(EnvInt("VQ_SEQUENCE_SEED", 1));
+  const int length = EnvInt("VQ_SEQUENCE_STEPS", 40);
+  int sequences = 0;
+  size_t steps = 0;
+  std::map<std::string, int> played;
+  for (unsigned seed = firstSeed; std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds); ++seed) {
+    const Outcome o = Play(RandomSequence(seed, length));
+    ++sequences;
+    steps += o.played.size();
+    for (const Step& step : o.played) ++played[ActName(step.act)];
+    if (!o.failed) continue;
+    const std::vector<Step> failing(o.played.begin(), o.played.begin() + static_cast<std::ptrdiff_t>(o.at));
+    const std::vector<Step> shrunk = Shrink(failing, 150);
+    const Outcome again = Play(shrunk);
+    ADD_FAILURE() << "seed " << seed << " fails after step " << o.at << ": " << o.what << "\nshrunk to "
+                  << shrunk.size() << " steps, failing with: " << again.what << "\n"
+                  << Sequence(shrunk);
+    break;
+  }
+  std::string counts;
+  for (const auto& [act, n] : played) counts += " " + act + " " + std::to_string(n);
+  std::printf("played %d sequences, %zu steps, in %lld s:%s\n", sequences, steps,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()),
+              counts.c_str());
+}
+
+}  // namespace
