@@ -50,7 +50,12 @@ const char* ActName(Act act) {
 
 std::string StepText(const Step& step) {
   std::ostringstream out;
-  out << "{Act::" << ActName(step.act) << ", " << step.a << ", " << step.b << ", " << step.c << "},";
+  out << "{Act::" << ActName(step.act) << ", ";
+  if (step.act == Act::kKill)
+    out << "Killed(Act::" << ActName(static_cast<Act>(step.a)) << ")";
+  else
+    out << step.a;
+  out << ", " << step.b << ", " << step.c << "},";
   switch (step.act) {
     case Act::kSlider: out << "  // " << (step.a ? "Y" : "X") << " to " << step.b; break;
     case Act::kAssignKey: out << "  // key " << Narrow(kKeys[step.a].name); break;
@@ -64,10 +69,7 @@ std::string StepText(const Step& step) {
                             : "exp" + std::to_string(step.a - 2) + ".bin");
       break;
     case Act::kExport: out << "  // exp" << step.a << ".bin"; break;
-    case Act::kKill:
-      out << "  // " << ActName(static_cast<Act>(step.a)) << " killed at "
-          << (step.c ? "list file step " : "write stage ") << step.b;
-      break;
+    case Act::kKill: out << "  // killed at " << (step.c ? "list file step " : "write stage ") << step.b; break;
     case Act::kDamageStrings: out << "  // strings file of line " << step.a; break;
     default: break;
   }

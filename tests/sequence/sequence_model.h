@@ -50,6 +50,9 @@ enum class Act {
   kDamageStrings,  // between runs: the strings file of line a made random bytes
 };
 
+// The a of a kKill step.
+constexpr int Killed(Act act) { return static_cast<int>(act); }
+
 struct Step {
   Act act;
   int a = 0;

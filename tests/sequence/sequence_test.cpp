@@ -18,6 +18,8 @@
 //       plays random sequences for an hour (default: 60 s in all);
 //   VQ_SEQUENCE_SEED=1234 plays from that seed on (default 1; the seed of a
 //       failing sequence is printed with it);
+//   VQ_SEQUENCE_ALLOW=cancelKeepsCaptions,... clears those switches of
+//       Avoid (sequence_model.h), for a branch that mends their faults;
 //   VQ_SEQUENCE_STEPS=60 sets the steps per sequence (default 40).
 // A printed sequence replays as a row of kRegressions (its fault named, or
 // "new").  Rows of a known fault whose mend is not yet on main stay skipped
@@ -58,6 +60,23 @@ int EnvInt(const char* name, int fallback) {
   return value && *value ? std::atoi(value) : fallback;
 }
 
+// VQ_SEQUENCE_ALLOW=cancelKeepsCaptions,killInListSave clears those
+// switches: for a branch that mends their faults.
+void ClearAvoidSwitches(Avoid& avoid) {
+  const char* allowed = std::getenv("VQ_SEQUENCE_ALLOW");
+  const std::string list = allowed ? "," + std::string(allowed) + "," : "";
+  const std::pair<const char*, bool Avoid::*> switches[] = {
+      {"cancelledImportThenApply", &Avoid::cancelledImportThenApply},
+      {"resetKeepsStaleBackup", &Avoid::resetKeepsStaleBackup},
+      {"cancelKeepsCaptions", &Avoid::cancelKeepsCaptions},
+      {"killInListSave", &Avoid::killInListSave},
+      {"damagedFileNotReplaced", &Avoid::damagedFileNotReplaced},
+      {"killBetweenApplyFiles", &Avoid::killBetweenApplyFiles},
+  };
+  for (const auto& [name, field] : switches)
+    if (list.find("," + std::string(name) + ",") != std::string::npos) avoid.*field = false;
+}
+
 std::string Sequence(const std::vector<Step>& steps) {
   std::string text;
   for (const Step& step : steps) text += "    " + StepText(step) + "\n";
@@ -78,6 +97,7 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
 
   void SetUp() override {
     Base::SetUp();
+    ClearAvoidSwitches(avoid_);
     PlugMouse();
     WriteProfiles({L"A", L"B"}, 0);
     WriteBytes(folder_.File("broken.bin"), "broken");
@@ -585,8 +605,48 @@ const std::vector<Regression>& Regressions() {
       {"new: Reset saved the factory record with the captions of the unapplied edits, then the factory captions",
        nullptr,
        {
+           {Act::kAssignKey, 3, 0, 0},                   // key Enter
+           {Act::kKill, Killed(Act::kResetYes), 14, 0},  // killed at write stage 14
+       }},
+      {"known: a failed import enables Apply in the list, which writes the current profile's edits into the "
+       "selected one's files",
+       &Avoid::cancelledImportThenApply,
+       {
+           {Act::kAssignKey, 1, 0, 0},  // key B
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kImport, 1, 0, 0},  // broken.bin
+           {Act::kApplyInList, 0, 0, 0},
+       }},
+      {"known: Reset on B keeps the backup A's, so Cancel back on A gives A B's factory record",
+       &Avoid::resetKeepsStaleBackup,
+       {
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kSelect, 1, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kResetYes, 0, 0, 0},
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kSelect, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kCancel, 0, 0, 0},
+       }},
+      {"known: Cancel restores the record but keeps the edited captions",
+       &Avoid::cancelKeepsCaptions,
+       {
            {Act::kAssignKey, 3, 0, 0},  // key Enter
-           {Act::kKill, 5, 14, 0},      // kResetYes killed at write stage 14
+           {Act::kCancel, 0, 0, 0},
+       }},
+      {"known: the list's save is not atomic as a whole: killed in it, str.ini lists a name without its key",
+       &Avoid::killInListSave,
+       {
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kKill, Killed(Act::kCloseList), 9, 0},  // killed at write stage 9
+       }},
+      {"new: a profile's record and its strings file are saved one after the other: killed between them, the "
+       "factory record stands with the old captions",
+       &Avoid::killBetweenApplyFiles,
+       {
+           {Act::kKill, Killed(Act::kResetYes), 5, 0},  // killed at write stage 5
        }},
       {"known: a damaged strings file is never rewritten: Reset's captions are lost",
        &Avoid::damagedFileNotReplaced,
