@@ -1,6 +1,7 @@
 #include "tests/sequence/sequence_model.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <sstream>
 
 namespace vq::test::sequence {
@@ -9,6 +10,15 @@ namespace {
 
 constexpr int kKindTiltRight = 0x10;
 constexpr int kKindSkipRight = 0x17;
+constexpr int kKindTiltLeft = 0x0F;
+constexpr int kKindSkipLeft = 0x16;
+
+bool SameNoCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  return true;
+}
 
 Captions NamedCaptions(const std::wstring& owner) {
   Captions captions;
@@ -44,6 +54,11 @@ const char* ActName(Act act) {
     case Act::kRestart: return "kRestart";
     case Act::kKill: return "kKill";
     case Act::kDamageStrings: return "kDamageStrings";
+    case Act::kMacroNew: return "kMacroNew";
+    case Act::kMacroDelete: return "kMacroDelete";
+    case Act::kMacroRename: return "kMacroRename";
+    case Act::kMacroRecord: return "kMacroRecord";
+    case Act::kAssignMacro: return "kAssignMacro";
   }
   return "?";
 }
@@ -71,6 +86,14 @@ std::string StepText(const Step& step) {
     case Act::kExport: out << "  // exp" << step.a << ".bin"; break;
     case Act::kKill: out << "  // killed at " << (step.c ? "list file step " : "write stage ") << step.b; break;
     case Act::kDamageStrings: out << "  // strings file of line " << step.a; break;
+    case Act::kMacroNew: out << "  // then " << (step.c ? "Cancel" : "OK"); break;
+    case Act::kMacroDelete: out << "  // position " << step.a << ", then " << (step.c ? "Cancel" : "OK"); break;
+    case Act::kMacroRename: out << "  // position " << step.a << " to \"" << Narrow(kMacroNames[step.b]) << "\""; break;
+    case Act::kMacroRecord:
+      out << "  // position " << step.a << ", key " << Narrow(kKeys[step.b].name) << ", then "
+          << (step.c ? "Cancel" : "OK");
+      break;
+    case Act::kAssignMacro: out << "  // position " << step.a; break;
     default: break;
   }
   return out.str();
@@ -81,6 +104,7 @@ Settings FactorySettings(int n) {
   s.sensX = s.sensY = 5;
   s.kind = n == 1 ? kKindSkipRight : kKindTiltRight;
   s.key = 0;
+  s.macroKind = n == 1 ? kKindSkipLeft : kKindTiltLeft;
   s.captions = NamedCaptions(n == 1 ? L"Gaming" : L"Factory");
   return s;
 }
@@ -111,6 +135,30 @@ std::vector<std::wstring> Model::Names() const {
   std::vector<std::wstring> names;
   for (const Profile& p : profiles) names.push_back(p.name);
   return names;
+}
+
+bool Model::MacroNameTaken(const std::wstring& name, int except) const {
+  for (size_t i = 0; i < macros.size(); ++i)
+    if (static_cast<int>(i) != except && SameNoCase(macros[i].name, name)) return true;
+  for (const std::wstring& gun : gunMacros)
+    if (SameNoCase(gun, name)) return true;
+  return false;
+}
+
+void Model::FollowMacro(const std::wstring& name, const std::wstring& to) {
+  auto follow = [&](Settings& s) {
+    if (s.macroKind != kKindMacro || s.macro != name) return;
+    if (to.empty()) {
+      s.macroKind = kKindDeactivated;
+      s.macro.clear();
+      s.captions[kMacroButton] = L"Deactivated";
+    } else {
+      s.macro = to;
+      s.captions[kMacroButton] = L"Macro:" + to;
+    }
+  };
+  follow(working);
+  for (Profile& p : profiles) follow(p.applied);
 }
 
 bool Model::LineHolds(const std::wstring& name, int except) const {
@@ -145,7 +193,10 @@ bool Model::Allowed(const Step& step, const Avoid& avoid) const {
     case Act::kDelete:
     case Act::kCloseList: return listOpen;
     case Act::kRename: return listOpen && step.a >= 2 && step.a < count;
-    case Act::kImport: return ownSel && (step.a < 2 || exports.count(step.a - 2));
+    case Act::kImport:
+      // An exported binding names its macro by position, which later edits
+      // of the list may give to another: the test imports none.
+      return ownSel && (step.a < 2 || (exports.count(step.a - 2) && exports.at(step.a - 2).macroKind != kKindMacro));
     case Act::kExport: return ownSel;
     case Act::kApplyInList:
       if (!listOpen || !connected) return false;
@@ -160,6 +211,18 @@ bool Model::Allowed(const Step& step, const Avoid& avoid) const {
       return Allowed({killed}, avoid);
     }
     case Act::kDamageStrings: return !avoid.damagedFileNotReplaced && step.a < static_cast<int>(profiles.size());
+    case Act::kMacroNew: return windowUp && macros.size() < kMaxMacros;
+    case Act::kMacroDelete:
+    case Act::kMacroRecord: return windowUp && step.a < static_cast<int>(macros.size());
+    case Act::kMacroRename:
+      if (avoid.renameLeavesCaptions && step.a < static_cast<int>(macros.size())) {
+        const std::wstring& name = macros[static_cast<size_t>(step.a)].name;
+        if (working.macro == name) return false;
+        for (const Profile& p : profiles)
+          if (p.applied.macroKind == kKindMacro && p.applied.macro == name) return false;
+      }
+      return windowUp && step.a < static_cast<int>(macros.size());
+    case Act::kAssignMacro: return windowUp && step.a < static_cast<int>(macros.size());
   }
   return false;
 }
@@ -310,6 +373,47 @@ void Model::Do(const Step& step) {
       break;
     case Act::kRestart: Restart(); break;
     case Act::kKill: break;  // the test decides between the step done and not done
+    case Act::kMacroNew: {
+      if (step.c) break;  // the new name reaches the list with the next write of it, which Cancel skips
+      int number = static_cast<int>(macros.size()) + 1;
+      if (!macros.empty()) {
+        const std::wstring& last = macros.back().name;
+        const size_t underscore = last.find(L'_');
+        if (underscore != std::wstring::npos)
+          number = static_cast<int>(std::wcstol(last.c_str() + underscore + 1, nullptr, 10)) + 1;
+      }
+      std::wstring name;
+      do name = L"Macro_" + std::to_wstring(number++);
+      while (MacroNameTaken(name));
+      macros.push_back({name, {}});
+      break;
+    }
+    case Act::kMacroDelete: {
+      // At once, whether the manager then closes with OK or Cancel.
+      const std::wstring name = macros[static_cast<size_t>(step.a)].name;
+      macros.erase(macros.begin() + step.a);
+      FollowMacro(name, L"");
+      break;
+    }
+    case Act::kMacroRename: {
+      Macro& macro = macros[static_cast<size_t>(step.a)];
+      const std::wstring to = kMacroNames[step.b];
+      if (MacroNameTaken(to, step.a)) break;
+      const std::wstring from = macro.name;
+      macro.name = to;
+      FollowMacro(from, to);
+      break;
+    }
+    case Act::kMacroRecord: {
+      const std::wstring key = kKeys[step.b].name;
+      macros[static_cast<size_t>(step.a)].steps = {key + L"   Dn", key + L"   Up"};
+      break;
+    }
+    case Act::kAssignMacro:
+      working.macroKind = kKindMacro;
+      working.macro = macros[static_cast<size_t>(step.a)].name;
+      working.captions[kMacroButton] = L"Macro:" + working.macro;
+      break;
     case Act::kDamageStrings:
       Restart();
       profiles[static_cast<size_t>(step.a)].applied.captions = Captions{};

@@ -48,6 +48,13 @@ enum class Act {
   kKill,           // a: the action killed (kApply, kResetYes or kCloseList); b: the step killed at; c: 0 a
                    // stage of the atomic writes, 1 a step of the profile list's file moves
   kDamageStrings,  // between runs: the strings file of line a made random bytes
+  // The Macro Manager, opened from its header, one session per step; c: 0
+  // closed with OK, 1 with Cancel.
+  kMacroNew,
+  kMacroDelete,  // a: the macro's position
+  kMacroRename,  // a: the position; b: the name (kMacroNames)
+  kMacroRecord,  // a: the position; b: the key pressed and released (kKeys, letters only)
+  kAssignMacro,  // the assignment menu's Macro on button kMacroButton, the macro at position a picked
 };
 
 // The a of a kKill step.
@@ -67,7 +74,8 @@ std::string StepText(const Step& step);
 
 // ---- the user's inputs the steps choose from ----
 
-inline constexpr int kButton = 3;  // the assignment button the test changes
+inline constexpr int kButton = 3;       // the assignment button the test changes
+inline constexpr int kMacroButton = 4;  // the one it binds macros to
 
 struct Key {
   unsigned short vk;
@@ -88,7 +96,13 @@ inline constexpr Function kFunctions[] = {
 
 inline constexpr const wchar_t* kNames[] = {L"Game", L"Work", L"Game 2", L"Profile 9", L"B"};
 
+inline constexpr const wchar_t* kMacroNames[] = {L"Jump", L"Reload", L"Fire_7"};
+inline constexpr int kRecordKeys = 2;  // the first keys of kKeys, whose steps are named after them
+
 inline constexpr int kKindKey = 10;
+inline constexpr int kKindMacro = 11;
+inline constexpr int kKindDeactivated = 13;
+inline constexpr int kMaxMacros = 12;
 inline constexpr int kMaxProfiles = 6;
 
 // ---- the state ----
@@ -98,8 +112,10 @@ using Captions = std::array<std::optional<std::wstring>, 12>;  // nullopt: unkno
 struct Settings {
   int sensX = 5;
   int sensY = 5;
-  int kind = 0;  // of button kButton
-  int key = 0;   // its key code (kept when another kind is chosen)
+  int kind = 0;        // of button kButton
+  int key = 0;         // its key code (kept when another kind is chosen)
+  int macroKind = 0;   // of button kMacroButton
+  std::wstring macro;  // the macro it is bound to, by name, when its kind is kKindMacro
   Captions captions;
   bool operator==(const Settings&) const = default;
 };
@@ -131,6 +147,7 @@ struct Avoid {
   bool killInListSave = true;            // a kill in the list's file moves leaves a mix
   bool damagedFileNotReplaced = true;    // a damaged strings file is never rewritten, nor kept aside
   bool killBetweenApplyFiles = true;     // a kill between Apply's record and strings files leaves a mix
+  bool renameLeavesCaptions = true;      // a renamed macro's captions keep its old name
 };
 
 class Model {
@@ -156,6 +173,12 @@ class Model {
   int importInto = -1;              // the line id an import read a profile into
   bool importCancelled = false;     // a cancelled or failed import since the list opened
   std::map<int, Settings> exports;  // export number: what the file holds
+  struct Macro {
+    std::wstring name;
+    std::vector<std::wstring> steps;
+  };
+  std::vector<Macro> macros;  // the Macro Manager's list, in order
+  std::vector<std::wstring> gunMacros{L"Snipe", L"AKM", L"Standard Gun"};
   // The profile whose record Cancel goes back to, and whether a Reset
   // since ran on another one (the known fault's state).
   int backupOwner = 0;
@@ -170,6 +193,10 @@ class Model {
  private:
   int nextId_ = 2;
   void CloseList();
+  // Every binding of the macro `name` in the working copy and the saved
+  // profiles: renamed to `to`, or lost (the button deactivated) when empty.
+  void FollowMacro(const std::wstring& name, const std::wstring& to);
+  bool MacroNameTaken(const std::wstring& name, int except = -1) const;
   void EndList();  // the list's state gone
   bool LineHolds(const std::wstring& name, int except = -1) const;
 };

@@ -36,6 +36,9 @@
 #include <random>
 #include <sstream>
 
+#include "macro/macro_manager.h"
+#include "macro/macro_picker.h"
+#include "macro_store/macro_store.h"
 #include "platform/shell/tray.h"
 #include "platform/user/inspect.h"
 #include "profile/profile_list_files.h"
@@ -72,6 +75,7 @@ void ClearAvoidSwitches(Avoid& avoid) {
       {"killInListSave", &Avoid::killInListSave},
       {"damagedFileNotReplaced", &Avoid::damagedFileNotReplaced},
       {"killBetweenApplyFiles", &Avoid::killBetweenApplyFiles},
+      {"renameLeavesCaptions", &Avoid::renameLeavesCaptions},
   };
   for (const auto& [name, field] : switches)
     if (list.find("," + std::string(name) + ",") != std::string::npos) avoid.*field = false;
@@ -190,6 +194,35 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     PumpProgram();
   }
 
+  // ---- the Macro Manager ----
+
+  CMacroProgramDialog& Manager() { return dlg_->m_dlgMacroManager; }
+  void InManager(const RECT& rc) {
+    screen_.display().Click(ScreenPoint(Manager().m_hWnd, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+  }
+  POINT LineOf(CListBox& list, int i) {
+    RECT rc{};
+    list.GetItemRect(i, &rc);
+    return ScreenPoint(list.m_hWnd, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+  }
+  // The manager opened from its header, `steps` run in it one after
+  // another, then OK or Cancel.
+  void RunManager(const std::vector<std::function<void()>>& steps, bool cancel) {
+    for (const auto& step : steps) screen_.display().Then(step);
+    screen_.display().Then([this, cancel] { InManager(cancel ? g_rcMacroCancel : g_rcMacroOk); });
+    Guard();
+    ClickButton(dlg_->m_btnHdrMacro);
+    PumpProgram();
+  }
+  // The macro picker: the active window while it runs.
+  static HWND Picker() {
+    HWND h = GetActiveWindow();
+    return h && GetDlgItem(h, IDC_MACRO_PICK_NAME) ? h : nullptr;
+  }
+  static POINT InPicker(const RECT& rc) {
+    return ScreenPoint(Picker(), {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+  }
+
   void Drive(const Step& step) {
     switch (step.act) {
       case Act::kSlider:
@@ -263,6 +296,55 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
         Start();
         break;
       case Act::kKill: break;  // Kill() below
+      case Act::kMacroNew: RunManager({[this] { InManager(g_rcMacroNew); }}, step.c); break;
+      case Act::kMacroDelete:
+        RunManager({[this, step] { screen_.display().Click(LineOf(Manager().m_listNames, step.a)); },
+                    [this] { InManager(g_rcMacroDelete); }},
+                   step.c);
+        break;
+      case Act::kMacroRename:
+        RunManager({[this, step] { screen_.display().Click(LineOf(Manager().m_listNames, step.a)); },
+                    [this, step] {
+                      const POINT pt = LineOf(Manager().m_listNames, step.a);
+                      screen_.display().Click(pt);
+                      screen_.display().Click(pt);
+                    },
+                    [this, step] {
+                      for (int i = 0; i < 16; ++i) screen_.display().Key(VK_BACK);  // the caret is at the end
+                      Type(kMacroNames[step.b]);
+                      screen_.display().Key(VK_TAB);
+                    }},
+                   step.c);
+        break;
+      case Act::kMacroRecord: {
+        const WORD vk = kKeys[step.b].vk;
+        auto record = [this] { screen_.display().Click(CentreOf(Manager().m_btnRecord.m_hWnd)); };
+        RunManager({[this, step] { screen_.display().Click(LineOf(Manager().m_listNames, step.a)); }, record,
+                    [this, vk] { screen_.display().KeyEvent(vk, true); },
+                    [this, vk] {
+                      screen_.clock().Advance(60);
+                      screen_.display().KeyEvent(vk, false);
+                    },
+                    record},
+                   step.c);
+        break;
+      }
+      case Act::kAssignMacro: {
+        OpenAssignment();
+        ShowPageOf(kMacroButton);
+        ScheduleMenuPath({kItemMacro});
+        vq::HeadlessDisplay& d = screen_.display();
+        d.ThenWhen([] { return Picker() != nullptr; }, [&d] { d.Click(InPicker(g_rcPickBox)); })
+            .Then([this, step] {
+              HWND list = GetDlgItem(Picker(), IDC_MACRO_PICK_LIST);
+              if (list) ClickListLine(list, step.a);
+            })
+            .Then([&d] { d.Click(InPicker(g_rcPickOk)); });
+        Guard();
+        ClickButton(dlg_->m_btnAssign[kMacroButton]);
+        Pump();
+        break;
+      }
       case Act::kDamageStrings: {
         StopProgram();
         std::mt19937 random(static_cast<unsigned>(step.a + 1));
@@ -287,11 +369,24 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     return "sensitivity " + std::to_string(sx) + "/" + std::to_string(sy) + " kind " + std::to_string(kind) + " key " +
            std::to_string(key);
   }
-  static std::string CompareRecord(const std::string& what, const ProfileSettings& r, const Settings& s) {
+  static std::string CompareRecord(const std::string& what, const ProfileSettings& r, const Settings& s,
+                                   const std::vector<std::wstring>* macroNames = nullptr) {
     const int kind = r.m_abyButtonKind[kButton], key = r.m_abyKeyCode[kButton];
-    if (r.m_bySensitivityX == s.sensX && r.m_bySensitivityY == s.sensY && kind == s.kind && key == s.key) return "";
-    return Mismatch(what, SettingsText(r.m_bySensitivityX, r.m_bySensitivityY, kind, key),
-                    SettingsText(s.sensX, s.sensY, s.kind, s.key));
+    if (r.m_bySensitivityX != s.sensX || r.m_bySensitivityY != s.sensY || kind != s.kind || key != s.key)
+      return Mismatch(what, SettingsText(r.m_bySensitivityX, r.m_bySensitivityY, kind, key),
+                      SettingsText(s.sensX, s.sensY, s.kind, s.key));
+    const int macroKind = r.m_abyButtonKind[kMacroButton];
+    if (macroKind != s.macroKind)
+      return Mismatch(what + ": button 4's kind", std::to_string(macroKind), std::to_string(s.macroKind));
+    if (macroKind != kKindMacro || !macroNames) return "";
+    const int slot = r.m_abyMacroSlot[kMacroButton];
+    if (slot >= 5 || r.m_abyMacroSlotInUse[slot] != 1 || r.m_abyMacroSlotButton[slot] != kMacroButton ||
+        r.m_abyMacroSlotIsGun[slot] != 0)
+      return what + ": button 4's macro slot " + std::to_string(slot) + " is not bound to it";
+    const size_t position = r.m_abyMacroSlotIndex[slot];
+    const std::wstring name = position < macroNames->size() ? (*macroNames)[position] : L"(none)";
+    if (name != s.macro) return Mismatch(what + ": button 4's macro", Narrow(name), Narrow(s.macro));
+    return "";
   }
   // Captions against the model's; an unknown one (its file was damaged)
   // is learnt from what the program shows.
@@ -309,7 +404,32 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     return Value(CaptionSection(), L"Item" + std::to_wstring(k + 1), std::wstring(file.begin(), file.end()));
   }
 
+  std::string CheckMacros(const Model& m, std::vector<std::wstring>& names) {
+    const std::wstring ini = folder_.WFile("record.ini");
+    names = ReadMacroList(ini, kMacroListSection);
+    std::vector<std::wstring> want;
+    for (const Model::Macro& macro : m.macros) want.push_back(macro.name);
+    if (names != want) {
+      std::string got, w;
+      for (const auto& n : names) got += Narrow(n) + ",";
+      for (const auto& n : want) w += Narrow(n) + ",";
+      return Mismatch("record.ini's macros", got, w);
+    }
+    for (const Model::Macro& macro : m.macros) {
+      const std::vector<std::wstring> steps = ReadMacro(ini, macro.name).items.ToVector();
+      if (steps != macro.steps) {
+        std::string got, w;
+        for (const auto& n : steps) got += Narrow(n) + ",";
+        for (const auto& n : macro.steps) w += Narrow(n) + ",";
+        return Mismatch("the steps of " + Narrow(macro.name), got, w);
+      }
+    }
+    return "";
+  }
+
   std::string CheckFiles(Model& m) {
+    std::vector<std::wstring> macroNames;
+    if (std::string e = CheckMacros(m, macroNames); !e.empty()) return e;
     const std::wstring str = folder_.WFile("str.ini");
     const std::vector<std::wstring> listed = ListedNames();
     if (listed != m.Names()) {
@@ -326,7 +446,7 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
       const std::string what = "the files of \"" + Narrow(p.name) + "\" (" + std::to_string(n) + ")";
       const std::optional<ProfileSettings> record = RecordOf(static_cast<int>(n));
       if (!record) return what + ": no whole profile file";
-      if (std::string e = CompareRecord(what, *record, p.applied); !e.empty()) return e;
+      if (std::string e = CompareRecord(what, *record, p.applied, &macroNames); !e.empty()) return e;
       const std::string strings = StringsFile(static_cast<int>(n));
       const auto damaged = damaged_.find(static_cast<int>(n));
       if (damaged != damaged_.end() && Exists(strings) && ReadBytes(strings) == damaged->second) {
@@ -362,7 +482,8 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   std::string CheckWindow(Model& m) {
     if (!m.connected) return IsWindowVisible(hMain_) ? "the window shows without the mouse" : "";
     if (!IsWindowVisible(hMain_)) return "the window is hidden";
-    if (std::string e = CompareRecord("the window's record", g_Profile, m.working); !e.empty()) return e;
+    const std::vector<std::wstring> macroNames = ReadMacroList(folder_.WFile("record.ini"), kMacroListSection);
+    if (std::string e = CompareRecord("the window's record", g_Profile, m.working, &macroNames); !e.empty()) return e;
     if (std::string e = CompareCaptions(
             "the window's", [&](int k) { return std::wstring(dlg_->m_btnAssign[k].m_strText); }, m.working.captions);
         !e.empty())
@@ -508,7 +629,8 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   Step RandomStep(std::mt19937& random, const Model& m) {
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (;;) {
-      Step s{static_cast<Act>(pick(static_cast<int>(Act::kDamageStrings) + 1))};
+      Step s{static_cast<Act>(pick(static_cast<int>(Act::kAssignMacro) + 1))};
+      const int macros = std::max(1, static_cast<int>(m.macros.size()));
       const int lines = std::max(1, static_cast<int>(m.lines.size()));
       switch (s.act) {
         case Act::kSlider: s = {s.act, pick(2), 1 + pick(11)}; break;
@@ -528,6 +650,13 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
           break;
         }
         case Act::kDamageStrings: s.a = pick(static_cast<int>(m.profiles.size())); break;
+        case Act::kMacroNew: s.c = pick(2); break;
+        case Act::kMacroDelete: s = {s.act, pick(macros), 0, pick(2)}; break;
+        case Act::kMacroRename:
+          s = {s.act, pick(macros), pick(static_cast<int>(std::size(kMacroNames))), pick(2)};
+          break;
+        case Act::kMacroRecord: s = {s.act, pick(macros), pick(kRecordKeys), pick(2)}; break;
+        case Act::kAssignMacro: s.a = pick(macros); break;
         default: break;
       }
       // Rare steps rarer: the restarts and kills cost most.
@@ -607,6 +736,28 @@ const std::vector<Regression>& Regressions() {
        {
            {Act::kAssignKey, 3, 0, 0},                   // key Enter
            {Act::kKill, Killed(Act::kResetYes), 14, 0},  // killed at write stage 14
+       }},
+      {"a macro recorded, bound, applied, then deleted before it: the binding follows its macro in every file",
+       nullptr,
+       {
+           {Act::kMacroNew, 0, 0, 0},     // then OK
+           {Act::kMacroNew, 0, 0, 1},     // then Cancel
+           {Act::kMacroNew, 0, 0, 0},     // then OK
+           {Act::kMacroRecord, 1, 1, 0},  // position 1, key B, then OK
+           {Act::kAssignMacro, 1, 0, 0},  // position 1
+           {Act::kApply, 0, 0, 0},
+           {Act::kMacroDelete, 0, 0, 1},  // position 0, then Cancel
+           {Act::kRestart, 0, 0, 0},
+           {Act::kMacroDelete, 0, 0, 0},  // position 0 (the bound one), then OK
+           {Act::kRestart, 0, 0, 0},
+       }},
+      {"known: captions keep a renamed macro's old name",
+       &Avoid::renameLeavesCaptions,
+       {
+           {Act::kMacroNew, 0, 0, 0},     // then OK
+           {Act::kMacroNew, 0, 0, 0},     // then OK
+           {Act::kAssignMacro, 1, 0, 0},  // position 1
+           {Act::kMacroRename, 1, 0, 1},  // position 1 to "Jump"
        }},
       {"known: a failed import enables Apply in the list, which writes the current profile's edits into the "
        "selected one's files",
