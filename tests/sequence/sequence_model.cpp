@@ -59,6 +59,10 @@ const char* ActName(Act act) {
     case Act::kMacroRename: return "kMacroRename";
     case Act::kMacroRecord: return "kMacroRecord";
     case Act::kAssignMacro: return "kAssignMacro";
+    case Act::kGunNew: return "kGunNew";
+    case Act::kGunDelete: return "kGunDelete";
+    case Act::kGunRename: return "kGunRename";
+    case Act::kGunRecord: return "kGunRecord";
   }
   return "?";
 }
@@ -86,9 +90,13 @@ std::string StepText(const Step& step) {
     case Act::kExport: out << "  // exp" << step.a << ".bin"; break;
     case Act::kKill: out << "  // killed at " << (step.c ? "list file step " : "write stage ") << step.b; break;
     case Act::kDamageStrings: out << "  // strings file of line " << step.a; break;
+    case Act::kGunNew:
     case Act::kMacroNew: out << "  // then " << (step.c ? "Cancel" : "OK"); break;
+    case Act::kGunDelete:
     case Act::kMacroDelete: out << "  // position " << step.a << ", then " << (step.c ? "Cancel" : "OK"); break;
+    case Act::kGunRename:
     case Act::kMacroRename: out << "  // position " << step.a << " to \"" << Narrow(kMacroNames[step.b]) << "\""; break;
+    case Act::kGunRecord:
     case Act::kMacroRecord:
       out << "  // position " << step.a << ", key " << Narrow(kKeys[step.b].name) << ", then "
           << (step.c ? "Cancel" : "OK");
@@ -137,12 +145,29 @@ std::vector<std::wstring> Model::Names() const {
   return names;
 }
 
-bool Model::MacroNameTaken(const std::wstring& name, int except) const {
-  for (size_t i = 0; i < macros.size(); ++i)
-    if (static_cast<int>(i) != except && SameNoCase(macros[i].name, name)) return true;
-  for (const std::wstring& gun : gunMacros)
-    if (SameNoCase(gun, name)) return true;
+bool Model::MacroNameTaken(const std::wstring& name, const std::vector<Macro>& own, const std::vector<Macro>& other,
+                           int except) const {
+  if (SameNoCase(name, L"MacroName") || SameNoCase(name, L"GunMacroName")) return true;
+  for (size_t i = 0; i < own.size(); ++i)
+    if (static_cast<int>(i) != except && SameNoCase(own[i].name, name)) return true;
+  for (const Macro& macro : other)
+    if (SameNoCase(macro.name, name)) return true;
   return false;
+}
+
+std::wstring Model::NewMacroName(const std::wstring& word, const std::vector<Macro>& own,
+                                 const std::vector<Macro>& other) const {
+  int number = static_cast<int>(own.size()) + 1;
+  if (!own.empty()) {
+    const std::wstring& last = own.back().name;
+    const size_t underscore = last.find(L'_');
+    if (underscore != std::wstring::npos)
+      number = static_cast<int>(std::wcstol(last.c_str() + underscore + 1, nullptr, 10)) + 1;
+  }
+  std::wstring name;
+  do name = word + L"_" + std::to_wstring(number++);
+  while (MacroNameTaken(name, own, other));
+  return name;
 }
 
 void Model::FollowMacro(const std::wstring& name, const std::wstring& to) {
@@ -223,6 +248,10 @@ bool Model::Allowed(const Step& step, const Avoid& avoid) const {
       }
       return windowUp && step.a < static_cast<int>(macros.size());
     case Act::kAssignMacro: return windowUp && step.a < static_cast<int>(macros.size());
+    case Act::kGunNew: return windowUp && gunMacros.size() < kMaxMacros;
+    case Act::kGunDelete:
+    case Act::kGunRename:
+    case Act::kGunRecord: return windowUp && step.a < static_cast<int>(gunMacros.size());
   }
   return false;
 }
@@ -373,21 +402,10 @@ void Model::Do(const Step& step) {
       break;
     case Act::kRestart: Restart(); break;
     case Act::kKill: break;  // the test decides between the step done and not done
-    case Act::kMacroNew: {
-      if (step.c) break;  // the new name reaches the list with the next write of it, which Cancel skips
-      int number = static_cast<int>(macros.size()) + 1;
-      if (!macros.empty()) {
-        const std::wstring& last = macros.back().name;
-        const size_t underscore = last.find(L'_');
-        if (underscore != std::wstring::npos)
-          number = static_cast<int>(std::wcstol(last.c_str() + underscore + 1, nullptr, 10)) + 1;
-      }
-      std::wstring name;
-      do name = L"Macro_" + std::to_wstring(number++);
-      while (MacroNameTaken(name));
-      macros.push_back({name, {}});
+    case Act::kMacroNew:
+      // The new name reaches the list with the next write of it, which Cancel skips.
+      if (!step.c) macros.push_back({NewMacroName(L"Macro", macros, gunMacros), {}});
       break;
-    }
     case Act::kMacroDelete: {
       // At once, whether the manager then closes with OK or Cancel.
       const std::wstring name = macros[static_cast<size_t>(step.a)].name;
@@ -398,7 +416,7 @@ void Model::Do(const Step& step) {
     case Act::kMacroRename: {
       Macro& macro = macros[static_cast<size_t>(step.a)];
       const std::wstring to = kMacroNames[step.b];
-      if (MacroNameTaken(to, step.a)) break;
+      if (MacroNameTaken(to, macros, gunMacros, step.a)) break;
       const std::wstring from = macro.name;
       macro.name = to;
       FollowMacro(from, to);
@@ -409,6 +427,22 @@ void Model::Do(const Step& step) {
       macros[static_cast<size_t>(step.a)].steps = {key + L"   Dn", key + L"   Up"};
       break;
     }
+    case Act::kGunNew:
+      if (!step.c) gunMacros.push_back({NewMacroName(L"GUN", gunMacros, macros), {}});
+      break;
+    case Act::kGunDelete:
+      if (step.a >= kGunPresets) gunMacros.erase(gunMacros.begin() + step.a);
+      break;
+    case Act::kGunRename:
+      if (!MacroNameTaken(kMacroNames[step.b], gunMacros, macros, step.a))
+        gunMacros[static_cast<size_t>(step.a)].name = kMacroNames[step.b];
+      break;
+    case Act::kGunRecord:
+      if (step.a >= kGunPresets) {
+        const std::wstring key = kKeys[step.b].name;
+        gunMacros[static_cast<size_t>(step.a)].steps = {key + L"   Dn", key + L"   Up"};
+      }
+      break;
     case Act::kAssignMacro:
       working.macroKind = kKindMacro;
       working.macro = macros[static_cast<size_t>(step.a)].name;

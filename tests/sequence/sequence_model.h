@@ -55,6 +55,12 @@ enum class Act {
   kMacroRename,  // a: the position; b: the name (kMacroNames)
   kMacroRecord,  // a: the position; b: the key pressed and released (kKeys, letters only)
   kAssignMacro,  // the assignment menu's Macro on button kMacroButton, the macro at position a picked
+  // The Gun Manager, the same on the gun macros (its first three, the
+  // presets, can be renamed only).
+  kGunNew,
+  kGunDelete,
+  kGunRename,
+  kGunRecord,
 };
 
 // The a of a kKill step.
@@ -96,7 +102,9 @@ inline constexpr Function kFunctions[] = {
 
 inline constexpr const wchar_t* kNames[] = {L"Game", L"Work", L"Game 2", L"Profile 9", L"B"};
 
-inline constexpr const wchar_t* kMacroNames[] = {L"Jump", L"Reload", L"Fire_7"};
+// "gunmacroname" names a list section: refused.
+inline constexpr const wchar_t* kMacroNames[] = {L"Jump", L"Reload", L"Fire_7", L"gunmacroname"};
+inline constexpr int kGunPresets = 3;
 inline constexpr int kRecordKeys = 2;  // the first keys of kKeys, whose steps are named after them
 
 inline constexpr int kKindKey = 10;
@@ -178,7 +186,7 @@ class Model {
     std::vector<std::wstring> steps;
   };
   std::vector<Macro> macros;  // the Macro Manager's list, in order
-  std::vector<std::wstring> gunMacros{L"Snipe", L"AKM", L"Standard Gun"};
+  std::vector<Macro> gunMacros{{L"Snipe", {}}, {L"AKM", {}}, {L"Standard Gun", {}}};  // the Gun Manager's
   // The profile whose record Cancel goes back to, and whether a Reset
   // since ran on another one (the known fault's state).
   int backupOwner = 0;
@@ -196,7 +204,15 @@ class Model {
   // Every binding of the macro `name` in the working copy and the saved
   // profiles: renamed to `to`, or lost (the button deactivated) when empty.
   void FollowMacro(const std::wstring& name, const std::wstring& to);
-  bool MacroNameTaken(const std::wstring& name, int except = -1) const;
+  // A name another macro of `own` (but the one at `except`) or of the other
+  // list has, or a list section's, whatever the case.
+  bool MacroNameTaken(const std::wstring& name, const std::vector<Macro>& own, const std::vector<Macro>& other,
+                      int except = -1) const;
+  // New's name in a manager: the word, "_" and the number after the last
+  // name's "_" plus one (the count plus one when it has none), past the
+  // names taken.
+  std::wstring NewMacroName(const std::wstring& word, const std::vector<Macro>& own,
+                            const std::vector<Macro>& other) const;
   void EndList();  // the list's state gone
   bool LineHolds(const std::wstring& name, int except = -1) const;
 };

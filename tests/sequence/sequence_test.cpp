@@ -36,6 +36,8 @@
 #include <random>
 #include <sstream>
 
+#include "macro/gun_macro_manager.h"
+#include "macro/keystroke_recorder.h"
 #include "macro/macro_manager.h"
 #include "macro/macro_picker.h"
 #include "macro_store/macro_store.h"
@@ -214,6 +216,46 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     ClickButton(dlg_->m_btnHdrMacro);
     PumpProgram();
   }
+  // The Gun Manager opened from its header, the same way; its buttons are
+  // found by their places.
+  void RunGunManager(const std::vector<std::function<void()>>& steps, bool cancel) {
+    for (const auto& step : steps) screen_.display().Then(step);
+    screen_.display().Then([this, cancel] { InGun(cancel ? POINT{381, 402} : POINT{325, 402}); });
+    Guard();
+    ClickButton(dlg_->m_btnHdrGun);
+    PumpProgram();
+  }
+  void InGun(POINT client) { screen_.display().Click(ScreenPoint(g_hGunRecordWnd, client)); }
+  POINT GunLine(int i) {
+    HWND list = GetDlgItem(g_hGunRecordWnd, IDC_GUN_NAME_LIST);
+    RECT rc{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rc));
+    return ScreenPoint(list, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+  }
+  // The steps of a manager's session on line `line` of the names at `at`.
+  std::vector<std::function<void()>> RenameSteps(const std::function<POINT()>& at, int name) {
+    return {[this, at] { screen_.display().Click(at()); },
+            [this, at] {
+              screen_.display().Click(at());
+              screen_.display().Click(at());
+            },
+            [this, name] {
+              screen_.display().Key(VK_END);
+              for (int i = 0; i < 24; ++i) screen_.display().Key(VK_BACK);
+              Type(kMacroNames[name]);
+              screen_.display().Key(VK_TAB);
+            }};
+  }
+  std::vector<std::function<void()>> RecordSteps(const std::function<POINT()>& at, const std::function<void()>& record,
+                                                 WORD vk) {
+    return {[this, at] { screen_.display().Click(at()); }, record, [this, vk] { screen_.display().KeyEvent(vk, true); },
+            [this, vk] {
+              screen_.clock().Advance(60);
+              screen_.display().KeyEvent(vk, false);
+            },
+            record};
+  }
+
   // The macro picker: the active window while it runs.
   static HWND Picker() {
     HWND h = GetActiveWindow();
@@ -303,32 +345,31 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
                    step.c);
         break;
       case Act::kMacroRename:
-        RunManager({[this, step] { screen_.display().Click(LineOf(Manager().m_listNames, step.a)); },
-                    [this, step] {
-                      const POINT pt = LineOf(Manager().m_listNames, step.a);
-                      screen_.display().Click(pt);
-                      screen_.display().Click(pt);
-                    },
-                    [this, step] {
-                      for (int i = 0; i < 16; ++i) screen_.display().Key(VK_BACK);  // the caret is at the end
-                      Type(kMacroNames[step.b]);
-                      screen_.display().Key(VK_TAB);
-                    }},
-                   step.c);
+        RunManager(RenameSteps([this, step] { return LineOf(Manager().m_listNames, step.a); }, step.b), step.c);
         break;
-      case Act::kMacroRecord: {
-        const WORD vk = kKeys[step.b].vk;
-        auto record = [this] { screen_.display().Click(CentreOf(Manager().m_btnRecord.m_hWnd)); };
-        RunManager({[this, step] { screen_.display().Click(LineOf(Manager().m_listNames, step.a)); }, record,
-                    [this, vk] { screen_.display().KeyEvent(vk, true); },
-                    [this, vk] {
-                      screen_.clock().Advance(60);
-                      screen_.display().KeyEvent(vk, false);
-                    },
-                    record},
-                   step.c);
+      case Act::kMacroRecord:
+        RunManager(
+            RecordSteps([this, step] { return LineOf(Manager().m_listNames, step.a); },
+                        [this] { screen_.display().Click(CentreOf(Manager().m_btnRecord.m_hWnd)); }, kKeys[step.b].vk),
+            step.c);
         break;
-      }
+      case Act::kGunNew: RunGunManager({[this] { InGun({48, 376}); }}, step.c); break;
+      case Act::kGunDelete:
+        RunGunManager({[this, step] { screen_.display().Click(GunLine(step.a)); },
+                       [this] {
+                         InGun({108, 376});
+                       }},
+                      step.c);
+        break;
+      case Act::kGunRename: RunGunManager(RenameSteps([this, step] { return GunLine(step.a); }, step.b), step.c); break;
+      case Act::kGunRecord:
+        RunGunManager(RecordSteps([this, step] { return GunLine(step.a); },
+                                  [this] {
+                                    InGun({340, 100});
+                                  },
+                                  kKeys[step.b].vk),
+                      step.c);
+        break;
       case Act::kAssignMacro: {
         OpenAssignment();
         ShowPageOf(kMacroButton);
@@ -404,18 +445,19 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     return Value(CaptionSection(), L"Item" + std::to_wstring(k + 1), std::wstring(file.begin(), file.end()));
   }
 
-  std::string CheckMacros(const Model& m, std::vector<std::wstring>& names) {
+  std::string CheckMacroList(const std::vector<Model::Macro>& macros, const std::wstring& section,
+                             std::vector<std::wstring>& names) {
     const std::wstring ini = folder_.WFile("record.ini");
-    names = ReadMacroList(ini, kMacroListSection);
+    names = ReadMacroList(ini, section);
     std::vector<std::wstring> want;
-    for (const Model::Macro& macro : m.macros) want.push_back(macro.name);
+    for (const Model::Macro& macro : macros) want.push_back(macro.name);
     if (names != want) {
       std::string got, w;
       for (const auto& n : names) got += Narrow(n) + ",";
       for (const auto& n : want) w += Narrow(n) + ",";
-      return Mismatch("record.ini's macros", got, w);
+      return Mismatch("record.ini's " + Narrow(section), got, w);
     }
-    for (const Model::Macro& macro : m.macros) {
+    for (const Model::Macro& macro : macros) {
       const std::vector<std::wstring> steps = ReadMacro(ini, macro.name).items.ToVector();
       if (steps != macro.steps) {
         std::string got, w;
@@ -428,8 +470,9 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   }
 
   std::string CheckFiles(Model& m) {
-    std::vector<std::wstring> macroNames;
-    if (std::string e = CheckMacros(m, macroNames); !e.empty()) return e;
+    std::vector<std::wstring> macroNames, gunNames;
+    if (std::string e = CheckMacroList(m.macros, kMacroListSection, macroNames); !e.empty()) return e;
+    if (std::string e = CheckMacroList(m.gunMacros, kGunMacroListSection, gunNames); !e.empty()) return e;
     const std::wstring str = folder_.WFile("str.ini");
     const std::vector<std::wstring> listed = ListedNames();
     if (listed != m.Names()) {
@@ -629,8 +672,9 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   Step RandomStep(std::mt19937& random, const Model& m) {
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (;;) {
-      Step s{static_cast<Act>(pick(static_cast<int>(Act::kAssignMacro) + 1))};
+      Step s{static_cast<Act>(pick(static_cast<int>(Act::kGunRecord) + 1))};
       const int macros = std::max(1, static_cast<int>(m.macros.size()));
+      const int guns = static_cast<int>(m.gunMacros.size());
       const int lines = std::max(1, static_cast<int>(m.lines.size()));
       switch (s.act) {
         case Act::kSlider: s = {s.act, pick(2), 1 + pick(11)}; break;
@@ -657,6 +701,10 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
           break;
         case Act::kMacroRecord: s = {s.act, pick(macros), pick(kRecordKeys), pick(2)}; break;
         case Act::kAssignMacro: s.a = pick(macros); break;
+        case Act::kGunNew: s.c = pick(2); break;
+        case Act::kGunDelete: s = {s.act, pick(guns), 0, pick(2)}; break;
+        case Act::kGunRename: s = {s.act, pick(guns), pick(static_cast<int>(std::size(kMacroNames))), pick(2)}; break;
+        case Act::kGunRecord: s = {s.act, pick(guns), pick(kRecordKeys), pick(2)}; break;
         default: break;
       }
       // Rare steps rarer: the restarts and kills cost most.
