@@ -107,6 +107,8 @@ std::string StepText(const Step& step) {
   return out.str();
 }
 
+Step KilledStep(Act act) { return {act, act == Act::kGunDelete ? kGunPresets : 0}; }
+
 Settings FactorySettings(int n) {
   Settings s;
   s.sensX = s.sensY = 5;
@@ -230,10 +232,12 @@ bool Model::Allowed(const Step& step, const Avoid& avoid) const {
     case Act::kRestart: return true;
     case Act::kKill: {
       const Act killed = static_cast<Act>(step.a);
-      if (killed != Act::kApply && killed != Act::kResetYes && killed != Act::kCloseList) return false;
+      const bool deletes = killed == Act::kMacroDelete || killed == Act::kGunDelete;
+      if (killed != Act::kApply && killed != Act::kResetYes && killed != Act::kCloseList && !deletes) return false;
       if (killed == Act::kCloseList && avoid.killInListSave) return false;
+      if (deletes && avoid.killInMacroDelete) return false;
       if (step.c == 1 && killed != Act::kCloseList) return false;
-      return Allowed({killed}, avoid);
+      return Allowed(KilledStep(killed), avoid);
     }
     case Act::kDamageStrings: return !avoid.damagedFileNotReplaced && step.a < static_cast<int>(profiles.size());
     case Act::kMacroNew: return windowUp && macros.size() < kMaxMacros;

@@ -45,7 +45,8 @@ enum class Act {
   kUnplug,
   kPlug,  // and the window shown from the tray
   kRestart,
-  kKill,           // a: the action killed (kApply, kResetYes or kCloseList); b: the step killed at; c: 0 a
+  kKill,           // a: the action killed (kApply, kResetYes, kCloseList, kMacroDelete of the first macro or
+                   // kGunDelete of the first gun macro after the presets); b: the step killed at; c: 0 a
                    // stage of the atomic writes, 1 a step of the profile list's file moves
   kDamageStrings,  // between runs: the strings file of line a made random bytes
   // The Macro Manager, opened from its header, one session per step; c: 0
@@ -73,6 +74,9 @@ struct Step {
   int c = 0;
   bool operator==(const Step&) const = default;
 };
+
+// The step a kKill step runs in the child.
+Step KilledStep(Act act);
 
 const char* ActName(Act act);
 // "{Act::kSlider, 0, 7, 0}" and what it means, for a printed sequence.
@@ -156,6 +160,7 @@ struct Avoid {
   bool damagedFileNotReplaced = true;    // a damaged strings file is never rewritten, nor kept aside
   bool killBetweenApplyFiles = true;     // a kill between Apply's record and strings files leaves a mix
   bool renameLeavesCaptions = true;      // a renamed macro's captions keep its old name
+  bool killInMacroDelete = true;         // a kill in a macro's or gun macro's delete leaves a mix
 };
 
 class Model {

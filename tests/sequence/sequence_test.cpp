@@ -15,7 +15,11 @@
 //
 // Running it:
 //   VQ_SEQUENCE_SECONDS=3600 build/tests/sequence/sequence_tests
-//       plays random sequences for an hour (default: 60 s in all);
+//       plays random sequences for an hour (default 55 s: with the
+//       regression rows about a minute in all, normal or ASan build, the
+//       number of sequences played being what fits);
+//   VQ_SEQUENCE_SHRINK_SECONDS=300 gives a failing sequence's shrinking
+//       that long (default 90 s);
 //   VQ_SEQUENCE_SEED=1234 plays from that seed on (default 1; the seed of a
 //       failing sequence is printed with it);
 //   VQ_SEQUENCE_ALLOW=cancelKeepsCaptions,... clears those switches of
@@ -78,6 +82,7 @@ void ClearAvoidSwitches(Avoid& avoid) {
       {"damagedFileNotReplaced", &Avoid::damagedFileNotReplaced},
       {"killBetweenApplyFiles", &Avoid::killBetweenApplyFiles},
       {"renameLeavesCaptions", &Avoid::renameLeavesCaptions},
+      {"killInMacroDelete", &Avoid::killInMacroDelete},
   };
   for (const auto& [name, field] : switches)
     if (list.find("," + std::string(name) + ",") != std::string::npos) avoid.*field = false;
@@ -603,25 +608,25 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   std::string Kill(Model& m, const Step& step) {
     const Act act = static_cast<Act>(step.a);
     Model before = m, after = m;
-    after.Do({act});
+    after.Do(KilledStep(act));
     before.Restart();
     after.Restart();
     std::vector<Model> candidates{before, after};
-    if (avoid_.killBetweenApplyFiles && act != Act::kCloseList) {
+    if (avoid_.killBetweenApplyFiles && (act == Act::kApply || act == Act::kResetYes)) {
       // The record written, the strings not yet.
       Model mixed = after;
       mixed.ProfileOf(mixed.currentId).applied.captions = before.ProfileOf(before.currentId).applied.captions;
       mixed.working.captions = mixed.ProfileOf(mixed.currentId).applied.captions;
       candidates.push_back(mixed);
     }
-    const bool killed = KilledInChild([&] {
+    const bool killed = lastKillKilled_ = KilledInChild([&] {
       if (step.c == 1)
         vq::SetProfileFileStepHookForTesting([n = step.b](int s) {
           if (s == n) raise(SIGKILL);
         });
       else
         KillAtAtomicWriteStage(step.b);
-      Drive({act});
+      Drive(KilledStep(act));
     });
     StopProgram();
     Start();
@@ -687,8 +692,8 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
         case Act::kImport: s.a = pick(2 + static_cast<int>(m.exports.size()) + 1); break;
         case Act::kExport: s.a = pick(3); break;
         case Act::kKill: {
-          const Act killable[] = {Act::kApply, Act::kResetYes, Act::kCloseList};
-          s.a = static_cast<int>(killable[pick(3)]);
+          const Act killable[] = {Act::kApply, Act::kResetYes, Act::kCloseList, Act::kMacroDelete, Act::kGunDelete};
+          s.a = static_cast<int>(killable[pick(5)]);
           s.c = s.a == static_cast<int>(Act::kCloseList) ? pick(2) : 0;
           s.b = pick(s.c ? 14 : 20);
           break;
@@ -729,13 +734,13 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     return steps;
   }
   // The shortest failing sub-list found by removing chunks, then single
-  // steps, while `budget` plays last.
-  std::vector<Step> Shrink(std::vector<Step> steps, int budget) {
-    for (size_t chunk = steps.size() / 2; chunk >= 1 && budget > 0; chunk /= 2) {
-      for (size_t i = 0; i + chunk <= steps.size() && budget > 0;) {
+  // steps, until `deadline`.
+  std::vector<Step> Shrink(std::vector<Step> steps, std::chrono::steady_clock::time_point deadline) {
+    auto left = [deadline] { return std::chrono::steady_clock::now() < deadline; };
+    for (size_t chunk = steps.size() / 2; chunk >= 1 && left(); chunk /= 2) {
+      for (size_t i = 0; i + chunk <= steps.size() && left();) {
         std::vector<Step> shorter(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i));
         shorter.insert(shorter.end(), steps.begin() + static_cast<std::ptrdiff_t>(i + chunk), steps.end());
-        --budget;
         const Outcome o = Play(shorter);
         if (o.failed) {
           steps = std::vector<Step>(o.played.begin(), o.played.begin() + static_cast<std::ptrdiff_t>(o.at));
@@ -749,6 +754,7 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   }
 
   Avoid avoid_;
+  bool lastKillKilled_ = false;
   std::map<std::string, std::string> snapshot_;
   std::map<int, std::string> damaged_;
   std::string unexpected_;
@@ -867,9 +873,30 @@ TEST_F(SequenceTest, RegressionSequencesKeepEveryNamesData) {
   }
 }
 
+// A kill at every write stage of a delete that renumbers the bindings of
+// two profiles' files (a macro, then a gun macro, each bound in both).
+TEST_F(SequenceTest, AKillAtAnyStageOfADeleteLeavesItAllOldOrAllNew) {
+  if (avoid_.killInMacroDelete) GTEST_SKIP() << "switch killInMacroDelete is set";
+  const std::vector<Step> bound = {
+      {Act::kMacroNew, 0, 0, 0}, {Act::kMacroNew, 0, 0, 0}, {Act::kAssignMacro, 1, 0, 0}, {Act::kApply, 0, 0, 0},
+      {Act::kOpenList, 0, 0, 0}, {Act::kSelect, 1, 0, 0},   {Act::kCloseList, 0, 0, 0},   {Act::kAssignMacro, 1, 0, 0},
+      {Act::kApply, 0, 0, 0},    {Act::kGunNew, 0, 0, 0},   {Act::kGunRecord, 3, 0, 0},
+  };
+  for (const Act deleted : {Act::kMacroDelete, Act::kGunDelete}) {
+    for (int stage = 0; stage < 200; ++stage) {
+      std::vector<Step> steps = bound;
+      steps.push_back({Act::kKill, Killed(deleted), stage, 0});
+      const Outcome o = Play(steps);
+      ASSERT_FALSE(o.failed) << "after step " << o.at << ": " << o.what << "\n" << Sequence(o.played);
+      ASSERT_EQ(o.played.size(), steps.size());
+      if (!lastKillKilled_) break;
+    }
+  }
+}
+
 TEST_F(SequenceTest, RandomSequencesKeepEveryNamesData) {
   const auto start = std::chrono::steady_clock::now();
-  const int seconds = EnvInt("VQ_SEQUENCE_SECONDS", 60);
+  const int seconds = EnvInt("VQ_SEQUENCE_SECONDS", 55);
   const unsigned firstSeed = static_cast<unsigned>(EnvInt("VQ_SEQUENCE_SEED", 1));
   const int length = EnvInt("VQ_SEQUENCE_STEPS", 40);
   int sequences = 0;
@@ -882,7 +909,8 @@ TEST_F(SequenceTest, RandomSequencesKeepEveryNamesData) {
     for (const Step& step : o.played) ++played[ActName(step.act)];
     if (!o.failed) continue;
     const std::vector<Step> failing(o.played.begin(), o.played.begin() + static_cast<std::ptrdiff_t>(o.at));
-    const std::vector<Step> shrunk = Shrink(failing, 150);
+    const std::vector<Step> shrunk = Shrink(
+        failing, std::chrono::steady_clock::now() + std::chrono::seconds(EnvInt("VQ_SEQUENCE_SHRINK_SECONDS", 90)));
     const Outcome again = Play(shrunk);
     ADD_FAILURE() << "seed " << seed << " fails after step " << o.at << ": " << o.what << "\nshrunk to "
                   << shrunk.size() << " steps, failing with: " << again.what << "\n"
