@@ -197,7 +197,8 @@ bool Model::LineHolds(const std::wstring& name, int except) const {
 bool Model::Allowed(const Step& step, const Avoid& avoid) const {
   const bool windowUp = connected && !listOpen;
   const int count = static_cast<int>(lines.size());
-  const bool ownSel = listOpen && sel >= 0 && sel < count && lines[static_cast<size_t>(sel)].source == Line::kOwn;
+  const bool ownSel = listOpen && sel >= 0 && sel < count && lines[static_cast<size_t>(sel)].source == Line::kOwn &&
+                      !(avoid.importIntoMovedLine && IndexOf(lines[static_cast<size_t>(sel)].id) != sel);
   switch (step.act) {
     case Act::kSlider:
     case Act::kAssignKey:

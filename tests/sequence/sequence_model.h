@@ -161,6 +161,7 @@ struct Avoid {
   bool killBetweenApplyFiles = true;     // a kill between Apply's record and strings files leaves a mix
   bool renameLeavesCaptions = true;      // a renamed macro's captions keep its old name
   bool killInMacroDelete = true;         // a kill in a macro's or gun macro's delete leaves a mix
+  bool importIntoMovedLine = true;       // Apply after an import into a line a delete moved writes another file
 };
 
 class Model {

@@ -83,6 +83,7 @@ void ClearAvoidSwitches(Avoid& avoid) {
       {"killBetweenApplyFiles", &Avoid::killBetweenApplyFiles},
       {"renameLeavesCaptions", &Avoid::renameLeavesCaptions},
       {"killInMacroDelete", &Avoid::killInMacroDelete},
+      {"importIntoMovedLine", &Avoid::importIntoMovedLine},
   };
   for (const auto& [name, field] : switches)
     if (list.find("," + std::string(name) + ",") != std::string::npos) avoid.*field = false;
@@ -812,6 +813,36 @@ const std::vector<Regression>& Regressions() {
            {Act::kMacroNew, 0, 0, 0},     // then OK
            {Act::kAssignMacro, 1, 0, 0},  // position 1
            {Act::kMacroRename, 1, 0, 1},  // position 1 to "Jump"
+       }},
+      {"new: an export after an import into B read the current profile back, and closing the list on B kept "
+       "that record as B's",
+       nullptr,
+       {
+           {Act::kSlider, 0, 8, 0},  // X to 8
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kExport, 0, 0, 0},  // exp0.bin
+           {Act::kSelect, 1, 0, 0},  // line 1
+           {Act::kImport, 2, 0, 0},  // exp0.bin
+           {Act::kExport, 1, 0, 0},  // exp1.bin
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kApply, 0, 0, 0},
+       }},
+      {"an import into a name that a delete moved up, applied in the list, stays with that name",
+       nullptr,
+       {
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kSlider, 0, 8, 0},  // X to 8
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kExport, 0, 0, 0},  // exp0.bin
+           {Act::kSelect, 2, 0, 0},  // line 2
+           {Act::kDelete, 0, 0, 0},
+           {Act::kImport, 2, 0, 0},  // exp0.bin
+           {Act::kApplyInList, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kRestart, 0, 0, 0},
        }},
       {"known: a failed import enables Apply in the list, which writes the current profile's edits into the "
        "selected one's files",
