@@ -7,10 +7,11 @@
 //
 // The model holds, per profile name in list order, the settings the test
 // changes (X and Y sensitivity, the kind and key of assignment button 3,
-// the twelve captions) as last applied, and the working copy the window
-// shows; the profile list while it is open (its lines, where each line's
-// files come from, the selection); the files exported so far; and the
-// mouse's connection.  Steps it does not allow in a state are skipped, so
+// the kind of button 4 and the macro it is bound to, by name, the twelve
+// captions) as last applied, and the working copy the window shows; the
+// profile list while it is open (its lines, where each line's files come
+// from, the selection); the files exported so far; the macro and gun-macro
+// lists with their steps; and the mouse's connection.  Steps it does not allow in a state are skipped, so
 // any sub-list of a sequence is a sequence (the shrinker relies on it).
 #pragma once
 
@@ -150,8 +151,10 @@ struct Line {
 };
 
 // Switches that keep the generator off a combination whose fault is known
-// and not yet mended; each names the fault.  All set: the lead clears one
-// when its mend is on main, and the regression rows marked with it run.
+// and not yet mended (or, for killBetweenApplyFiles, let a kill leave that
+// mix); each names the fault.  All set: clear one when its mend is on main
+// (or try a branch with VQ_SEQUENCE_ALLOW), and the regression rows marked
+// with it run.
 struct Avoid {
   bool cancelledImportThenApply = true;  // a cancelled or failed import enables Apply in the list
   bool resetKeepsStaleBackup = true;     // Reset on another profile than the backup's, then Cancel

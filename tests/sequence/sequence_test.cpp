@@ -4,14 +4,16 @@
 // A seeded generator plays random sequences of steps on the real windows by
 // the user's input (sliders, the assignment menu and key dialog, Apply,
 // Cancel, Reset, the profile list's New, Copy, Delete, rename, import,
-// export and close, unplug and plug, quit and start again, SIGKILL at a
-// file step in a forked child, a strings file damaged between runs) and
+// export and close, the Macro Manager's and the Gun Manager's New, delete,
+// rename and record with OK or Cancel, a macro bound by the picker, unplug
+// and plug, quit and start again, SIGKILL at a file step in a forked child,
+// a strings file damaged between runs) and
 // checks after every step against an independent model
 // (sequence_model.h): each name's files hold exactly its last-applied
 // settings, the window shows what the model says, the mouse after Apply
 // holds the current profile, every file is whole.  A failing sequence is
-// shrunk to a short list of steps and printed as rows to paste into
-// kRegressions below.
+// shrunk to a short list of steps and printed as rows to paste into the
+// table of Regressions() below.
 //
 // Running it:
 //   VQ_SEQUENCE_SECONDS=3600 build/tests/sequence/sequence_tests
@@ -25,7 +27,7 @@
 //   VQ_SEQUENCE_ALLOW=cancelKeepsCaptions,... clears those switches of
 //       Avoid (sequence_model.h), for a branch that mends their faults;
 //   VQ_SEQUENCE_STEPS=60 sets the steps per sequence (default 40).
-// A printed sequence replays as a row of kRegressions (its fault named, or
+// A printed sequence replays as a row of Regressions() (its fault named, or
 // "new").  Rows of a known fault whose mend is not yet on main stay skipped
 // while the switch of Avoid (sequence_model.h) that keeps the generator off
 // it is set; clear the switch when the mend lands.
