@@ -17,9 +17,9 @@
 //
 // Running it:
 //   VQ_SEQUENCE_SECONDS=3600 build/tests/sequence/sequence_tests
-//       plays random sequences for an hour (default 55 s: with the
-//       regression rows about a minute in all, normal or ASan build, the
-//       number of sequences played being what fits);
+//       plays random sequences for an hour (default 50 s, 30 s in the
+//       sanitizers' build: with the regression rows about a minute in all,
+//       the number of sequences played being what fits);
 //   VQ_SEQUENCE_SHRINK_SECONDS=300 gives a failing sequence's shrinking
 //       that long (default 90 s);
 //   VQ_SEQUENCE_SEED=1234 plays from that seed on (default 1; the seed of a
@@ -65,6 +65,15 @@ std::string Narrow(const std::wstring& text) {
   for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
   return out;
 }
+
+// The random sequences' time when VQ_SEQUENCE_SECONDS does not say: with
+// the other tests of this file about a minute in all, in the normal build
+// and in the sanitizers' (where the regression rows take 20 s).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultSeconds = 30;
+#else
+constexpr int kDefaultSeconds = 50;
+#endif
 
 int EnvInt(const char* name, int fallback) {
   const char* value = std::getenv(name);
@@ -929,7 +938,7 @@ TEST_F(SequenceTest, AKillAtAnyStageOfADeleteLeavesItAllOldOrAllNew) {
 
 TEST_F(SequenceTest, RandomSequencesKeepEveryNamesData) {
   const auto start = std::chrono::steady_clock::now();
-  const int seconds = EnvInt("VQ_SEQUENCE_SECONDS", 55);
+  const int seconds = EnvInt("VQ_SEQUENCE_SECONDS", kDefaultSeconds);
   const unsigned firstSeed = static_cast<unsigned>(EnvInt("VQ_SEQUENCE_SEED", 1));
   const int length = EnvInt("VQ_SEQUENCE_STEPS", 40);
   int sequences = 0;
