@@ -252,6 +252,11 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       ExportProfile();
       LoadCurrentProfile();
       LoadStrIni();
+      // g_Profile is the current profile's own record again: an import made
+      // before is gone from it, and the list's close must not keep this
+      // record as the imported profile's.
+      g_bJustImported = FALSE;
+      g_nJustImportedProfile = -1;
       ShowReplacedProfile();
       break;
     case PROFILE_ACTION_SWITCH: {

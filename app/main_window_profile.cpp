@@ -28,6 +28,10 @@ void CMouseConfigurationDlg::WriteProfileToDevice() {
 
 void CMouseConfigurationDlg::ResetProfileToDefaults() {
   m_profileFiles.LoadFactoryProfile();
+  // The buttons take the factory captions before anything is saved: the
+  // strings file is written from them, and must never pair the factory
+  // record with the captions of the edits it replaced.
+  UpdateAssignmentCaptions();
   if (g_bConnected) {
     WriteProfileToDevice();
     SaveProfileConfig();

@@ -97,6 +97,24 @@ class ProfileListKit : public Base {
 
   // ---- the window and the user's input ----
 
+  // A list the test left open goes with its object.
+  static void CloseList() {
+    if (!g_pConfigDialog) return;
+    g_pConfigDialog->DestroyWindow();
+    delete g_pConfigDialog;
+    g_pConfigDialog = nullptr;
+  }
+  // The main window gone and every global back, for a test that starts it again.
+  void StopMainWindow() {
+    CloseList();
+    vq::EndEventReaderThread();
+    if (this->dlg_ && this->dlg_->m_hDevNotify) UnregisterDeviceNotification(this->dlg_->m_hDevNotify);
+    Base::NoticesDelivered();
+    this->CloseMainWindow();
+    Base::DestroyTopWindows();
+    ResetProgramGlobals();
+  }
+
   using Base::PumpProgram;
   CConfigDialog& List() const { return *g_pConfigDialog; }
   // A point of the list window's client area on the screen.
@@ -186,23 +204,6 @@ class ProfileListTest : public ProfileListKit<MainWindowTest> {
     Click(CentreOf(dlg_->m_btnConfig.m_hWnd));
     PumpProgram();
     ASSERT_NE(g_pConfigDialog, nullptr);
-  }
-  // A list the test left open goes with its object.
-  static void CloseList() {
-    if (!g_pConfigDialog) return;
-    g_pConfigDialog->DestroyWindow();
-    delete g_pConfigDialog;
-    g_pConfigDialog = nullptr;
-  }
-  // The main window gone and every global back, for a test that starts it again.
-  void StopMainWindow() {
-    CloseList();
-    vq::EndEventReaderThread();
-    if (dlg_ && dlg_->m_hDevNotify) UnregisterDeviceNotification(dlg_->m_hDevNotify);
-    NoticesDelivered();
-    CloseMainWindow();
-    DestroyTopWindows();
-    ResetProgramGlobals();
   }
 };
 
