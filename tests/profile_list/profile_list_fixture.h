@@ -187,6 +187,13 @@ class ProfileListTest : public ProfileListKit<MainWindowTest> {
     PumpProgram();
     ASSERT_NE(g_pConfigDialog, nullptr);
   }
+  // Switches to line i through the list (opened and closed on it).
+  void SwitchTo(int i) {
+    OpenList();
+    ClickLine(i);
+    ClickClose();
+    PumpProgram();
+  }
   // A list the test left open goes with its object.
   static void CloseList() {
     if (!g_pConfigDialog) return;
