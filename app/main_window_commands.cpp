@@ -83,10 +83,15 @@ void CMouseConfigurationDlg::OnCancelToTray() {
   // The backup is the last applied state of the profile it was taken of.
   // After a switch to another profile it is not this profile's: this
   // profile's file is its last applied state then.
-  if (g_nBackupProfile == AppState().m_nCurProfile)
+  const int nProfile = AppState().m_nCurProfile;
+  if (g_nBackupProfile == nProfile)
     std::memcpy(&g_Profile, &g_ProfileBackup, sizeof g_Profile);
   else
-    LoadProfile(AppState().m_nCurProfile);
+    LoadProfile(nProfile);
+  // The captions and gun names go back with the record: its strings file
+  // holds those that Apply, the switch or Reset saved with it.
+  m_profileFiles.LoadProfileStrings(nProfile);
+  UpdateAssignmentCaptions();
   HideToTray();
 }
 

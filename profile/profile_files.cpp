@@ -225,6 +225,12 @@ void ProfileFiles::LoadStrIni() { ReadStrings(g_strCurStrIni); }
 
 void ProfileFiles::LoadStrIniFrom(const CString& strFile) { ReadStrings(strFile); }
 
+void ProfileFiles::LoadProfileStrings(int nProfile) {
+  ReadProgramPath();
+  SetProfilePaths(nProfile);
+  LoadStrIni();
+}
+
 void ProfileFiles::SaveStrIni() { WriteStrings(g_strCurStrIni); }
 
 void ProfileFiles::SaveStrIniTo(const CString& strFile) { WriteStrings(strFile); }

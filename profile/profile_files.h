@@ -59,6 +59,9 @@ class ProfileFiles {
   void SaveProfileConfig();
   void LoadStrIni();
   void LoadStrIniFrom(const CString& strFile);
+  // Reads the strings file of profile n, which becomes the current one
+  // (and config<n>.bin the current profile file).
+  void LoadProfileStrings(int nProfile);
   void SaveStrIni();
   void SaveStrIniTo(const CString& strFile);
   // True when something of the chosen file was read: the record when the
