@@ -234,17 +234,21 @@ void CMouseConfigurationDlg::ShowReplacedProfile() {
 }
 
 LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
+  // An import that read nothing (cancelled, or a file of neither part)
+  // changes nothing: the record, the current profile and the commands'
+  // state stay as they were.
+  if (wParam == PROFILE_ACTION_IMPORT && !ImportProfile()) return 0;
   m_btnApply.EnableWindow(TRUE);
   m_btnReset.EnableWindow(TRUE);
   m_btnCancel.EnableWindow(TRUE);
   switch (wParam) {
     case PROFILE_ACTION_IMPORT:
-      // Only an import that read something keeps its record past the
-      // list's next request, and only for the profile it was made into.
-      if (ImportProfile()) {
-        g_bJustImported = TRUE;
-        g_nJustImportedProfile = static_cast<int>(lParam);
-      }
+      // The imported record is the selected profile's now: Apply saves it
+      // there, and it stays past the list's next request only when that
+      // names this profile.
+      AppState().m_nCurProfile = static_cast<int>(lParam);
+      g_bJustImported = TRUE;
+      g_nJustImportedProfile = static_cast<int>(lParam);
       ShowReplacedProfile();
       break;
     case PROFILE_ACTION_EXPORT:

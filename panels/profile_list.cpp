@@ -311,17 +311,18 @@ void CConfigDialog::OnSelchangeProfileList() {
   }
 }
 
+// The current profile stays the one whose record the main window holds:
+// an import that reads a file makes the selected profile current there,
+// one that reads nothing and an export leave it as it is.
 void CConfigDialog::OnLoadProfile() {
   const int sel = m_list.GetCurSel();
   if (m_list.GetCount() <= 0 || sel < 0) return;
-  AppState().m_nCurProfile = sel;
   PostProfileAction(PROFILE_ACTION_IMPORT, sel);
 }
 
 void CConfigDialog::OnSaveProfile() {
   const int sel = m_list.GetCurSel();
   if (m_list.GetCount() <= 0 || sel < 0) return;
-  AppState().m_nCurProfile = sel;
   PostProfileAction(PROFILE_ACTION_EXPORT, sel);
 }
 

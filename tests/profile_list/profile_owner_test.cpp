@@ -40,6 +40,42 @@ class ProfileOwners : public ProfileListTest {
   }
 };
 
+// The list opened on A, B picked, Load answered with no file or with a
+// file that reads nothing: nothing changes, so Apply, Cancel and Reset stay
+// disabled and a click on Apply or Cancel does nothing (the window back
+// from the tray if Cancel hid it); the list closed on A again, the next
+// Apply writes A's record and captions into A's files, B's untouched.
+TEST_F(ProfileOwners, AnImportThatReadsNothingLeavesTheProfileAndTheCommandsAsTheyWere) {
+  for (const wchar_t* answer : {kEscape, L"junk.bin"}) {
+    for (const bool bCancel : {false, true}) {
+      SCOPED_TRACE(std::string(answer == kEscape ? "no file" : "junk.bin") + (bCancel ? ", Cancel" : ", Apply"));
+      WriteProfiles({L"A", L"B"}, 0);
+      WriteBytes(folder_.File("junk.bin"), "not a profile");
+      const std::vector<std::string> before = SavedFiles(2);
+      Start();
+      OpenList();
+      ClickLine(1);
+      ChooseFromMenu(1, 3, {}, answer);
+      PumpProgram();
+      EXPECT_FALSE(CommandsEnabled());
+      ClickButton(bCancel ? dlg_->m_btnCancel : dlg_->m_btnApply);
+      EXPECT_TRUE(IsWindowVisible(hMain_));
+      if (!IsWindowVisible(hMain_)) RestoreFromTray();
+      EXPECT_TRUE(SavedFiles(2) == before) << "nothing written";
+
+      ClickLine(0);
+      ClickClose();
+      PumpProgram();
+      ClickButton(dlg_->m_btnApply);
+      EXPECT_EQ(Marker(*RecordOf(0)), 0xA0) << "A's file holds A's record";
+      EXPECT_EQ(Caption1Of(0), L"A key 1");
+      const std::vector<std::string> after = SavedFiles(2);
+      EXPECT_TRUE(after[2] == before[2] && after[3] == before[3]) << "B's files untouched";
+      StopMainWindow();
+    }
+  }
+}
+
 // A switch to B, Reset on B, a switch back to A, Cancel: A's own last
 // applied state comes back, and Apply writes it into A's file; B keeps
 // the factory record its Reset saved.
