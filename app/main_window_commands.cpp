@@ -252,10 +252,11 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       ShowReplacedProfile();
       break;
     case PROFILE_ACTION_EXPORT:
-      // The current profile comes back from its files, unapplied edits
-      // dropped; the window shows what it holds now.
+      // The current profile (the one whose record was exported) comes back
+      // from its own files, unapplied edits dropped; the window shows what
+      // it holds now.
       ExportProfile();
-      LoadCurrentProfile();
+      LoadProfile(AppState().m_nCurProfile);
       LoadStrIni();
       ShowReplacedProfile();
       break;

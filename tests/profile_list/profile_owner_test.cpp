@@ -13,6 +13,13 @@ namespace {
 
 class ProfileOwners : public ProfileListTest {
  protected:
+  // The open list closed on entry i, then Apply.
+  void CloseOnAndApply(int i) {
+    ClickLine(i);
+    ClickClose();
+    PumpProgram();
+    ClickButton(dlg_->m_btnApply);
+  }
   // Reset, its question answered with OK.
   void ResetToFactory() {
     vq::HeadlessDisplay& d = screen_.display();
@@ -63,10 +70,7 @@ TEST_F(ProfileOwners, AnImportThatReadsNothingLeavesTheProfileAndTheCommandsAsTh
       if (!IsWindowVisible(hMain_)) RestoreFromTray();
       EXPECT_TRUE(SavedFiles(2) == before) << "nothing written";
 
-      ClickLine(0);
-      ClickClose();
-      PumpProgram();
-      ClickButton(dlg_->m_btnApply);
+      CloseOnAndApply(0);
       EXPECT_EQ(Marker(*RecordOf(0)), 0xA0) << "A's file holds A's record";
       EXPECT_EQ(Caption1Of(0), L"A key 1");
       const std::vector<std::string> after = SavedFiles(2);
@@ -94,6 +98,38 @@ TEST_F(ProfileOwners, ResetRenewsTheBackupForTheProfileItWasMadeOn) {
   EXPECT_EQ(RecordOf(0)->m_bySensitivityX, 1);
   EXPECT_EQ(Caption1Of(0), L"A key 1");
   EXPECT_TRUE(ReadBytes(ConfigFile(1)) == factoryOfB);
+}
+
+// A record imported into B while the list is open is dropped when the
+// window reads its current profile again, after an export or when the
+// mouse comes back; the list closed on B then gives B its own record, and
+// Apply writes B's own data into B's files, A's untouched.
+TEST_F(ProfileOwners, AnImportDroppedByAReloadLeavesNoOtherProfilesRecord) {
+  for (const bool bExport : {true, false}) {
+    SCOPED_TRACE(bExport ? "export" : "mouse plugged in again");
+    WriteProfiles({L"A", L"B"}, 0);
+    std::string imported = ReadBytes(ConfigFile(0));
+    imported[1 + offsetof(ProfileSettings, m_abyReserved08) + 3] = '\xEE';
+    WriteBytes(folder_.File("x.bin"), imported);
+    const std::string fileOfA = ReadBytes(ConfigFile(0));
+    Start();
+    OpenList();
+    ClickLine(1);
+    ChooseFromMenu(1, 3, {}, L"x.bin");
+    ASSERT_EQ(Marker(g_Profile), 0xEE) << "imported";
+    if (bExport) {
+      ChooseFromMenu(1, 4, {}, L"out.bin");
+    } else {
+      UnplugMouse();
+      PlugMouse();
+      RestoreFromTray();
+    }
+    CloseOnAndApply(1);
+    EXPECT_EQ(Marker(*RecordOf(1)), 0xA1) << "B's own record";
+    EXPECT_EQ(Caption1Of(1), L"B key 1");
+    EXPECT_TRUE(ReadBytes(ConfigFile(0)) == fileOfA);
+    StopMainWindow();
+  }
 }
 
 }  // namespace
