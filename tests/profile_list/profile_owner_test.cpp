@@ -13,9 +13,10 @@ namespace {
 
 class ProfileOwners : public ProfileListTest {
  protected:
-  // The open list closed on entry i, then Apply.
+  // The open list closed on entry i (picked when it is not selected: a
+  // second click would open the editor), then Apply.
   void CloseOnAndApply(int i) {
-    ClickLine(i);
+    if (List().m_list.GetCurSel() != i) ClickLine(i);
     ClickClose();
     PumpProgram();
     ClickButton(dlg_->m_btnApply);
@@ -128,6 +129,43 @@ TEST_F(ProfileOwners, AnImportDroppedByAReloadLeavesNoOtherProfilesRecord) {
     EXPECT_EQ(Marker(*RecordOf(1)), 0xA1) << "B's own record";
     EXPECT_EQ(Caption1Of(1), L"B key 1");
     EXPECT_TRUE(ReadBytes(ConfigFile(0)) == fileOfA);
+    StopMainWindow();
+  }
+}
+
+// With C deleted in the open list, D and E have moved up one line while
+// their files are still at their old indexes until the list is saved.  A
+// Load into E goes into E's own files, and Apply saves it there: after the
+// close on E, E holds the imported record and D its own.  A new name has
+// no files of its own yet: Load on it takes nothing (else Apply would have
+// saved the import into D's files, which D then took with it).
+TEST_F(ProfileOwners, ALoadIntoAMovedOrNewNameReachesNoOtherProfilesFiles) {
+  for (const bool bNewName : {false, true}) {
+    SCOPED_TRACE(bNewName ? "new name" : "moved name");
+    WriteProfiles({L"A", L"B", L"C", L"D", L"E"}, 0);
+    std::string imported = ReadBytes(ConfigFile(0));
+    imported[1 + offsetof(ProfileSettings, m_abyReserved08) + 3] = '\xEE';
+    WriteBytes(folder_.File("x.bin"), imported);
+    Start();
+    OpenList();
+    ClickLine(2);
+    ClickDelete();
+    if (bNewName) ClickNew();
+    ASSERT_EQ(Lines()[3], L"E");
+    const int line = bNewName ? 4 : 3;
+    ClickLine(line);
+    ChooseFromMenu(line, 3, {}, L"x.bin");
+    screen_.display().ClearSteps();  // the file dialog's steps, when none opened
+    ClickButton(dlg_->m_btnApply);
+    CloseOnAndApply(line);
+    EXPECT_EQ(Marker(*RecordOf(2)), 0xA3) << "D's own record";
+    EXPECT_EQ(Caption1Of(2), L"D key 1");
+    if (bNewName) {
+      EXPECT_EQ(Marker(*RecordOf(3)), 0xA4) << "E's own record";
+      EXPECT_NE(Marker(*RecordOf(4)), 0xEE) << "the new name's factory record";
+    } else {
+      EXPECT_EQ(Marker(*RecordOf(3)), 0xEE) << "the import, E's now";
+    }
     StopMainWindow();
   }
 }
