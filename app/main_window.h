@@ -139,6 +139,7 @@ class CMouseConfigurationDlg : public CDialog {
   // ---- main_window_profile.cpp: the profile files and the full write ----
   void LoadCurrentProfile() { m_profileFiles.LoadCurrentProfile(); }
   void LoadProfile(int nProfile) { m_profileFiles.LoadProfile(nProfile); }
+  void LoadSwitchedProfile(int nProfile) { m_profileFiles.LoadSwitchedProfile(nProfile); }
   void SaveProfileConfig() { m_profileFiles.SaveProfileConfig(); }
   void LoadStrIni() { m_profileFiles.LoadStrIni(); }
   void SaveStrIni() { m_profileFiles.SaveStrIni(); }

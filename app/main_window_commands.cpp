@@ -279,8 +279,9 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       }
       g_nProfileListIndex = nProfile;
       g_Profile.m_byProfileNo = static_cast<BYTE>(nProfile);
-      LoadProfile(nProfile);
-      LoadStrIni();
+      // The switched-to profile's record and strings (the factory's in
+      // place of a file it lacks), then saved as its own.
+      LoadSwitchedProfile(nProfile);
       g_byUseFactoryProfile = 0;
       UpdateSensitivityMarkers();
       CollapsePanels();

@@ -55,7 +55,14 @@ class ProfileFiles {
   // never the empty one of the start.  The current strings file is the
   // current profile's in both cases.
   void LoadStartProfile();
-  void LoadProfile(int nProfile);
+  // True when profile n's file was there to be read.
+  bool LoadProfile(int nProfile);
+  // The switch's load of profile n: its record and its strings, each of
+  // which, when the profile's own file cannot be read, comes from the
+  // factory pair of index n as a new profile gets it (config.bin with the
+  // factory values over it; strGaming.ini for n = 1, else str.ini), never
+  // from the profile left.
+  void LoadSwitchedProfile(int nProfile);
   void SaveProfileConfig();
   void LoadStrIni();
   void LoadStrIniFrom(const CString& strFile);

@@ -4,6 +4,7 @@
 // and switches, so that the next Apply writes each profile's own data into
 // its own files.
 #include <cstddef>
+#include <cstdio>
 
 #include "tests/profile_list/profile_list_fixture.h"
 
@@ -166,6 +167,27 @@ TEST_F(ProfileOwners, ALoadIntoAMovedOrNewNameReachesNoOtherProfilesFiles) {
     } else {
       EXPECT_EQ(Marker(*RecordOf(3)), 0xEE) << "the import, E's now";
     }
+    StopMainWindow();
+  }
+}
+
+// A switch to C, whose file (or whose file and strings file) is gone:
+// C gets the factory pair of its index in place of what it lacks, never
+// A's record and captions, which the switch would have saved as C's.
+TEST_F(ProfileOwners, ASwitchToAProfileWithoutItsFilesTakesNoneOfTheProfileLeft) {
+  for (const bool bStringsGone : {false, true}) {
+    SCOPED_TRACE(bStringsGone ? "both files gone" : "record file gone");
+    WriteProfiles({L"A", L"B", L"C"}, 0);
+    std::remove(ConfigFile(2).c_str());
+    if (bStringsGone) std::remove(StringsFile(2).c_str());
+    Start();
+    SwitchTo(2);
+    ASSERT_TRUE(RecordOf(2).has_value());
+    EXPECT_NE(Marker(*RecordOf(2)), 0xA0) << "not A's record";
+    EXPECT_EQ(RecordOf(2)->m_bySensitivityX, 5) << "the factory's";
+    EXPECT_EQ(RecordOf(2)->m_byProfileNo, 2);
+    EXPECT_EQ(Caption1Of(2), bStringsGone ? L"Factory key 1" : L"C key 1");
+    EXPECT_EQ(std::wstring(dlg_->m_btnAssign[0].m_strText), Caption1Of(2));
     StopMainWindow();
   }
 }
