@@ -138,6 +138,7 @@ class CMouseConfigurationDlg : public CDialog {
   // ---- main_window_profile.cpp: the profile files and the full write ----
   void LoadCurrentProfile() { m_profileFiles.LoadCurrentProfile(); }
   void LoadProfile(int nProfile) { m_profileFiles.LoadProfile(nProfile); }
+  void LoadSwitchedProfile(int nProfile) { m_profileFiles.LoadSwitchedProfile(nProfile); }
   // The saves keep their failure (the first of the user's action) for
   // ShowSaveFailure, which the action calls at its end.
   void SaveProfileConfig() { NoteSaveFailure(m_profileFiles.SaveProfileConfig()); }

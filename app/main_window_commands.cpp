@@ -85,10 +85,15 @@ void CMouseConfigurationDlg::OnCancelToTray() {
   // The backup is the last applied state of the profile it was taken of.
   // After a switch to another profile it is not this profile's: this
   // profile's file is its last applied state then.
-  if (g_nBackupProfile == AppState().m_nCurProfile)
+  const int nProfile = AppState().m_nCurProfile;
+  if (g_nBackupProfile == nProfile)
     std::memcpy(&g_Profile, &g_ProfileBackup, sizeof g_Profile);
   else
-    LoadProfile(AppState().m_nCurProfile);
+    LoadProfile(nProfile);
+  // The captions and gun names go back with the record: its strings file
+  // holds those that Apply, the switch or Reset saved with it.
+  m_profileFiles.LoadProfileStrings(nProfile);
+  UpdateAssignmentCaptions();
   HideToTray();
 }
 
@@ -232,25 +237,30 @@ void CMouseConfigurationDlg::ShowReplacedProfile() {
 }
 
 LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
+  // An import that read nothing (cancelled, or a file of neither part)
+  // changes nothing: the record, the current profile and the commands'
+  // state stay as they were.
+  if (wParam == PROFILE_ACTION_IMPORT && !ImportProfile()) return 0;
   m_btnApply.EnableWindow(TRUE);
   m_btnReset.EnableWindow(TRUE);
   m_btnCancel.EnableWindow(TRUE);
   switch (wParam) {
     case PROFILE_ACTION_IMPORT:
-      // Only an import that read something keeps its record past the
-      // list's next request, and only for the profile it was made into.
-      if (ImportProfile()) {
-        g_bJustImported = TRUE;
-        g_nJustImportedProfile = static_cast<int>(lParam);
-      }
+      // The imported record is the selected profile's now: Apply saves it
+      // there, and it stays past the list's next request only when that
+      // names this profile.
+      AppState().m_nCurProfile = static_cast<int>(lParam);
+      g_bJustImported = TRUE;
+      g_nJustImportedProfile = static_cast<int>(lParam);
       ShowReplacedProfile();
       break;
     case PROFILE_ACTION_EXPORT:
       CommitAccordionEdits();
-      // The current profile comes back from its files, unapplied edits
-      // dropped; the window shows what it holds now.
+      // The current profile (the one whose record was exported) comes back
+      // from its own files, unapplied edits dropped; the window shows what
+      // it holds now.
       ExportProfile();
-      LoadCurrentProfile();
+      LoadProfile(AppState().m_nCurProfile);
       LoadStrIni();
       // g_Profile is the current profile's own record again: an import made
       // before is gone from it, and the list's close must not keep this
@@ -279,8 +289,9 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       }
       g_nProfileListIndex = nProfile;
       g_Profile.m_byProfileNo = static_cast<BYTE>(nProfile);
-      LoadProfile(nProfile);
-      LoadStrIni();
+      // The switched-to profile's record and strings (the factory's in
+      // place of a file it lacks), then saved as its own.
+      LoadSwitchedProfile(nProfile);
       g_byUseFactoryProfile = 0;
       UpdateSensitivityMarkers();
       CollapsePanels();

@@ -106,6 +106,10 @@ void CMouseConfigurationDlg::OnMouseArrival() {
   g_Profile.m_byProfileNo = block.c1;
   LoadCurrentProfile();
   LoadStrIni();
+  // The record read again is the current profile's own: an import made
+  // since the list opened is no longer in memory to be kept.
+  g_bJustImported = FALSE;
+  g_nJustImportedProfile = -1;
   if (g_pReaderThread) g_pReaderThread->ResumeThread();
   // The tray data still holds the last balloon (after a removal, its "did
   // not detect" warning): the icon comes back without it, the arrival's own

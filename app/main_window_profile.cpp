@@ -36,7 +36,7 @@ void CMouseConfigurationDlg::ResetProfileToDefaults() {
     WriteProfileToDevice();
     SaveProfileConfig();
     SaveStrIni();
-    g_ProfileBackup = g_Profile;
+    TakeProfileBackup();
     ApplySystemMouseSettings();
   }
 }

@@ -31,7 +31,7 @@ constexpr UINT WM_MACRO_KEYEVENT = 0x926;       // [CMacroProgramDialog] 0 press
 constexpr UINT WM_GUNMACRO_KEYEVENT = 0x928;    // [CDlgMacroGunMan] 0 press, 1 release / 1
 
 // The requests of WM_PROFILE_ACTION (wParam).
-constexpr WPARAM PROFILE_ACTION_IMPORT = 0;  // lParam: the list's selection, not used
+constexpr WPARAM PROFILE_ACTION_IMPORT = 0;  // lParam: the profile the import goes into (its files' index)
 constexpr WPARAM PROFILE_ACTION_EXPORT = 1;  // lParam: the list's selection, not used
 constexpr WPARAM PROFILE_ACTION_SWITCH = 2;  // lParam: the profile selected when the list closed
 

@@ -327,17 +327,25 @@ void CConfigDialog::OnSelchangeProfileList() {
   }
 }
 
+// The current profile stays the one whose record the main window holds:
+// an import that reads a file makes the selected profile current there,
+// one that reads nothing and an export leave it as it is.
+//
+// The import goes into the files the selected name has now, those of its
+// index at the list's opening (names may have moved up since; the files
+// follow them when the list is saved).  A name that has no files of its
+// own until then (a new name, a copy) takes no import.
 void CConfigDialog::OnLoadProfile() {
   const int sel = m_list.GetCurSel();
-  if (m_list.GetCount() <= 0 || sel < 0) return;
-  AppState().m_nCurProfile = sel;
-  PostProfileAction(PROFILE_ACTION_IMPORT, sel);
+  if (m_list.GetCount() <= 0 || sel < 0 || sel >= static_cast<int>(m_nameSources.size())) return;
+  const NameSource& source = m_nameSources[static_cast<size_t>(sel)];
+  if (!source.bOriginal || source.nFrom < 0) return;
+  PostProfileAction(PROFILE_ACTION_IMPORT, source.nFrom);
 }
 
 void CConfigDialog::OnSaveProfile() {
   const int sel = m_list.GetCurSel();
   if (m_list.GetCount() <= 0 || sel < 0) return;
-  AppState().m_nCurProfile = sel;
   PostProfileAction(PROFILE_ACTION_EXPORT, sel);
 }
 

@@ -211,13 +211,21 @@ void ProfileFiles::LoadStartProfile() {
   SetFactoryDefaults();
 }
 
-void ProfileFiles::LoadProfile(int nProfile) {
+bool ProfileFiles::LoadProfile(int nProfile) {
   ReadProgramPath();
   CString folder = ProgramFolder(m_strModulePath);
   AppState().m_strRecordIni = folder + L"record.ini";
   AppState().m_strStrIni = folder + L"str.ini";
   SetProfilePaths(nProfile);
-  ReadProfileFile(m_strConfigPath, L"Config file is not exist.", true);
+  return ReadProfileFile(m_strConfigPath, L"Config file is not exist.", true);
+}
+
+void ProfileFiles::LoadSwitchedProfile(int nProfile) {
+  if (!LoadProfile(nProfile)) g_Profile = FactoryProfileRecord(ProgramFolder(m_strModulePath), nProfile);
+  if (PathFileExistsW(g_strCurStrIni))
+    LoadStrIni();
+  else
+    LoadStrIniFrom(ProgramFolder(m_strModulePath) + (nProfile == 1 ? L"strGaming.ini" : L"str.ini"));
 }
 
 std::optional<SaveFailure> ProfileFiles::SaveProfileConfig() {
@@ -230,6 +238,12 @@ std::optional<SaveFailure> ProfileFiles::SaveProfileConfig() {
 void ProfileFiles::LoadStrIni() { ReadStrings(g_strCurStrIni); }
 
 void ProfileFiles::LoadStrIniFrom(const CString& strFile) { ReadStrings(strFile); }
+
+void ProfileFiles::LoadProfileStrings(int nProfile) {
+  ReadProgramPath();
+  SetProfilePaths(nProfile);
+  LoadStrIni();
+}
 
 std::optional<SaveFailure> ProfileFiles::SaveStrIni() { return WriteStrings(g_strCurStrIni); }
 

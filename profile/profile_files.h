@@ -57,7 +57,14 @@ class ProfileFiles {
   // never the empty one of the start.  The current strings file is the
   // current profile's in both cases.
   void LoadStartProfile();
-  void LoadProfile(int nProfile);
+  // True when profile n's file was there to be read.
+  bool LoadProfile(int nProfile);
+  // The switch's load of profile n: its record and its strings, each of
+  // which, when the profile's own file cannot be read, comes from the
+  // factory pair of index n as a new profile gets it (config.bin with the
+  // factory values over it; strGaming.ini for n = 1, else str.ini), never
+  // from the profile left.
+  void LoadSwitchedProfile(int nProfile);
   // The saves give the file that could not be written, and why, or
   // nothing when it was written (or, for the strings, when no strings file
   // is current: those writes go nowhere).  g_Profile and the captions are
@@ -65,6 +72,9 @@ class ProfileFiles {
   std::optional<SaveFailure> SaveProfileConfig();
   void LoadStrIni();
   void LoadStrIniFrom(const CString& strFile);
+  // Reads the strings file of profile n, which becomes the current one
+  // (and config<n>.bin the current profile file).
+  void LoadProfileStrings(int nProfile);
   std::optional<SaveFailure> SaveStrIni();
   std::optional<SaveFailure> SaveStrIniTo(const CString& strFile);
   // True when something of the chosen file was read: the record when the

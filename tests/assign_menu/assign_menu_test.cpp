@@ -245,6 +245,31 @@ TEST_F(AssignMenuTest, ACommandOnAGunButtonReleasesTheGunAndItsSlot) {
   EXPECT_EQ(Hex(state.KeyEntry(1, MatrixPosition(7))), "01 00 F3 00") << "no longer a switch in gun 1's matrix";
 }
 
+// Cancel brings back the captions and gun names with the record they
+// belong to: the window shows them, and the next Apply saves them with
+// that record.
+TEST_F(AssignMenuTest, CancelBringsBackTheCaptionsAndGunNamesWithTheRecord) {
+  StartWithMouse();
+  const std::string applied = RecordBytes(g_Profile);
+  Choose(1, {kItemDeactivated});
+  Choose(9, {kItemGun, 2, kGunDisable});
+  Choose(10, {kItemGun, 2, kGunEnable});
+  Choose(10, {kItemGun, 1, kGunDisable});
+  ASSERT_EQ(std::wstring(dlg_->m_btnAssign[1].m_strText), L"Deactivated");
+  ASSERT_EQ(std::wstring(g_strGunName[1]), L"Gun2");
+  ClickButton(dlg_->m_btnCancel);
+  ASSERT_TRUE(vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_LBUTTONDBLCLK));
+  Pump();
+  EXPECT_EQ(RecordBytes(g_Profile), applied);
+  for (int k : {1, 9, 10}) EXPECT_EQ(std::wstring(dlg_->m_btnAssign[k].m_strText), Caption(0, k)) << k;
+  EXPECT_EQ(std::wstring(g_strGunName[1]), L"AKM");
+  ClickButton(dlg_->m_btnApply);
+  for (int k : {1, 9, 10}) EXPECT_EQ(SavedCaption(k), Caption(0, k)) << k;
+  wchar_t name[64] = {};
+  GetPrivateProfileStringW(L"Key0", L"Gun1", L"", name, 64, folder_.WFile("str0.ini").c_str());
+  EXPECT_EQ(std::wstring(name), L"AKM");
+}
+
 // A Shift button that gets another function deactivates its partner; the
 // pairs hold both ways round, and buttons 5 and 6 have none.
 struct ShiftCase {

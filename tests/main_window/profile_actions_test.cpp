@@ -16,10 +16,10 @@ class ProfileActions : public MainWindowTest {
     Start();
     ClickButton(dlg_->m_btnHdrAxis);
   }
-  // The list's request, after it has made `profile` current (as it does
-  // when the user picks one).
+  // The list's request; a switch-or-close after the list has made
+  // `profile` current (as its close box does).
   void Request(WPARAM action, int profile) {
-    AppState().m_nCurProfile = static_cast<BYTE>(profile);
+    if (action == PROFILE_ACTION_SWITCH) AppState().m_nCurProfile = profile;
     PostMessageW(hMain_, WM_PROFILE_ACTION, action, profile);
     Pump();
   }

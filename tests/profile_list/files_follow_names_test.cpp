@@ -16,16 +16,7 @@ namespace {
 
 const std::vector<std::wstring> kNames{L"P1", L"P2", L"FPS", L"MOBA", L"RTS"};
 
-class FilesFollowNames : public ProfileListTest {
- protected:
-  // Switches to line i through the list (opened and closed on it).
-  void SwitchTo(int i) {
-    OpenList();
-    ClickLine(i);
-    ClickClose();
-    PumpProgram();
-  }
-};
+class FilesFollowNames : public ProfileListTest {};
 
 // The deletion example: with RTS current and edited, MOBA deleted; every
 // name then loads its own settings, RTS's edit is kept under its new

@@ -146,7 +146,9 @@ class ProfileListKit : public Base {
   // A right click on line i opens the context menu; item `item` (0 Delete,
   // 1 Edit, 2 Copy, 3 Load, 4 Save) is clicked in it.  `whileOpen` runs
   // with the menu on the screen.
-  // With `fileName`, the file dialog the command opens gets it typed, then Return.
+  // With `fileName`, the file dialog the command opens gets it typed, then
+  // Return; with kEscape, Esc closes that dialog with no name.
+  static constexpr const wchar_t* kEscape = L"\x1b";
   void ChooseFromMenu(int i, int item, const std::function<void()>& whileOpen = {},
                       const std::wstring& fileName = L"") {
     vq::HeadlessDisplay& d = screen_.display();
@@ -158,7 +160,10 @@ class ProfileListKit : public Base {
       GetWindowRect(menus[0], &rc);
       d.Click({rc.left + 30, rc.top + 3 + 20 * item + 10});
     });
-    if (!fileName.empty()) d.Then([fileName] { Type(fileName); }).Then([&d] { d.Key(VK_RETURN); });
+    if (fileName == kEscape)
+      d.Then([&d] { d.Key(VK_ESCAPE); });
+    else if (!fileName.empty())
+      d.Then([fileName] { Type(fileName); }).Then([&d] { d.Key(VK_RETURN); });
     ClickAt(LineCentre(i), 1);
     PumpProgram();
   }
@@ -204,6 +209,13 @@ class ProfileListTest : public ProfileListKit<MainWindowTest> {
     Click(CentreOf(dlg_->m_btnConfig.m_hWnd));
     PumpProgram();
     ASSERT_NE(g_pConfigDialog, nullptr);
+  }
+  // Switches to line i through the list (opened and closed on it).
+  void SwitchTo(int i) {
+    OpenList();
+    ClickLine(i);
+    ClickClose();
+    PumpProgram();
   }
 };
 
