@@ -60,15 +60,9 @@ struct TextCase {
 };
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.label; }
 
-// Sets the server's keyboard before the display opens on it, as the
-// user's session has it.
+// An edit on a server whose keyboard the derived fixture sets.
 class X11Text : public X11Test {
  protected:
-  void SetUpLayout(const std::string& layout) {
-    ASSERT_TRUE(server_.running());
-    const std::string command = "setxkbmap -display " + server_.name() + " " + layout;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
   // An edit with the focus in a window of its own.
   HWND MakeEdit() {
     HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 400, 60);
@@ -105,7 +99,7 @@ class X11Text : public X11Test {
 class X11LayoutText : public X11Text, public testing::WithParamInterface<TextCase> {
  protected:
   void SetUp() override {
-    SetUpLayout(GetParam().layout);
+    SetKeyboardLayout(GetParam().layout);
     X11Text::SetUp();
   }
 };
@@ -144,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 class X11UnicodeText : public X11Text {
  protected:
   void SetUp() override {
-    SetUpLayout("us");
+    SetKeyboardLayout("us");
     Display* d = XOpenDisplay(server_.name().c_str());
     ASSERT_NE(d, nullptr);
     KeySym syms[3][2] = {{0x1006E38, 0x1006E38}, {0x100620F, 0x100620F}, {0x101F3AE, 0x101F3AE}};  // 游 戏 🎮
@@ -177,7 +171,7 @@ namespace {
 class X11GermanKeys : public X11Text {
  protected:
   void SetUp() override {
-    SetUpLayout("de");
+    SetKeyboardLayout("de");
     X11Text::SetUp();
   }
   // The edit's key-down codes (and scan codes) and characters, as it gets them.
