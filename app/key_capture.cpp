@@ -139,11 +139,12 @@ void CSingleDialog::LoadLanguageTexts() {
 LRESULT CALLBACK SingleKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode != HC_ACTION) return CallNextHookEx(g_hSingleKeyHook, nCode, wParam, lParam);
   const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-  DWORD vkCode = pKey->vkCode;
   const DWORD dwFlags = pKey->flags & (LLKHF_EXTENDED | LLKHF_UP);
   CString strDebug;
-  strDebug.Format(L"vk code=%x,scan code=%x,key flag=%x\n", vkCode, pKey->scanCode, dwFlags);
+  strDebug.Format(L"vk code=%x,scan code=%x,key flag=%x\n", pKey->vkCode, pKey->scanCode, dwFlags);
   OutputDebugStringW(strDebug);
+  // The key the user pressed, by its place: the one the mouse will send.
+  DWORD vkCode = KeyAtPosition(pKey->vkCode, pKey->scanCode, dwFlags);
   // Keypad Enter is the extended Enter; its name is that of 0x6C.
   if (vkCode == VK_RETURN && (dwFlags == LLKHF_EXTENDED || dwFlags == (LLKHF_EXTENDED | LLKHF_UP))) vkCode = 0x6C;
   g_strSingleKeyName = GetKeyStr(vkCode);

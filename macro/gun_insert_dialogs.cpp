@@ -96,10 +96,11 @@ LRESULT CALLBACK InsertKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode != HC_ACTION) return CallNextHookEx(g_hInsertKeyHook, nCode, wParam, lParam);
   const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   const DWORD flags = pKey->flags & (LLKHF_UP | LLKHF_EXTENDED);
-  DWORD vk = pKey->vkCode;
   CString text;
-  text.Format(L"vk code=%x,scan code=%x,key flag=%x\n", vk, pKey->scanCode, flags);
+  text.Format(L"vk code=%x,scan code=%x,key flag=%x\n", pKey->vkCode, pKey->scanCode, flags);
   OutputDebugStringW(text);
+  // The key the user pressed, by its place: the one the mouse will send.
+  DWORD vk = KeyAtPosition(pKey->vkCode, pKey->scanCode, flags);
   if (vk == VK_RETURN && (flags & LLKHF_EXTENDED)) vk = 0x6C;  // "Num Enter"
   g_strInsertKeyName = GetKeyStr(vk);
   PostMessageW(g_hInsertKeyDlg, WM_KEYCAPTURED, 0, 0);

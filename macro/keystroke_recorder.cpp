@@ -179,14 +179,15 @@ LRESULT RecordHookEvent(vq::KeystrokeRecorder& r, int nCode, WPARAM wParam, LPAR
   // 2.
   const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   const DWORD flags = pKey->flags & (LLKHF_UP | LLKHF_EXTENDED);
-  DWORD vk = pKey->vkCode;
+  // The key the user pressed, by its place: the one the mouse will send.
+  DWORD vk = KeyAtPosition(pKey->vkCode, pKey->scanCode, flags);
   // 3. The keyboard's auto-repeat of the last transition goes on unrecorded.
   if (vk == r.lastVk && flags == r.lastFlags) return 0;
   // 4.
   r.lastVk = vk;
   r.lastFlags = flags;
   CString text;
-  text.Format(L"vk code=%x,scan code=%x,key flag=%x\n", vk, pKey->scanCode, flags);
+  text.Format(L"vk code=%x,scan code=%x,key flag=%x\n", pKey->vkCode, pKey->scanCode, flags);
   OutputDebugStringW(text);
   // 5. Keypad Enter has a name of its own.
   if (vk == VK_RETURN && (flags & LLKHF_EXTENDED)) vk = 0x6C;

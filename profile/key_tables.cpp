@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/base/key_positions.h"
 #include "profile/profile_settings.h"
 
 namespace {
@@ -108,6 +109,15 @@ CString KeyStr(DWORD nVirtualKey, DWORD nFirstMouseButtonCode) {
 }
 
 }  // namespace
+
+DWORD KeyAtPosition(DWORD nVirtualKey, DWORD nScanCode, DWORD dwFlags) {
+  constexpr DWORD kExtended = 0x01;  // LLKHF_EXTENDED: the keys of the layout have none
+  if ((dwFlags & kExtended) || nScanCode > 0xFF) return nVirtualKey;
+  const DWORD us = vq::UsVirtualKeyAt(static_cast<WORD>(nScanCode), false);
+  const bool layoutKey = (us >= '0' && us <= '9') || (us >= 'A' && us <= 'Z') || (us >= 0xBA && us <= 0xC0) ||
+                         (us >= 0xDB && us <= 0xDF) || us == 0xE2;
+  return layoutKey ? us : nVirtualKey;
+}
 
 CString GetKeyStr(DWORD nVirtualKey) { return KeyStr(nVirtualKey, kMouseButtonFirstCode); }
 

@@ -16,6 +16,15 @@
 // "Button 5".
 CString GetKeyStr(DWORD nVirtualKey);
 
+// The key of a low-level keyboard event (its virtual-key code, scan code and
+// flags) by its place on the keyboard: for the keys whose meaning the user's
+// layout decides (letters, digits, punctuation), the code the key at that
+// place has on a US keyboard, the one its HID usage names; every other key
+// keeps its code.  The mouse sends usages, which the user's own layout turns
+// back into the character printed on the key: a German keyboard's Z key is
+// 'Y', its Ä key VK_OEM_7 ("'"), a French keyboard's A key 'Q'.
+DWORD KeyAtPosition(DWORD nVirtualKey, DWORD nScanCode, DWORD dwFlags);
+
 // The gun-macro recorder's variant of GetKeyStr: the same names, except
 // that the mouse buttons sit one code lower (0xF0 "L-Button" to 0xF4
 // "Button 5") and 0xF5 has no name.

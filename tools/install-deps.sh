@@ -9,7 +9,7 @@ packages=(
   libpng-dev zlib1g-dev libdeflate-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxext-dev libxtst-dev libdbus-1-dev libudev-dev
   fonts-liberation2 fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
-  xvfb xdotool x11-utils openbox
+  xvfb xdotool x11-utils x11-xkb-utils xkb-data libx11-data openbox
   trayer dunst dbus-daemon dbus-bin
   clang-14 libclang-rt-14-dev
 )

@@ -27,7 +27,9 @@ struct InputEvent {
   // kClose: the window system asks to close `hwnd` (X11: WM_DELETE_WINDOW).
   // kIconic: the display minimised (`down` true) or restored (`down` false)
   // the top-level window `hwnd` by itself (a window manager, a taskbar).
-  enum Kind { kMouseMove, kButton, kWheel, kKey, kActivateApp, kClose, kIconic };
+  // kText: text an input method committed (a composed character, an IME's
+  // conversion) without a key of its own, for the focus window.
+  enum Kind { kMouseMove, kButton, kWheel, kKey, kActivateApp, kClose, kIconic, kText };
   Kind kind = kMouseMove;
   POINT pt{0, 0};       // screen coordinates (mouse kinds)
   int button = 0;       // kButton: 0 left, 1 right, 2 middle
@@ -37,6 +39,18 @@ struct InputEvent {
   WORD vk = 0;          // kKey: virtual-key code, left/right specific for modifiers
   WORD scanCode = 0;    // kKey
   DWORD flags = 0;      // kKey: LLKHF_EXTENDED (LLKHF_UP is derived from `down`)
+  // kKey (down): the text the user's layout gives the key with the
+  // modifiers held (TranslateMessage makes it WM_CHAR); `hasText` false when
+  // the backend does not know the layout (the US table then stands in).
+  // kText: the committed text.
+  std::wstring text;
+  bool hasText = false;
+  // kKey: an input method took the key (a dead key, a key of an IME's
+  // composition): windows see VK_PROCESSKEY, the low-level hooks the key.
+  bool imeProcessed = false;
+  // kKey: the key is AltGr, the layout's third-level shift: it reads as Right
+  // Alt, but keys pressed with it are not system keys.
+  bool altGr = false;
   DWORD time = 0;       // filled by the backend from the process clock
   HWND hwnd = nullptr;  // kActivateApp: the window the display gave the focus to (may be NULL); kClose, kIconic
 };

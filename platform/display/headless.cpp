@@ -81,6 +81,17 @@ bool HeadlessDisplay::OnIdle() {
   return true;
 }
 
+void HeadlessDisplay::Text(const std::wstring& text) {
+  InputEvent e;
+  e.kind = InputEvent::kText;
+  e.text = text;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    e.pt = pointer_;
+  }
+  Push(e);
+}
+
 void HeadlessDisplay::MoveTo(POINT pt) {
   InputEvent e;
   e.kind = InputEvent::kMouseMove;

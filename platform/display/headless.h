@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "platform/display/display.h"
 
@@ -54,6 +55,9 @@ class HeadlessDisplay : public DisplayBackend {
   // (VK_LSHIFT...); flags may hold LLKHF_EXTENDED.
   void KeyEvent(WORD vk, bool down, WORD scanCode = 0, DWORD flags = 0);
   void Key(WORD vk, WORD scanCode = 0, DWORD flags = 0);  // down then up
+  // Text an input method commits (a composed character, an IME's
+  // conversion): WM_CHAR for the focus window, in UTF-16 units.
+  void Text(const std::wstring& text);
   // The application loses (false) or regains (true) the activation, as when
   // the user switches to another program and back.
   void SetAppActive(bool active);

@@ -64,6 +64,7 @@ X11Display::Impl::~Impl() {
   for (auto& [h, t] : tops) all.push_back(h);
   for (HWND h : all) DestroyTop(h);
   DropTrayWindows();
+  CloseInputMethod();
   for (auto& [s, c] : cursors) XFreeCursor(dpy, c);
   if (gc) XFreeGC(dpy, gc);
   XCloseDisplay(dpy);
@@ -140,6 +141,7 @@ std::shared_ptr<X11Display> X11Display::Open(const std::string& name, std::strin
       if (numLock && mods->modifiermap[i] == numLock) m.numLockMask = 1u << (i / mods->max_keypermod);
     XFreeModifiermap(mods);
   }
+  m.OpenInputMethod();
   // The root tells of tray managers that appear and of work-area changes.
   XSelectInput(dpy, m.root, StructureNotifyMask | PropertyChangeMask);
   m.ReadWorkArea();

@@ -18,6 +18,7 @@
 #include "platform/display/x11_keys.h"
 
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/cursorfont.h>
 
 namespace vq {
@@ -97,14 +98,29 @@ POINT X11Display::Impl::ScreenPoint(::Window w, int, int, int xRoot, int yRoot) 
   return {xRoot, yRoot};
 }
 
-void X11Display::Impl::HandleKey(XKeyEvent& k) {
+void X11Display::Impl::HandleKey(XKeyEvent& k, bool imeProcessed) {
   const bool down = k.type == KeyPress;
-  unsigned long sym = XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(k.keycode), 0, 0);
-  if (x11::IsKeypadSymbol(sym) && (k.state & numLockMask)) {
-    unsigned long digit = XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(k.keycode), 0, 1);
-    if (x11::IsKeypadSymbol(digit)) sym = digit;
+  if (k.keycode == 0) {
+    // No key: the text the input method committed.
+    if (!down) return;
+    InputEvent e;
+    e.kind = InputEvent::kText;
+    e.text = KeyText(k);
+    if (e.text.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(inputLock);
+      e.pt = pointer;
+    }
+    Push(e);
+    return;
   }
-  x11::KeyCode code = x11::MapKey(sym, k.keycode);
+  // The key's symbols in the layout (group) in use.
+  const KeyCode keycode = static_cast<KeyCode>(k.keycode);
+  const int group = XkbGroupForCoreState(k.state);
+  unsigned long sym = XkbKeycodeToKeysym(dpy, keycode, group, 0);
+  const unsigned long shifted = XkbKeycodeToKeysym(dpy, keycode, group, 1);
+  if (x11::IsKeypadSymbol(sym) && (k.state & numLockMask) && x11::IsKeypadSymbol(shifted)) sym = shifted;
+  x11::KeyCode code = x11::MapKey(sym, shifted, k.keycode);
   if (!code.vk) return;
   InputEvent e;
   e.kind = InputEvent::kKey;
@@ -112,6 +128,12 @@ void X11Display::Impl::HandleKey(XKeyEvent& k) {
   e.scanCode = code.scan;
   e.flags = code.extended ? 0x01u : 0u;
   e.down = down;
+  e.altGr = sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch;
+  e.imeProcessed = imeProcessed;
+  if (down && !imeProcessed) {
+    e.text = KeyText(k);
+    e.hasText = true;
+  }
   {
     std::lock_guard<std::mutex> lock(inputLock);
     RecordKeyState(keys, code.vk, down);
@@ -137,6 +159,7 @@ void X11Display::Impl::HandleFocus(XFocusChangeEvent& f, bool in) {
       return;
     pendingFocus = 0;
     xFocus = f.window;
+    FocusInputContext();
     focusOutPending = false;
     appActive = true;
     InputEvent e;
@@ -147,6 +170,7 @@ void X11Display::Impl::HandleFocus(XFocusChangeEvent& f, bool in) {
     UpdateKeyboardGrab();
   } else if (xFocus == f.window) {
     xFocus = 0;
+    FocusInputContext();
     focusOutPending = true;  // resolved after the queue: the focus may come to another of ours
   }
 }
@@ -225,7 +249,7 @@ bool X11Display::Impl::Handle(XEvent& e, std::vector<std::function<void()>>& cal
     case FocusIn:
     case FocusOut: HandleFocus(e.xfocus, e.type == FocusIn); return true;
     case KeyPress:
-    case KeyRelease: HandleKey(e.xkey); return true;
+    case KeyRelease: HandleKey(e.xkey, false); return true;
     case ButtonPress:
     case ButtonRelease: {
       XButtonEvent& b = e.xbutton;
@@ -323,6 +347,17 @@ bool X11Display::Impl::Pump() {
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
+      const XEvent before = e;  // the method may change what it takes
+      if (FilterForInputMethod(e)) {
+        // The input method took it: a key of a composition still is a key
+        // (the low-level hooks see it, windows see VK_PROCESSKEY).
+        XKeyEvent key = before.xkey;
+        if ((before.type == KeyPress || before.type == KeyRelease) && key.keycode != 0 && TopOf(key.window)) {
+          HandleKey(key, true);
+          any = true;
+        }
+        continue;
+      }
       any |= Handle(e, calls);
     }
     if (focusOutPending && !xFocus) {
@@ -461,6 +496,7 @@ void X11Display::KeyboardHookChanged(bool installed) {
   Impl& m = *impl_;
   std::lock_guard<std::recursive_mutex> lock(m.xlock);
   m.hookInstalled = installed;
+  m.FocusInputContext();
   m.UpdateKeyboardGrab();
 }
 

@@ -6,6 +6,7 @@
 //   x11_input.cpp     X events, keys, pointer, grabs, the watcher thread
 //   x11_tray.cpp      tray icons (system-tray protocol, XEmbed)
 //   x11_balloons.cpp  balloons: the notification service or our own popup
+//   x11_text.cpp      text input: the locale, the input method, key texts
 //
 // Locks, taken in this order when more than one is held:
 //   xlock (recursive)  the connection and the X state: windows, frames,
@@ -77,6 +78,7 @@ struct Top {
   bool iconified = false;  // minimised: by the window system, or followed from the server
   bool settling = false;   // the window system asked for `iconified` (or not) and the server is not there yet
   std::chrono::steady_clock::time_point askedAt;
+  XIC ic = nullptr;            // the input method's context for the window
   RECT damage = kWholeWindow;  // what changed since the last presentation (empty: nothing)
   void Damage(const RECT& area) {
     if (area.right <= area.left || area.bottom <= area.top) return;
@@ -130,6 +132,8 @@ struct X11Display::Impl {
   bool shm = false;
   bool direct = false;  // the image's pixel layout is our surfaces' (0x00RRGGBB in 32 bits)
   unsigned numLockMask = 0;
+  XIM im = nullptr;  // the input method (NULL: keys give their layout's text alone)
+  XIMStyle imStyle = 0;
   std::thread::id uiThread;
   bool uiKnown = false;
 
@@ -226,10 +230,21 @@ struct X11Display::Impl {
   void Push(InputEvent e);
   POINT ScreenPoint(::Window w, int x, int y, int xRoot, int yRoot);
   bool Handle(XEvent& e, std::vector<std::function<void()>>& calls);
-  void HandleKey(XKeyEvent& k);
+  void HandleKey(XKeyEvent& k, bool imeProcessed);
   void HandleFocus(XFocusChangeEvent& f, bool in);
   bool Pump();
   void WatchLoop();
+
+  // ---- text input (x11_text.cpp) ----
+  void OpenInputMethod();
+  void CloseInputMethod();
+  void CreateInputContext(Top& t);
+  void DestroyInputContext(Top& t);
+  void FocusInputContext();
+  // XFilterEvent, for the events the method may take (true: it took it).
+  bool FilterForInputMethod(XEvent& e);
+  // The text of a key press, or of the method's commit (key code 0).
+  std::wstring KeyText(XKeyEvent& k);
 
   // ---- tray (x11_tray.cpp) and balloons (x11_balloons.cpp) ----
   void FindTrayManager();

@@ -1,5 +1,7 @@
 #include "platform/display/x11_keys.h"
 
+#include "platform/base/key_positions.h"
+
 #include <X11/keysym.h>
 
 namespace vq::x11 {
@@ -55,7 +57,7 @@ constexpr Extended kExtendedKeys[] = {
 
 bool IsKeypadSymbol(unsigned long keysym) { return keysym >= XK_KP_Space && keysym <= XK_KP_Equal; }
 
-KeyCode MapKey(unsigned long keysym, unsigned keycode) {
+KeyCode MapKey(unsigned long keysym, unsigned long shifted, unsigned keycode) {
   KeyCode k;
   if (keysym >= XK_a && keysym <= XK_z)
     k.vk = static_cast<WORD>('A' + (keysym - XK_a));
@@ -63,6 +65,8 @@ KeyCode MapKey(unsigned long keysym, unsigned keycode) {
     k.vk = static_cast<WORD>('A' + (keysym - XK_A));
   else if (keysym >= XK_0 && keysym <= XK_9)
     k.vk = static_cast<WORD>('0' + (keysym - XK_0));
+  else if (shifted >= XK_0 && shifted <= XK_9 && !IsKeypadSymbol(keysym))
+    k.vk = static_cast<WORD>('0' + (shifted - XK_0));
   else if (keysym >= XK_F1 && keysym <= XK_F24)
     k.vk = static_cast<WORD>(0x70 + (keysym - XK_F1));
   else {
@@ -80,6 +84,7 @@ KeyCode MapKey(unsigned long keysym, unsigned keycode) {
       k.scan = e.scan;
       k.extended = e.extended;
     }
+  if (!k.vk && keysym != 0) k.vk = UsVirtualKeyAt(k.scan, k.extended);
   if (keysym == XK_Num_Lock) k.extended = true;  // as Windows reports it
   // The keypad's navigation level comes from the keypad itself, never extended.
   if (IsKeypadSymbol(keysym) && keysym != XK_KP_Enter && keysym != XK_KP_Divide) k.extended = false;

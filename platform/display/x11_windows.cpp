@@ -73,6 +73,7 @@ void X11Display::Impl::CreateTop(Top& t) {
   SetType(t);
   SetTitle(t);
   SetNetState(t, false);
+  CreateInputContext(t);
   // The program's picture until the window is given an icon of its own.
   if (icons.find(t.hwnd) == icons.end()) icons[t.hwnd] = IconProperty(IconPixels(nullptr));
   if (auto it = icons.find(t.hwnd); it != icons.end() && !it->second.empty())
@@ -159,6 +160,7 @@ void X11Display::Impl::DestroyTop(HWND hwnd) {
   }
   if (pendingFocus == t.f.xwin) pendingFocus = 0;
   FreeImage(t.f);
+  DestroyInputContext(t);
   byX.erase(t.f.xwin);
   XDestroyWindow(dpy, t.f.xwin);
   tops.erase(it);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/kernel.h"
@@ -32,6 +33,7 @@ struct Edit {
   bool canUndo = false;
   std::wstring undoText;
   size_t undoAnchor = 0, undoCaret = 0;
+  wchar_t highSurrogate = 0;  // the first half of a character typed as a UTF-16 pair
 };
 
 Edit* Of(HWND hwnd) { return reinterpret_cast<Edit*>(GetWindowLongPtrW(hwnd, 0)); }
@@ -493,7 +495,18 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CONTEXTMENU: ContextMenu(hwnd, *e, lParam); return 0;
     case WM_KEYDOWN: return KeyDown(hwnd, *e, wParam);
-    case WM_CHAR: return Char(hwnd, *e, static_cast<wchar_t>(wParam));
+    case WM_CHAR: {
+      // Typed text comes in UTF-16 units: a surrogate pair is one character.
+      const wchar_t unit = static_cast<wchar_t>(wParam);
+      const wchar_t high = std::exchange(e->highSurrogate, 0);
+      if (unit >= 0xD800 && unit < 0xDC00) {
+        e->highSurrogate = unit;
+        return 0;
+      }
+      if (unit >= 0xDC00 && unit < 0xE000)
+        return high ? Char(hwnd, *e, static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00))) : 0;
+      return Char(hwnd, *e, unit);
+    }
     case WM_COPY: Copy(hwnd, *e); return 0;
     case WM_CUT:
       if (ReadOnly(hwnd) || SelMin(*e) == SelMax(*e)) return 0;

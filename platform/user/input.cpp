@@ -2,11 +2,14 @@
 // keyboard hooks, double clicks, hover and leave tracking, activation and
 // focus, and the move loop.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "platform/base/clock.h"
 #include "platform/base/kernel.h"
+#include "platform/base/unicode.h"
 #include "platform/display/display.h"
 #include "platform/user/internal.h"
 
@@ -40,13 +43,32 @@ DWORD KeyStateBits(DWORD buttons) {
   return k;
 }
 
-void QueueInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD time, POINT pt) {
+bool g_altGrDown = false;  // the layout's AltGr is held: its keys are not system keys
+
+// The texts of the latest key presses, for TranslateMessage: a key message
+// names its entry in MSG::lPrivate (the serial; 0 for none).
+struct KeyText {
+  DWORD serial = 0;
+  std::wstring text;
+};
+std::array<KeyText, 64> g_keyTexts;
+DWORD g_keyTextSerial = 0;
+
+DWORD RememberKeyText(const std::wstring& text) {
+  if (++g_keyTextSerial == 0) ++g_keyTextSerial;
+  KeyText& k = g_keyTexts[g_keyTextSerial % g_keyTexts.size()];
+  k.serial = g_keyTextSerial;
+  k.text = text;
+  return g_keyTextSerial;
+}
+
+void QueueInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD time, POINT pt, DWORD lPrivate = 0) {
   Window* w = Find(hwnd);
   if (!w) return;
   auto ts = ThreadStateOf(w->thread);
   if (!ts) return;
   Lock lock(g_lock);
-  ts->input.push_back(MSG{hwnd, msg, wp, lp, time ? time : 1, pt});
+  ts->input.push_back(MSG{hwnd, msg, wp, lp, time ? time : 1, pt, lPrivate});
   WakeThread(*ts);
 }
 
@@ -213,8 +235,10 @@ WORD GenericVk(WORD vk) {
 }
 
 void ProcessKey(const InputEvent& ev) {
-  bool isAlt = ev.vk == VK_LMENU || ev.vk == VK_RMENU;
-  bool altBefore = (g_keyState[VK_MENU] & 0x80) != 0;
+  if (ev.altGr) g_altGrDown = ev.down;
+  bool isAlt = (ev.vk == VK_LMENU || ev.vk == VK_RMENU) && !ev.altGr;
+  // AltGr holds Right Alt down, yet keys typed with it are text, not system keys.
+  bool altBefore = (g_keyState[VK_LMENU] & 0x80) || ((g_keyState[VK_RMENU] & 0x80) && !g_altGrDown);
   bool alt = altBefore || (ev.down && isAlt);  // held during this event
   if (!ev.down && isAlt) alt = false;
   bool ctrl = (g_keyState[VK_CONTROL] & 0x80) != 0;
@@ -253,7 +277,19 @@ void ProcessKey(const InputEvent& ev) {
               (static_cast<LPARAM>(ev.flags & LLKHF_EXTENDED) << 24) | (alt ? (1L << 29) : 0) |
               (ev.down ? (wasDown ? (1L << 30) : 0) : (1L << 30)) | (ev.down ? 0 : (1L << 31));
   lp &= 0xFFFFFFFF;
-  QueueInput(target, msg, generic, lp, ev.time, ev.pt);
+  // A key an input method took reaches windows as VK_PROCESSKEY (its text,
+  // if any, comes when the method commits it).
+  WPARAM wp = ev.imeProcessed && ev.down ? VK_PROCESSKEY : generic;
+  DWORD textId = ev.down && (ev.hasText || ev.imeProcessed) ? RememberKeyText(ev.imeProcessed ? L"" : ev.text) : 0;
+  QueueInput(target, msg, wp, lp, ev.time, ev.pt, textId);
+}
+
+// Text an input method committed: WM_CHAR to the focus window, one UTF-16
+// unit each (a character beyond U+FFFF as its surrogate pair).
+void ProcessText(const InputEvent& ev) {
+  HWND target = Ui().focus;
+  if (!target) return;
+  for (char16_t unit : WideToUtf16(ev.text)) QueueInput(target, WM_CHAR, unit, 1, ev.time, ev.pt);
 }
 
 // The display minimised or restored a top-level window by itself (a window
@@ -304,6 +340,13 @@ void ProcessAppActivation(bool active, HWND to) {
 }
 
 }  // namespace
+
+bool KeyTextOf(const MSG& msg, std::wstring* text) {
+  if (!msg.lPrivate) return false;
+  const KeyText& k = g_keyTexts[msg.lPrivate % g_keyTexts.size()];
+  *text = k.serial == msg.lPrivate ? k.text : std::wstring();
+  return true;
+}
 
 HWND HitTest(POINT pt, int* hitCode) {
   int code = HTNOWHERE;
@@ -358,6 +401,7 @@ bool TakeRawInput(ThreadState& ts) {
     case InputEvent::kButton:
     case InputEvent::kWheel: ProcessMouse(ev); break;
     case InputEvent::kKey: ProcessKey(ev); break;
+    case InputEvent::kText: ProcessText(ev); break;
     case InputEvent::kActivateApp: ProcessAppActivation(ev.down, ev.hwnd); break;
     case InputEvent::kClose:
       // The window manager's close: the close box's command.

@@ -180,6 +180,10 @@ void ForgetWindowInput(HWND hwnd);
 void AfterCaptureReleased();
 HWND HitTest(POINT screenPt, int* hitCode);
 bool RunMoveLoop(HWND hwnd);
+// The text the user's layout gave the key of a key message (MSG::lPrivate
+// of a WM_KEYDOWN/WM_SYSKEYDOWN from the display's input); false when the
+// message carries none (posted, or from a backend that knows no layout).
+bool KeyTextOf(const MSG& msg, std::wstring* text);
 // dialogs
 void DestroyDialogInfo(Window* w);
 LRESULT DialogDefault(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);

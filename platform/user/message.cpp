@@ -5,6 +5,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/kernel.h"
+#include "platform/base/unicode.h"
 #include "platform/display/display.h"
 #include "platform/user/inspect.h"
 #include "platform/user/internal.h"
@@ -403,6 +404,15 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  const UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  // A key of the display's input: the text the user's layout gave it, in
+  // UTF-16 units (a character beyond U+FFFF as its surrogate pair).
+  if (std::wstring text; KeyTextOf(*msg, &text)) {
+    const std::u16string units = WideToUtf16(text);
+    for (char16_t unit : units) PostMessageW(msg->hwnd, charMsg, unit, msg->lParam);
+    return units.empty() ? FALSE : TRUE;
+  }
+  // Otherwise (a posted key, a backend without layouts) the US layout's.
   UINT vk = static_cast<UINT>(msg->wParam);
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -433,7 +443,6 @@ BOOL TranslateMessage(const MSG* msg) {
       if (m.vk == vk) ch = shift ? m.shifted : m.plain;
   }
   if (!ch) return FALSE;
-  UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   PostMessageW(msg->hwnd, charMsg, ch, msg->lParam);
   return TRUE;
 }

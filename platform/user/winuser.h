@@ -410,6 +410,8 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 #define VK_OEM_5 0xDC
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
+#define VK_OEM_102 0xE2
+#define VK_PROCESSKEY 0xE5
 
 // ---- queues and hooks -----------------------------------------------------
 #define PM_NOREMOVE 0x0000u
@@ -556,6 +558,7 @@ struct MSG {
   LPARAM lParam;
   DWORD time;
   POINT pt;
+  DWORD lPrivate = 0;  // the window system's own: which key input a key message came from
 };
 using LPMSG = MSG*;
 

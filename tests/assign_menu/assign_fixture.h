@@ -137,11 +137,12 @@ class AssignMenuTest : public MainWindowTest {
   struct KeyStroke {
     WORD vk;
     DWORD flags;
+    WORD scan = 0;  // the key's place (0: none given)
   };
   void ScheduleKeyDialog(const std::vector<KeyStroke>& keys, const std::function<void()>& check, POINT close) {
     HeadlessDisplay& d = screen_.display();
     d.ThenWhen(KeyDialogOpen, [&d, keys] {
-      for (const KeyStroke& key : keys) d.Key(key.vk, 0, key.flags);
+      for (const KeyStroke& key : keys) d.Key(key.vk, key.scan, key.flags);
     });
     d.Then([&d, check, close] {
       if (check) check();

@@ -22,7 +22,9 @@ struct KeyCase {
   std::wstring shown;    // in the key field
   std::wstring caption;  // of the button after OK; empty: no change
   BYTE usage;
+  WORD scan = 0;  // the key's place on the keyboard (0: none given)
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.label; }
 
 class KeyCapture : public AssignMenuTest, public testing::WithParamInterface<KeyCase> {};
 
@@ -36,7 +38,7 @@ TEST_P(KeyCapture, TheKeyPressedIsShownAndOkAssignsIt) {
   ShowPageOf(4);
   ScheduleMenuPath({kItemKey});
   ScheduleKeyDialog(
-      {{c.vk, c.flags}}, [&] { shown = KeyField(); }, kKeyOk);
+      {{c.vk, c.flags, c.scan}}, [&] { shown = KeyField(); }, kKeyOk);
   ClickButton(dlg_->m_btnAssign[4]);
   Pump();
   EXPECT_EQ(shown, c.shown);
@@ -75,7 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
         // Named, but with no usage: nothing changes.
         KeyCase{"Help", VK_HELP, 0, L"Help", L"", 0},
         // No name at all: the field empties, nothing changes.
-        KeyCase{"NoName", 0x7C, 0, L"", L"", 0}),
+        KeyCase{"NoName", 0x7C, 0, L"", L"", 0},
+        // A key is taken by its place, whatever the user's layout calls it:
+        // the mouse sends its usage and the layout makes it that key again.
+        // (The codes are those the layouts give the keys.)
+        KeyCase{"GermanZ", 'Z', 0, L"Y", L"Assign Keyboard Key-Y", 0x1C, 0x15},
+        KeyCase{"GermanY", 'Y', 0, L"Z", L"Assign Keyboard Key-Z", 0x1D, 0x2C},
+        KeyCase{"GermanAUmlaut", VK_OEM_7, 0, L"'", L"Assign Keyboard Key-'", 0x34, 0x28},
+        KeyCase{"GermanOUmlaut", VK_OEM_3, 0, L";", L"Assign Keyboard Key-;", 0x33, 0x27},
+        KeyCase{"GermanUUmlaut", VK_OEM_1, 0, L"[", L"Assign Keyboard Key-[", 0x2F, 0x1A},
+        KeyCase{"GermanSharpS", VK_OEM_4, 0, L"-", L"Assign Keyboard Key--", 0x2D, 0x0C},
+        KeyCase{"FrenchA", 'A', 0, L"Q", L"Assign Keyboard Key-Q", 0x14, 0x10},
+        KeyCase{"FrenchM", 'M', 0, L";", L"Assign Keyboard Key-;", 0x33, 0x27},
+        KeyCase{"FrenchDigitOne", '1', 0, L"1", L"Assign Keyboard Key-1", 0x1E, 0x02},
+        KeyCase{"UkHash", VK_OEM_7, 0, L"\\", L"Assign Keyboard Key-\\", 0x31, 0x2B},
+        // Keys whose meaning no layout changes keep their code.
+        KeyCase{"KeypadSevenAtItsPlace", VK_NUMPAD7, 0, L"Num 7", L"Assign Keyboard Key-Num 7", 0x5F, 0x47},
+        KeyCase{"RightAltAtItsPlace", VK_RMENU, LLKHF_EXTENDED, L"Right Alt", L"Assign Keyboard Key-Right Alt", 0xE6,
+                0x38}),
     [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.label); });
 
 // The dialog opens at the main window's client origin at its skin's size

@@ -390,6 +390,43 @@ TEST_F(GunManager, ARefusedHookKeepsTheSteps) {
   EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(), (Steps{L"M   Dn", L"M   Up"}));
 }
 
+// The recorder and the insert dialog take a key by its place, whatever the
+// user's layout calls it: a German keyboard's Z key (at the US Y key's place)
+// records as "Y", its Ö key as ";", a French keyboard's A key inserts as "Q",
+// so the mouse sends the key the user pressed.
+TEST_F(GunManager, RecordedAndInsertedKeysAreTheKeysAtTheirPlace) {
+  Start();
+  WriteGuns({{L"A", {}}, {L"B", {}}, {L"C", {}}, {L"Mine", {}}});
+  auto& d = screen_.display();
+  auto stroke = [&](WORD vk, WORD scan) {
+    d.KeyEvent(vk, true, scan);
+    d.KeyEvent(vk, false, scan);
+  };
+  RunGuns({
+      [&] { ClickLine(Gun().m_listNames, 3); },
+      [&] { Press(Gun().m_btnRecord); },
+      [&] {
+        stroke('Z', 0x15);
+        stroke(VK_OEM_3, 0x27);
+      },
+      [&] { Press(Gun().m_btnRecord); },
+      [&] {
+        EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"Y   Dn", L"Y   Up", L";   Dn", L";   Up"}));
+        Press(Gun().m_btnInsertKey);
+      },
+      [&] { stroke('A', 0x10); },
+      [&] {
+        d.Click(ScreenPoint(::GetLastActivePopup(Gun().m_hWnd), {297, 388}));
+      },  // OK
+      [&] {
+        EXPECT_EQ(Lines(Gun().m_listSteps), (Steps{L"Y   Dn", L"Y   Up", L";   Dn", L";   Up", L"Q   Dn", L"Q   Up"}));
+        Press(Gun().m_btnCancel);
+      },
+  });
+  EXPECT_EQ(ReadMacro(ini_, L"Mine").items.ToVector(),
+            (Steps{L"Y   Dn", L"Y   Up", L";   Dn", L";   Up", L"Q   Dn", L"Q   Up"}));
+}
+
 // The 257th key event of a recording stops it unrecorded.
 TEST_F(GunManager, RecordingStopsPastItsEventLimit) {
   Start();

@@ -86,6 +86,27 @@ TEST_F(MacroManager, RecordsTypedKeysWithAndWithoutDelays) {
   }
 }
 
+// A recorded key is the key at its place, whatever the user's layout calls
+// it (the codes are those the layouts give): German Z, Ä and ß, French A.
+TEST_F(MacroManager, ARecordedKeyIsTheKeyAtItsPlace) {
+  Start();
+  WriteStore({{L"Macro_1", {}}});
+  auto& d = screen_.display();
+  RunManager({
+      [&] { ClickRecord(); },
+      [&] {
+        for (const auto& [vk, scan] :
+             {std::pair<WORD, WORD>{'Z', 0x15}, {VK_OEM_7, 0x28}, {VK_OEM_4, 0x0C}, {'A', 0x10}})
+          d.KeyEvent(vk, true, scan);
+      },
+      [&] { ClickRecord(); },
+      [&] { ClickIn(g_rcMacroOk); },
+  });
+  EXPECT_EQ(Section(L"Macro_1"),
+            (std::vector<std::wstring>{L"DelayTimeSelStatus=0", L"MacroLoopTimes=1", L"ItemCount=4", L"Item0=Y   Dn",
+                                       L"Item1='   Dn", L"Item2=-   Dn", L"Item3=Q   Dn"}));
+}
+
 // The 65th transition stops the recording: 64 key steps are kept, and the
 // transitions after the stop reach neither the list nor the file.
 TEST_F(MacroManager, ARecordingTakesAtMostSixtyFourEvents) {

@@ -128,6 +128,30 @@ TEST_F(Messages, TranslateMessagePostsCharacters) {
   Pump();
 }
 
+// Text an input method commits comes to the focus window as WM_CHAR in
+// UTF-16 units, with no key message; an edit makes each pair one character.
+TEST_F(Messages, CommittedTextComesAsUtf16Characters) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 40);
+  SetFocus(top);
+  Pump();
+  Log().clear();
+  display().Text(L"é游🎮");
+  Pump();
+  std::vector<WPARAM> units;
+  for (const Rec& r : Log()) {
+    EXPECT_NE(r.msg, static_cast<UINT>(WM_KEYDOWN));
+    if (r.msg == WM_CHAR) units.push_back(r.wp);
+  }
+  EXPECT_EQ(units, (std::vector<WPARAM>{0xE9, 0x6E38, 0xD83C, 0xDFAE}));
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 40, top, nullptr, nullptr, nullptr);
+  SetFocus(edit);
+  display().Text(L"游🎮x");
+  Pump();
+  wchar_t text[16] = {};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::wstring(text), L"游🎮x");
+}
+
 TEST_F(Messages, CrossThreadSendIsAnsweredInsideNestedModalDialogs) {
   HWND main = Make(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, [](HWND, UINT m, WPARAM wp, LPARAM, LRESULT* r) {
     if (m != WM_USER + 9) return false;

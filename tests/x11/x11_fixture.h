@@ -73,6 +73,14 @@ class X11Test : public ::testing::Test {
     PumpUntil([] { return false; }, ms);
   }
 
+  // The server's keyboard layout (setxkbmap's arguments), for a fixture to
+  // set before SetUp opens the display on it, as the user's session has it.
+  void SetKeyboardLayout(const std::string& layout) {
+    ASSERT_TRUE(server_.running());
+    const std::string command = "setxkbmap -display " + server_.name() + " " + layout;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
   ::Window XOf(HWND hwnd) { return x11_->XWindowOf(hwnd); }
   bool Viewable(::Window w) {
     XWindowAttributes a;
