@@ -150,8 +150,9 @@ struct X11Display::Impl {
   bool focusOutPending = false;
   bool appActive = false;
   bool hookInstalled = false;
-  bool keyboardGrabbed = false;
-  ::Window pointerGrab = 0;  // the top whose capture holds the pointer grab (taken on the root)
+  ::Window keyboardGrab = 0;  // the window the keyboard grab is on (0: none)
+  ::Window pointerGrab = 0;   // the top whose capture holds the pointer grab (taken on the root)
+  bool menuCapture = false;   // a popup menu has the capture
   vq::PointerShape cursorShape = vq::PointerShape::kArrow;
   std::map<vq::PointerShape, Cursor> cursors;
   std::map<HWND, std::vector<unsigned long>> icons;

@@ -150,13 +150,13 @@ void X11Display::Impl::DestroyTop(HWND hwnd) {
   if (pointerGrab == t.f.xwin) {
     XUngrabPointer(dpy, CurrentTime);
     pointerGrab = 0;
+    menuCapture = false;
   }
   if (xFocus == t.f.xwin) {
-    if (keyboardGrabbed) XUngrabKeyboard(dpy, CurrentTime);
-    keyboardGrabbed = false;
     xFocus = 0;
     focusOutPending = true;
   }
+  if (keyboardGrab == t.f.xwin || (keyboardGrab == root && !menuCapture)) UpdateKeyboardGrab();
   if (pendingFocus == t.f.xwin) pendingFocus = 0;
   FreeImage(t.f);
   byX.erase(t.f.xwin);
