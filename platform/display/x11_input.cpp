@@ -415,6 +415,16 @@ bool X11Display::NextInput(InputEvent* event) {
   return false;
 }
 
+void X11Display::CollectInput() {
+  Impl& m = *impl_;
+  if (!m.OnUiThread()) return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m.xlock);
+    XSync(m.dpy, False);  // every event the server made before this is queued now
+  }
+  m.Pump();
+}
+
 POINT X11Display::PointerPosition() const {
   std::lock_guard<std::mutex> lock(impl_->inputLock);
   return impl_->pointer;
