@@ -136,7 +136,7 @@ struct X11Display::Impl {
   // atoms
   Atom wmProtocols, wmDelete, wmState, wmChangeState, netWmName, utf8, netWmIcon, netWmPid, netWmState, netWmStateAbove,
       netWmStateSkipTaskbar, netWmStateHidden, netWmType, typeNormal, typeDialog, typeMenu, typeSplash, motifHints,
-      netWorkarea, netActiveWindow, netSupportingCheck, trayAtom, trayOpcode, manager, xembedInfo, xembed;
+      netWorkarea, netActiveWindow, netSupportingCheck, netRequestFrameExtents, trayAtom, trayOpcode, manager, xembedInfo, xembed;
 
   mutable std::recursive_mutex xlock;  // the X state below
   std::map<HWND, Top> tops;
@@ -217,6 +217,7 @@ struct X11Display::Impl {
   void DestroyTop(HWND hwnd);
   void Settle(Top& t);
   bool FollowServer(Top& t);
+  void WakeWindowManager(Top& t);
   void SetFocusTo(Top& t);
   void UpdateKeyboardGrab();
   Cursor CursorFor(vq::PointerShape s);

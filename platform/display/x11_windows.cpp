@@ -223,6 +223,22 @@ bool X11Display::Impl::FollowServer(Top& t) {
   return true;
 }
 
+// A window asked to be shown is still not on the screen when it should
+// have been long since.  A window manager that was starting when the window
+// was mapped (openbox, for one) leaves what came before its event loop ran
+// unread until something else comes: a request to the loop (one every
+// manager answers, and harmless) has it read the map request too.
+void X11Display::Impl::WakeWindowManager(Top& t) {
+  if (!HasWindowManager()) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = t.f.xwin;
+  e.xclient.message_type = netRequestFrameExtents;
+  e.xclient.format = 32;
+  XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(dpy);
+}
+
 bool X11Display::Impl::HasWindowManager() {
   Atom type;
   int format;
