@@ -739,20 +739,24 @@ namespace vq {
 
 void BeginBusy() {
   BeginWaitCursor();
-  if (g_busyDepth++ > 0) return;
-  // What came before is stamped before the stretch begins.
-  CurrentDisplay().CollectInput();
-  g_busyFrom = static_cast<DWORD>(CurrentClock().NowMs());
+  if (g_busyDepth == 0) {
+    // What came before is stamped before the stretch begins.
+    CurrentDisplay().CollectInput();
+    g_busyFrom = static_cast<DWORD>(CurrentClock().NowMs());
+  }
+  ++g_busyDepth;
 }
 
 void EndBusy() {
   if (g_busyDepth == 0) return;
-  if (--g_busyDepth == 0) {
-    // What came meanwhile is taken in now, stamped inside the stretch.
+  if (g_busyDepth == 1) {
+    // What came meanwhile is taken in now, stamped inside the stretch (what
+    // the display hands on at once, a tray icon's click, is still inside it).
     CurrentDisplay().CollectInput();
     const DWORD to = static_cast<DWORD>(CurrentClock().NowMs());
     if (After(to, g_busyFrom)) g_busyStretches.push_back({g_busyFrom, to});
   }
+  --g_busyDepth;
   EndWaitCursor();
 }
 

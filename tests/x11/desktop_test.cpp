@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/base/clock.h"
 #include "platform/base/kernel.h"
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
@@ -107,6 +108,39 @@ TEST_F(X11Desktop, TheTrayIconDocksInATrayManagerThatAppearsLaterAndItsClicksArr
   // Deleted, the icon leaves the tray.
   ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &n));
   EXPECT_EQ(x11_->TrayWindowOf(key), 0u);
+}
+
+// Clicks on the tray icon while the program is busy are dropped, as its
+// windows' own clicks are; a click after it arrives.
+TEST_F(X11Desktop, TrayClicksWhileTheProgramIsBusyAreDropped) {
+  vq::ScopedVirtualClock clock(1000);
+  vq::test::TrayManager tray(server_);
+  POINT c{};
+  bool busyDone = false;
+  HWND main = Make(WS_POPUP, 100, 100, 200, 100, nullptr, [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m != kTrayMessage || lp != WM_LBUTTONUP || busyDone) return false;
+    busyDone = true;
+    vq::BeginBusy();
+    Click(c.x, c.y, 3);
+    Click(c.x, c.y);
+    Sleep(5000);  // on the virtual clock
+    vq::EndBusy();
+    return false;
+  });
+  NOTIFYICONDATAW n = Icon(main);
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &n));
+  const vq::TrayIconKey key{main, 128};
+  ASSERT_TRUE(PumpUntil([&] { return Docked(key); }, 10000));
+  c = TrayIconCentre(key);
+  Log().clear();
+  Click(c.x, c.y);
+  ASSERT_TRUE(PumpUntil([&] { return busyDone; }));
+  Settle(300);
+  EXPECT_EQ(TrayMessages(main), (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  Log().clear();
+  Click(c.x, c.y, 3);
+  ASSERT_TRUE(PumpUntil([&] { return TrayMessages(main).size() == 2; }));
+  EXPECT_EQ(TrayMessages(main), (std::vector<LPARAM>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
 }
 
 // The tray icon's menu, opened as the program opens it (the window made
