@@ -4,7 +4,6 @@
 // command.
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -387,10 +386,11 @@ TEST(X11Program, TheRunCommandSaysAtOnceWhenAnotherVQ318OfTheUserRuns) {
   ASSERT_NE(other, nullptr);
   const std::string shot = std::string(VQ_SCREENSHOT_DIR) + "/run_command_refused.png";
   std::filesystem::remove(shot);
-  const auto start = std::chrono::steady_clock::now();
   int status = 0;
   std::string out = RunCommand(shot, &status);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "not the 30 s wait for a window";
+  // Told when VQ318 ended, not after the wait for a window (which a loaded
+  // machine's start-up times cannot tell apart).
+  EXPECT_EQ(out.find("showed no window"), std::string::npos) << "not the 30 s wait for a window\n" << out;
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("another VQ318 of this user is running"), std::string::npos) << out;
   EXPECT_FALSE(std::filesystem::exists(shot));
