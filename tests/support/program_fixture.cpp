@@ -7,6 +7,8 @@
 #include "controls/list_editor.h"
 #include "controls/skin_scroll_wnd.h"
 #include "device/hid_device.h"
+#include "macro/gun_insert_dialogs.h"
+#include "macro/gun_macro_manager.h"
 #include "macro/macro_manager.h"
 #include "macro/macro_picker.h"
 #include "panels/accordion.h"
@@ -29,7 +31,10 @@ void ResetProgramGlobals() {
   ResetListEditorForTesting();
   ResetTray();
   ResetImageLoadFailuresForTesting();
+  ClearImageCacheForTesting();
   ResetMacroManagerForTesting();
+  ResetGunMacroManagerForTesting();
+  ResetGunInsertDialogsForTesting();
   ResetMacroPickerForTesting();
   ResetAccordionForTesting();
   ResetDpiSettingForTesting();
