@@ -19,8 +19,11 @@ std::optional<CString> CMouseConfigurationDlg::ProfileFilesViewAdapter::ChooseFi
 }
 
 void CMouseConfigurationDlg::WriteProfileToDevice() {
-  // 1..11. The whole of g_Profile to the mouse.
+  // 1..11. The whole of g_Profile to the mouse; the window takes no input
+  // meanwhile.
+  vq::BeginBusy();
   vq::SendProfileToDevice();
+  vq::EndBusy();
   // 12. The profile files.
   SaveProfileConfig();
   SaveStrIni();

@@ -160,6 +160,12 @@ class DisplayBackend {
   // that presents shows what was painted so far now, as each finished paint
   // is on the screen at once on Windows, not only when the thread goes idle.
   virtual void PresentPending() {}
+  // Takes in now the input the display has received so far (X11: what the
+  // server sent before a round trip), so that its time stamps tell whether
+  // it came before or after this moment; the window system's busy stretches
+  // begin and end with it.  A backend that stamps input as it arrives has
+  // nothing to do.  On the UI thread.
+  virtual void CollectInput() {}
 
   // A top-level window changed (created, moved, shown, hidden, retitled) or
   // was destroyed (`destroyed`).  The X11 backend maps these to X windows.

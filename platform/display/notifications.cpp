@@ -29,10 +29,19 @@ std::unique_ptr<NotificationClient> NotificationClient::Connect(std::string* err
   }
   DBusError err;
   dbus_error_init(&err);
-  DBusConnection* c = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
+  // Opened at the address the environment names now (the library's own
+  // session bus lookup keeps the first address it read for the process).
+  DBusConnection* c = dbus_connection_open_private(address, &err);
   if (!c) {
     std::string why = TakeError(&err);
     if (error) *error = why;
+    return nullptr;
+  }
+  if (!dbus_bus_register(c, &err)) {
+    std::string why = TakeError(&err);
+    if (error) *error = why;
+    dbus_connection_close(c);
+    dbus_connection_unref(c);
     return nullptr;
   }
   dbus_connection_set_exit_on_disconnect(c, FALSE);

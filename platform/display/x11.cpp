@@ -125,6 +125,7 @@ std::shared_ptr<X11Display> X11Display::Open(const std::string& name, std::strin
   m.netWorkarea = atom("_NET_WORKAREA");
   m.netActiveWindow = atom("_NET_ACTIVE_WINDOW");
   m.netSupportingCheck = atom("_NET_SUPPORTING_WM_CHECK");
+  m.netRequestFrameExtents = atom("_NET_REQUEST_FRAME_EXTENTS");
   m.trayAtom = atom(("_NET_SYSTEM_TRAY_S" + std::to_string(m.screen)).c_str());
   m.trayOpcode = atom("_NET_SYSTEM_TRAY_OPCODE");
   m.manager = atom("MANAGER");
@@ -174,7 +175,10 @@ bool X11Display::OnIdle() {
     const auto now = std::chrono::steady_clock::now();
     if (m.popup && now >= m.popup->until) m.ClosePopup();
     for (auto& [h, t] : m.tops)
-      if (t.settling && now - t.askedAt >= kSettleTime) followed |= m.FollowServer(t);
+      if (t.settling && now - t.askedAt >= kSettleTime) {
+        if (t.mapped && !t.iconified && !t.viewable) m.WakeWindowManager(t);
+        followed |= m.FollowServer(t);
+      }
   }
   bool input = m.Pump() || followed;
   std::lock_guard<std::mutex> lock(m.inputLock);

@@ -60,6 +60,8 @@ class X11Display : public DisplayBackend {
   bool IsKeyDown(int vk) const override;
   void SetInputListener(std::function<void()> listener) override;
   bool OnIdle() override;
+  // Reads what the server sent up to a round trip (XSync) into the input.
+  void CollectInput() override;
   // The watcher thread wakes the UI thread for X input; what else OnIdle
   // does (closing our balloon popup when its time is up) can wait that long.
   unsigned IdleRecheckMs() const override { return 500; }

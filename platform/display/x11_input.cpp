@@ -41,14 +41,24 @@ DWORD ButtonsOf(unsigned state) {
 
 }  // namespace
 
+// The keyboard is grabbed while a popup menu has the capture (on the root,
+// with the owner's events: its Esc and arrows come also when no window of
+// ours has the X focus, as for the tray's menu of a hidden window), and while
+// a low-level keyboard hook is installed and the program is active.
 void X11Display::Impl::UpdateKeyboardGrab() {
-  const bool want = hookInstalled && appActive && xFocus;
-  if (want && !keyboardGrabbed) {
-    keyboardGrabbed = XGrabKeyboard(dpy, xFocus, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-  } else if (!want && keyboardGrabbed) {
+  ::Window want = 0;
+  if (menuCapture)
+    want = root;
+  else if (hookInstalled && appActive && xFocus)
+    want = xFocus;
+  if (want == keyboardGrab) return;
+  if (want) {
+    // Grabbing again moves a grab of ours; the reply says it holds.
+    keyboardGrab = XGrabKeyboard(dpy, want, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess ? want : 0;
+  } else {
     XUngrabKeyboard(dpy, CurrentTime);
     XSync(dpy, False);  // the keyboard is free for others when this returns
-    keyboardGrabbed = false;
+    keyboardGrab = 0;
   }
 }
 
@@ -440,6 +450,16 @@ bool X11Display::NextInput(InputEvent* event) {
   return false;
 }
 
+void X11Display::CollectInput() {
+  Impl& m = *impl_;
+  if (!m.OnUiThread()) return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m.xlock);
+    XSync(m.dpy, False);  // every event the server made before this is queued now
+  }
+  m.Pump();
+}
+
 POINT X11Display::PointerPosition() const {
   std::lock_guard<std::mutex> lock(impl_->inputLock);
   return impl_->pointer;
@@ -478,7 +498,13 @@ void X11Display::CaptureChanged(HWND topLevel) {
   if (auto it = m.tops.find(topLevel);
       it != m.tops.end() && (it->second.mapped || (m.pointerGrab && m.pointerGrab == it->second.f.xwin)))
     want = it->second.f.xwin;
-  if (want == m.pointerGrab) return;
+  const auto top = m.tops.find(topLevel);
+  m.menuCapture = want && top != m.tops.end() && top->second.state.kind == WindowKind::kPopupMenu;
+  m.UpdateKeyboardGrab();
+  if (want == m.pointerGrab) {
+    XFlush(m.dpy);
+    return;
+  }
   if (want && m.pointerGrab) {
     m.pointerGrab = want;
   } else if (want) {

@@ -140,7 +140,7 @@ struct X11Display::Impl {
   // atoms
   Atom wmProtocols, wmDelete, wmState, wmChangeState, netWmName, utf8, netWmIcon, netWmPid, netWmState, netWmStateAbove,
       netWmStateSkipTaskbar, netWmStateHidden, netWmType, typeNormal, typeDialog, typeMenu, typeSplash, motifHints,
-      netWorkarea, netActiveWindow, netSupportingCheck, trayAtom, trayOpcode, manager, xembedInfo, xembed;
+      netWorkarea, netActiveWindow, netSupportingCheck, netRequestFrameExtents, trayAtom, trayOpcode, manager, xembedInfo, xembed;
 
   mutable std::recursive_mutex xlock;  // the X state below
   std::map<HWND, Top> tops;
@@ -154,8 +154,9 @@ struct X11Display::Impl {
   bool focusOutPending = false;
   bool appActive = false;
   bool hookInstalled = false;
-  bool keyboardGrabbed = false;
-  ::Window pointerGrab = 0;  // the top whose capture holds the pointer grab (taken on the root)
+  ::Window keyboardGrab = 0;  // the window the keyboard grab is on (0: none)
+  ::Window pointerGrab = 0;   // the top whose capture holds the pointer grab (taken on the root)
+  bool menuCapture = false;   // a popup menu has the capture
   vq::PointerShape cursorShape = vq::PointerShape::kArrow;
   std::map<vq::PointerShape, Cursor> cursors;
   std::map<HWND, std::vector<unsigned long>> icons;
@@ -220,6 +221,7 @@ struct X11Display::Impl {
   void DestroyTop(HWND hwnd);
   void Settle(Top& t);
   bool FollowServer(Top& t);
+  void WakeWindowManager(Top& t);
   void SetFocusTo(Top& t);
   void UpdateKeyboardGrab();
   Cursor CursorFor(vq::PointerShape s);

@@ -151,13 +151,13 @@ void X11Display::Impl::DestroyTop(HWND hwnd) {
   if (pointerGrab == t.f.xwin) {
     XUngrabPointer(dpy, CurrentTime);
     pointerGrab = 0;
+    menuCapture = false;
   }
   if (xFocus == t.f.xwin) {
-    if (keyboardGrabbed) XUngrabKeyboard(dpy, CurrentTime);
-    keyboardGrabbed = false;
     xFocus = 0;
     focusOutPending = true;
   }
+  if (keyboardGrab == t.f.xwin || (keyboardGrab == root && !menuCapture)) UpdateKeyboardGrab();
   if (pendingFocus == t.f.xwin) pendingFocus = 0;
   FreeImage(t.f);
   DestroyInputContext(t);
@@ -223,6 +223,22 @@ bool X11Display::Impl::FollowServer(Top& t) {
   e.down = t.iconified;
   Push(e);
   return true;
+}
+
+// A window asked to be shown is still not on the screen when it should
+// have been long since.  A window manager that was starting when the window
+// was mapped (openbox, for one) leaves what came before its event loop ran
+// unread until something else comes: a request to the loop (one every
+// manager answers, and harmless) has it read the map request too.
+void X11Display::Impl::WakeWindowManager(Top& t) {
+  if (!HasWindowManager()) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = t.f.xwin;
+  e.xclient.message_type = netRequestFrameExtents;
+  e.xclient.format = 32;
+  XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(dpy);
 }
 
 bool X11Display::Impl::HasWindowManager() {

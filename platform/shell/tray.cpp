@@ -89,6 +89,9 @@ void OnTrayMouse(const vq::TrayMouse& m) {
   static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   static const UINT kDouble[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
   if (m.button < 0 || m.button > 2) return;
+  // A click on the icon while the program is busy is dropped, as the
+  // window's own clicks are.
+  if (vq::ArrivedWhileBusy(static_cast<DWORD>(m.time))) return;
   UINT msg = m.down ? kDown[m.button] : kUp[m.button];
   if (m.down) {
     Tray& t = T();

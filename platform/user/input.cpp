@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/kernel.h"
@@ -132,6 +134,62 @@ void CheckLeave(POINT pt, HWND under, int code) {
 
 bool HoverMovedAway(POINT pt) {
   return std::abs(pt.x - g_track.hoverPt.x) > kHoverRect / 2 || std::abs(pt.y - g_track.hoverPt.y) > kHoverRect / 2;
+}
+
+// ---- busy stretches ----
+
+struct BusyStretch {
+  DWORD from, to;  // input stamped after `from`, up to `to`, came during it
+};
+int g_busyDepth = 0;
+DWORD g_busyFrom = 0;
+std::vector<BusyStretch> g_busyStretches;  // ended; their input may still be queued
+bool g_droppedPress[256];                  // a press dropped: its release goes too
+
+// `a` after `b` on the process clock's 32-bit milliseconds (which wrap).
+bool After(DWORD a, DWORD b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+bool InBusyStretch(DWORD time) {
+  if (g_busyDepth > 0 && After(time, g_busyFrom)) return true;
+  for (const BusyStretch& s : g_busyStretches)
+    if (After(time, s.from) && !After(time, s.to)) return true;
+  return false;
+}
+
+// Pointer and key input that came while the thread was busy: presses and
+// the wheel are dropped, and the releases of dropped presses (also when
+// they come later); a key or button held from before keeps its release.
+// Moves stay, without the buttons whose press was dropped.
+bool DroppedAsBusy(InputEvent& ev) {
+  static const int kButtonVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+  static const DWORD kButtonBit[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
+  int vk = -1;
+  switch (ev.kind) {
+    case InputEvent::kMouseMove:
+    case InputEvent::kButton:
+    case InputEvent::kWheel:
+      for (int b = 0; b < 3; ++b)
+        if (g_droppedPress[kButtonVk[b]]) ev.buttons &= ~kButtonBit[b];
+      if (ev.kind == InputEvent::kMouseMove) return false;
+      if (ev.kind == InputEvent::kWheel) return InBusyStretch(ev.time);
+      if (ev.button < 0 || ev.button > 2) return false;
+      vk = kButtonVk[ev.button];
+      break;
+    case InputEvent::kKey: vk = ev.vk; break;
+    default: return false;
+  }
+  if (vk <= 0 || vk > 255) return false;
+  if (!ev.down) {
+    const bool dropped = g_droppedPress[vk];
+    g_droppedPress[vk] = false;
+    return dropped;
+  }
+  if (!InBusyStretch(ev.time)) {
+    g_droppedPress[vk] = false;
+    return false;
+  }
+  if (!(g_keyState[vk] & 0x80)) g_droppedPress[vk] = true;  // not a repeat of a key held from before
+  return true;
 }
 
 void SetKey(int vk, bool down) {
@@ -395,7 +453,13 @@ bool TakeRawInput(ThreadState& ts) {
     }
   }
   InputEvent ev;
-  if (!CurrentDisplay().NextInput(&ev)) return false;
+  if (!CurrentDisplay().NextInput(&ev)) {
+    // The input of the stretches that ended was taken in when they ended:
+    // none of it is left.
+    g_busyStretches.clear();
+    return false;
+  }
+  if (DroppedAsBusy(ev)) return true;
   switch (ev.kind) {
     case InputEvent::kMouseMove:
     case InputEvent::kButton:
@@ -714,3 +778,32 @@ BOOL SetDoubleClickTime(UINT ms) {
   g_doubleClickTime = ms ? ms : 500;
   return TRUE;
 }
+
+namespace vq {
+
+void BeginBusy() {
+  BeginWaitCursor();
+  if (g_busyDepth == 0) {
+    // What came before is stamped before the stretch begins.
+    CurrentDisplay().CollectInput();
+    g_busyFrom = static_cast<DWORD>(CurrentClock().NowMs());
+  }
+  ++g_busyDepth;
+}
+
+void EndBusy() {
+  if (g_busyDepth == 0) return;
+  if (g_busyDepth == 1) {
+    // What came meanwhile is taken in now, stamped inside the stretch (what
+    // the display hands on at once, a tray icon's click, is still inside it).
+    CurrentDisplay().CollectInput();
+    const DWORD to = static_cast<DWORD>(CurrentClock().NowMs());
+    if (After(to, g_busyFrom)) g_busyStretches.push_back({g_busyFrom, to});
+  }
+  --g_busyDepth;
+  EndWaitCursor();
+}
+
+bool ArrivedWhileBusy(DWORD time) { return InBusyStretch(time); }
+
+}  // namespace vq

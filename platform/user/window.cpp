@@ -877,6 +877,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       w->style &= ~WS_VISIBLE;
       NotifyBackend(w);
       if (top && Ui().active == hwnd) ActivateOtherThan(hwnd);
+      // A hidden child keeps no focus: it goes to the parent, so keys typed
+      // next do not edit what is not seen.
+      if (!top && Ui().focus && IsSelfOrDescendant(hwnd, Ui().focus)) SetFocus(w->parent);
+      if (!Find(hwnd)) return TRUE;
       SendShowPos(hwnd, false, false, false);
       return TRUE;
     case SW_MINIMIZE:

@@ -945,6 +945,19 @@ namespace vq {
 void BeginWaitCursor();
 void EndWaitCursor();
 void RestoreWaitCursor();
+
+// A stretch in which the UI thread works without taking input (a device
+// write of several seconds): the wait cursor shows, and pointer and key
+// input that arrives meanwhile is dropped, as a busy window takes no clicks,
+// instead of reaching the windows when the stretch is over.  A press is
+// dropped with its release; a key or button held from before keeps its
+// release.  Pointer moves still arrive (the pointer's place stays true), and
+// so does everything that is not input (posted and sent messages, device
+// notices).  Calls nest; nothing inside may retrieve messages.
+void BeginBusy();
+void EndBusy();
+// Whether input stamped `time` (process clock, ms) came during a busy stretch.
+bool ArrivedWhileBusy(DWORD time);
 }  // namespace vq
 
 // ---- icons ---------------------------------------------------------------

@@ -3,6 +3,8 @@
 // the last applied state, Close keeps the edits, Reset asks and on OK
 // writes the factory profile, the minimise box, the help menu's web
 // address, and the keys that do nothing.
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/shell/shellapi.h"
@@ -95,6 +97,74 @@ TEST_F(Commands, ApplyAfterASliderMoveWritesExactlyTheProfileAndSavesIt) {
   const std::vector<std::string> expected = ReferenceWrite(edited);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(written, expected);
+}
+
+// Acts on the write's third report (the write has been going on for a
+// while) and counts the writes (their report-rate command).
+struct DuringTheWrite : vq::sim::MouseExtension {
+  std::function<void()> act;
+  int reports = 0, writes = 0;
+  bool OnSetFeature(vq::sim::Mouse&, const BYTE* report, std::size_t length, std::string*) override {
+    if (length > 1 && report[1] == CMD_SET_REPORT_RATE) ++writes;
+    if (++reports == 3 && act) act();
+    return false;
+  }
+  bool OnGetFeature(vq::sim::Mouse&, BYTE*, std::size_t, std::string*) override { return false; }
+};
+
+// The window takes no input while the write keeps it busy: clicks on Apply
+// and on the help button, and a key, made during the write, are dropped
+// instead of starting more writes and opening the menu afterwards.  Input
+// after the write reaches the window as always.
+TEST_F(Commands, InputDuringTheWriteIsDroppedAndInputAfterItTaken) {
+  auto during = std::make_shared<DuringTheWrite>();
+  vq::HeadlessDisplay& display = screen_.display();
+  during->act = [&] {
+    for (int i = 0; i < 5; ++i) display.Click(CentreOf(dlg_->m_btnApply.m_hWnd));
+    display.Click(CentreOf(dlg_->m_btnHelp.m_hWnd));
+    display.Key(VK_SPACE);
+  };
+  mouse_->AddExtension(during);
+  // A menu that opens is seen, and closed.
+  bool menuOpened = false;
+  auto seeMenu = [&] {
+    display.ThenWhen([] { return !MenuWindows().empty(); },
+                     [&] {
+                       menuOpened = true;
+                       display.Key(VK_ESCAPE);
+                     });
+  };
+  seeMenu();
+  ClickButton(dlg_->m_btnApply);
+  Pump();
+  display.ClearSteps();
+  EXPECT_EQ(during->writes, 1) << "the clicks made during the write start no other write";
+  EXPECT_FALSE(menuOpened) << "nor open the help menu afterwards";
+  EXPECT_EQ(display.Cursor(), vq::PointerShape::kArrow);
+
+  seeMenu();
+  ClickButton(dlg_->m_btnHelp);
+  display.ClearSteps();
+  EXPECT_TRUE(menuOpened) << "a click after the write opens the menu";
+  ClickButton(dlg_->m_btnApply);
+  EXPECT_EQ(during->writes, 2) << "and Apply writes again";
+}
+
+// Device notices are no input: the mouse pulled out during the write is
+// handled after it (the window goes to the tray, the icon away).
+TEST_F(Commands, TheMouseRemovedDuringTheWriteIsHandledAfterIt) {
+  auto during = std::make_shared<DuringTheWrite>();
+  std::thread unplug;
+  during->act = [&] { unplug = std::thread([this] { bus_.Unplug(mouse_); }); };
+  mouse_->AddExtension(during);
+  ClickButton(dlg_->m_btnApply);
+  NoticesDelivered();
+  if (unplug.joinable()) unplug.join();
+  Pump();
+  EXPECT_EQ(during->writes, 1);
+  EXPECT_FALSE(g_bConnected);
+  EXPECT_FALSE(TrayIconPresent());
+  EXPECT_FALSE(IsWindowVisible(hMain_));
 }
 
 TEST_F(Commands, ApplyWithoutTheMouseChangesNothing) {

@@ -24,6 +24,10 @@
 
 #include "tests/support/environment.h"
 
+// Xlib's macros (None, Bool, Status) after everything that has such names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace vq::test {
 
 // A child process with its standard output on a pipe (when asked for).
@@ -148,29 +152,70 @@ class XServer {
 
 // openbox as the display's window manager, with its shipped configuration
 // (never the user's) and its caches in the test's temporary folder.  Ready
-// once it manages windows: it announces itself on the root
-// (_NET_SUPPORTING_WM_CHECK) early in its start, and publishes its client
-// list (_NET_CLIENT_LIST) when it has taken over the screen; a window
-// mapped in between may be left unmanaged.
+// once its event loop runs: it announces itself on the root
+// (_NET_SUPPORTING_WM_CHECK) early in its start and publishes its client
+// list (_NET_CLIENT_LIST) when it has taken over the screen, but what
+// reaches it before its loop runs waits there until something else comes:
+// a window mapped then stays unmapped.  So it is ready when it has answered
+// a request to its loop (a probe window's _NET_REQUEST_FRAME_EXTENTS, asked
+// anew while there is no answer: an ask made before the loop ran waits,
+// the next one wakes it).
 class WindowManager {
  public:
-  explicit WindowManager(const XServer& x) : display_(x.env()) {
+  // `wait` false: started, not waited for (a test that meets the window
+  // manager while it starts).
+  explicit WindowManager(const XServer& x, bool wait = true) : display_(x.env()), name_(x.name()) {
     const std::string home = testing::TempDir() + "/openbox." + std::to_string(getpid());
     wm_ = Child({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"},
                 {display_, "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
                  "XDG_DATA_HOME=" + home + "/data"},
                 false);
-    ready_ = WaitFor([&] { return !wm_.running() || Announced(); }, 30000) && wm_.running();
+    if (!wait) return;
+    ready_ = WaitFor([&] { return !wm_.running() || Announced(); }, 30000) && wm_.running() && LoopAnswers();
   }
   bool ready() const { return ready_; }
 
  private:
+  bool LoopAnswers() {
+    ::Display* dpy = XOpenDisplay(name_.c_str());
+    if (!dpy) return false;
+    const ::Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    const Atom request = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    auto answered = [&] {
+      Atom type = 0;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool there = XGetWindowProperty(dpy, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after,
+                                            &data) == Success &&
+                         n == 4;
+      if (data) XFree(data);
+      return there;
+    };
+    const bool ok = WaitFor(
+        [&] {
+          if (answered()) return true;
+          XEvent e{};
+          e.xclient.type = ClientMessage;
+          e.xclient.window = probe;
+          e.xclient.message_type = request;
+          e.xclient.format = 32;
+          XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+          XSync(dpy, False);
+          return false;
+        },
+        30000);
+    XDestroyWindow(dpy, probe);
+    XCloseDisplay(dpy);
+    return ok;
+  }
   bool Announced() {
     Child prop({"xprop", "-root", "_NET_CLIENT_LIST"}, {display_}, true);
     return prop.ReadLine(5000).find("(WINDOW)") != std::string::npos;
   }
 
-  std::string display_;
+  std::string display_, name_;
   Child wm_;
   bool ready_ = false;
 };

@@ -150,6 +150,39 @@ TEST_F(Input, ActivationRules) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// A hidden child keeps no keyboard focus: hiding the focus window, or one
+// of its ancestors, gives the focus to the hidden window's parent, and the
+// keys typed next go there instead of to what is not seen.
+TEST_F(Input, HidingTheFocusWindowOrAnAncestorGivesTheFocusToTheParent) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  HWND panel = Make(WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, top);
+  HWND edit = Make(WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, panel);
+  HWND other = Make(WS_CHILD | WS_VISIBLE, 0, 120, 50, 50, top);
+  struct Case {
+    const char* name;
+    HWND hidden;
+    HWND focusAfter;
+  } cases[] = {{"the focus window", edit, panel}, {"its parent", panel, top}};
+  for (const Case& c : cases) {
+    ShowWindow(panel, SW_SHOW);
+    ShowWindow(edit, SW_SHOW);
+    SetFocus(edit);
+    Pump();
+    Log().clear();
+    ShowWindow(c.hidden, SW_HIDE);
+    EXPECT_EQ(GetFocus(), c.focusAfter) << c.name;
+    EXPECT_EQ(Count(edit, WM_KILLFOCUS), 1) << c.name;
+    display().Key('1');
+    Pump();
+    EXPECT_EQ(Count(edit, WM_KEYDOWN), 0) << c.name << ": the hidden edit takes no key";
+    EXPECT_EQ(Count(c.focusAfter, WM_KEYDOWN), 1) << c.name;
+  }
+  // Hiding a window the focus is not in leaves the focus alone.
+  SetFocus(edit);
+  ShowWindow(other, SW_HIDE);
+  EXPECT_EQ(GetFocus(), edit);
+}
+
 // Releasing one side while the other is held leaves the generic code down.
 TEST_F(Input, AGenericModifierIsDownWhileEitherOfItsKeysIs) {
   struct Case {

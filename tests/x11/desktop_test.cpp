@@ -4,10 +4,10 @@
 // command.
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/base/clock.h"
 #include "platform/base/kernel.h"
 #include "platform/shell/spi.h"
 #include "platform/shell/tray.h"
@@ -108,6 +108,98 @@ TEST_F(X11Desktop, TheTrayIconDocksInATrayManagerThatAppearsLaterAndItsClicksArr
   ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &n));
   EXPECT_EQ(x11_->TrayWindowOf(key), 0u);
 }
+
+// Clicks on the tray icon while the program is busy are dropped, as its
+// windows' own clicks are; a click after it arrives.
+TEST_F(X11Desktop, TrayClicksWhileTheProgramIsBusyAreDropped) {
+  vq::ScopedVirtualClock clock(1000);
+  vq::test::TrayManager tray(server_);
+  POINT c{};
+  bool busyDone = false;
+  HWND main = Make(WS_POPUP, 100, 100, 200, 100, nullptr, [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m != kTrayMessage || lp != WM_LBUTTONUP || busyDone) return false;
+    busyDone = true;
+    vq::BeginBusy();
+    Click(c.x, c.y, 3);
+    Click(c.x, c.y);
+    Sleep(5000);  // on the virtual clock
+    vq::EndBusy();
+    return false;
+  });
+  NOTIFYICONDATAW n = Icon(main);
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &n));
+  const vq::TrayIconKey key{main, 128};
+  ASSERT_TRUE(PumpUntil([&] { return Docked(key); }, 10000));
+  c = TrayIconCentre(key);
+  Log().clear();
+  Click(c.x, c.y);
+  ASSERT_TRUE(PumpUntil([&] { return busyDone; }));
+  Settle(300);
+  EXPECT_EQ(TrayMessages(main), (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  Log().clear();
+  Click(c.x, c.y, 3);
+  ASSERT_TRUE(PumpUntil([&] { return TrayMessages(main).size() == 2; }));
+  EXPECT_EQ(TrayMessages(main), (std::vector<LPARAM>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+}
+
+// The tray icon's menu, opened as the program opens it (the window made
+// foreground, then the menu), closes on Esc whether the window is shown or
+// hidden in the tray, while another client's window has the X focus (the
+// tray's click does not move it).
+class X11TrayMenu : public X11Desktop, public testing::WithParamInterface<bool> {};
+
+TEST_P(X11TrayMenu, EscClosesIt) {
+  const bool windowShown = GetParam();
+  vq::test::TrayManager tray(server_);
+  constexpr UINT_PTR kEscTimer = 7;
+  bool menuEnded = false, endedByEsc = false;
+  int ticks = 0;
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 100, L"Exit");
+  HWND main = Make(WS_POPUP | (windowShown ? WS_VISIBLE : 0), 100, 100, 200, 100, nullptr,
+                   [&](HWND self, UINT m, WPARAM wp, LPARAM lp, LRESULT*) {
+                     if (m == kTrayMessage && lp == WM_RBUTTONUP) {
+                       SetForegroundWindow(self);
+                       POINT pt;
+                       GetCursorPos(&pt);
+                       SetTimer(self, kEscTimer, 100, nullptr);
+                       TrackPopupMenu(menu, 0, pt.x, pt.y, 0, self, nullptr);
+                       KillTimer(self, kEscTimer);
+                       menuEnded = true;
+                     } else if (m == WM_TIMER && wp == kEscTimer) {
+                       // Inside the menu's loop: the menu is up and holds the capture.
+                       if (++ticks == 1) Type(XK_Escape);
+                       if (ticks == 30) EndMenu();  // not closed by Esc within 3 s
+                       endedByEsc = ticks < 30;
+                     }
+                     return false;
+                   });
+  NOTIFYICONDATAW n = Icon(main);
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &n));
+  const vq::TrayIconKey key{main, 128};
+  ASSERT_TRUE(PumpUntil([&] { return Docked(key); }, 10000));
+  if (windowShown) {
+    ASSERT_TRUE(Shown(main));
+  }
+  ::Window foreign = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 700, 400, 200, 150, 0, 0, 0);
+  XMapWindow(dpy_, foreign);
+  XSync(dpy_, False);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(foreign); }));
+  XSetInputFocus(dpy_, foreign, RevertToParent, CurrentTime);
+  XSync(dpy_, False);
+  Settle(100);
+  const POINT c = TrayIconCentre(key);
+  Click(c.x, c.y, 3);
+  ASSERT_TRUE(PumpUntil([&] { return menuEnded; }, 10000));
+  EXPECT_TRUE(endedByEsc) << "Esc closed the menu";
+  EXPECT_GE(ticks, 1);
+  EXPECT_TRUE(IsWindow(main)) << "nothing chosen";
+  EXPECT_EQ(IsWindowVisible(main) != FALSE, windowShown);
+  DestroyMenu(menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, X11TrayMenu, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Shown" : "Hidden"; });
 
 TEST_F(X11Desktop, ABalloonIsADesktopNotification) {
   vq::test::NotificationDaemon dunst(server_);
@@ -294,10 +386,11 @@ TEST(X11Program, TheRunCommandSaysAtOnceWhenAnotherVQ318OfTheUserRuns) {
   ASSERT_NE(other, nullptr);
   const std::string shot = std::string(VQ_SCREENSHOT_DIR) + "/run_command_refused.png";
   std::filesystem::remove(shot);
-  const auto start = std::chrono::steady_clock::now();
   int status = 0;
   std::string out = RunCommand(shot, &status);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "not the 30 s wait for a window";
+  // Told when VQ318 ended, not after the wait for a window (which a loaded
+  // machine's start-up times cannot tell apart).
+  EXPECT_EQ(out.find("showed no window"), std::string::npos) << "not the 30 s wait for a window\n" << out;
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("another VQ318 of this user is running"), std::string::npos) << out;
   EXPECT_FALSE(std::filesystem::exists(shot));

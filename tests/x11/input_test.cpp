@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/base/clock.h"
 #include "tests/x11/x11_fixture.h"
 
 #include <X11/keysym.h>
@@ -56,6 +57,41 @@ TEST_F(X11Input, ClicksAndDoubleClicksReachTheWindowUnderThePointer) {
   GetCursorPos(&pt);
   EXPECT_EQ(pt.x, 130);
   EXPECT_EQ(pt.y, 140);
+}
+
+// Clicks, the wheel and keys the server sends while the program is busy (a
+// long write: nothing reads the connection meanwhile) are dropped when the
+// busy stretch ends, not replayed; input after it arrives as always.
+TEST_F(X11Input, InputMadeWhileTheProgramIsBusyIsDropped) {
+  vq::ScopedVirtualClock clock(1000);
+  bool busyDone = false;
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m != WM_LBUTTONUP || busyDone) return false;
+    busyDone = true;
+    vq::BeginBusy();
+    for (int i = 0; i < 3; ++i) Click(200, 180);
+    Click(200, 180, 3);
+    Button(4, true);
+    Button(4, false);
+    Type(XK_space);
+    Sleep(5000);  // the write's pacing, on the virtual clock
+    vq::EndBusy();
+    return false;
+  });
+  ASSERT_TRUE(Shown(top));
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
+  Click(200, 180);
+  ASSERT_TRUE(PumpUntil([&] { return busyDone; }));
+  Settle(300);
+  EXPECT_EQ(Count(top, WM_LBUTTONDOWN), 1) << "the clicks made while busy are dropped";
+  EXPECT_EQ(Count(top, WM_RBUTTONDOWN), 0);
+  EXPECT_EQ(Count(top, WM_MOUSEWHEEL), 0);
+  EXPECT_EQ(Count(top, WM_KEYDOWN) + Count(top, WM_SYSKEYDOWN), 0);
+
+  Click(200, 180);
+  Type(XK_space);
+  EXPECT_TRUE(PumpUntil([&] { return Count(top, WM_LBUTTONDOWN) == 2; })) << "a click after it arrives";
+  EXPECT_TRUE(PumpUntil([&] { return Count(top, WM_KEYDOWN) + Count(top, WM_SYSKEYDOWN) == 1; }));
 }
 
 TEST_F(X11Input, TheCaptureHoldsThePointerOutsideTheWindow) {

@@ -102,6 +102,30 @@ TEST_P(X11Minimise, TheProgramsMinimiseAndARestoreLeaveTheWindowAlive) {
 INSTANTIATE_TEST_SUITE_P(Ways, X11Minimise, testing::ValuesIn(kMinimiseCases),
                          [](const testing::TestParamInfo<MinimiseCase>& i) { return std::string(i.param.name); });
 
+// A window the program shows while the window manager is still starting
+// (it has taken over the screen, its event loop not yet running) comes on
+// the screen all the same.
+TEST_F(X11Test, AWindowShownWhileTheWindowManagerStartsComesOnTheScreen) {
+  WindowManager wm(server_, false);
+  // The moment it has taken over the screen (its client list is there).
+  const Atom clients = XInternAtom(dpy_, "_NET_CLIENT_LIST", False);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), clients, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                           &after, &data);
+        if (data) XFree(data);
+        return type != 0;
+      },
+      30000))
+      << "openbox did not start";
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 200, 150, 300, 200, nullptr, Painted(kBefore));
+  EXPECT_TRUE(Shown(top));
+}
+
 // Without a window manager, a popup menu ends on a press anywhere outside it:
 // on the bare desktop or on another client's window, which never sees it.
 class X11MenuOutside : public X11Test, public testing::WithParamInterface<bool> {};
