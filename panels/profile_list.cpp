@@ -4,10 +4,12 @@
 
 #include "controls/list_editor.h"
 #include "controls/png_draw.h"
+#include "controls/save_failure.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysinfoapi.h"
+#include "platform/ini/file_set.h"
 #include "platform/ini/ini.h"
 #include "platform/mfc/afxmenu.h"
 #include "platform/user/winuser.h"
@@ -162,42 +164,35 @@ void CConfigDialog::LoadProfileList() {
 void CConfigDialog::SaveProfileList() {
   if (!PathFileExistsW(m_strIniPath)) return;
   if (!m_bListRead) return;
-  // Every name's files follow it: those changed before the list is
-  // written, then those after.
+  // Every name's files follow it, and the list and those files are one set
+  // of files: after a crash all of them are as before or all as after.
   std::vector<int> sources;
   for (const NameSource& source : m_nameSources) sources.push_back(source.nFrom);
-  const vq::ProfileFilePlan plan = vq::PlanProfileFiles(sources, m_nOpenCount);
   const CString strFolder = FolderOf(m_strIniPath);
-  vq::RunProfileFileSteps(plan.beforeList, strFolder);
+  vq::FileSetWrite files{std::wstring(static_cast<LPCWSTR>(strFolder))};
+  vq::WriteProfileFilesFollowing(sources, m_nOpenCount, strFolder, files);
   // 1..4, one rewrite of str.ini.
   const int nCount = m_list.GetCount();
   int sel = m_list.GetCurSel();
   if (sel < 0) sel = 0;
-  bool bWritten;
-  {
-    vq::NoteProfileFileChange();
-    vq::IniWriteScope scope;
-    WritePrivateProfileStringW(L"Profile", nullptr, nullptr, m_strIniPath);
-    CString strName;
-    if (nCount > 0) m_list.GetText(sel, strName);
-    // An empty list has no name to be current.
-    if (nCount > 0) WritePrivateProfileStringW(L"Profile", L"CurProfileName", strName, m_strIniPath);
-    if (nCount > 0) {
-      WritePrivateProfileStringW(L"Profile", L"ItemCount", Numbered(L"%d", nCount), m_strIniPath);
-      for (int i = 0; i < nCount; ++i) {
-        m_list.GetText(i, strName);
-        WritePrivateProfileStringW(L"Profile", Numbered(L"Item%d", i), strName, m_strIniPath);
-      }
+  WritePrivateProfileStringW(L"Profile", nullptr, nullptr, m_strIniPath);
+  CString strName;
+  if (nCount > 0) m_list.GetText(sel, strName);
+  // An empty list has no name to be current.
+  if (nCount > 0) WritePrivateProfileStringW(L"Profile", L"CurProfileName", strName, m_strIniPath);
+  if (nCount > 0) {
+    WritePrivateProfileStringW(L"Profile", L"ItemCount", Numbered(L"%d", nCount), m_strIniPath);
+    for (int i = 0; i < nCount; ++i) {
+      m_list.GetText(i, strName);
+      WritePrivateProfileStringW(L"Profile", Numbered(L"Item%d", i), strName, m_strIniPath);
     }
-    bWritten = scope.Commit();
   }
-  if (!bWritten) {
-    // The old list stays: its names get their own files back.
-    vq::RunProfileFileSteps(plan.undo, strFolder);
+  if (!files.Commit()) {
+    // The old list stays, with every file of its names.
+    vq::ShowSaveFailure(m_hWnd, {files.FailedPath(), files.FailedError()});
     return;
   }
   AppState().m_nCurProfile = sel;
-  vq::RunProfileFileSteps(plan.afterList, strFolder);
   // Where each profile of the opening went.
   std::vector<int> nNewIndexOfOld(static_cast<size_t>(m_nOpenCount), -1);
   for (size_t j = 0; j < m_nameSources.size(); ++j) {
