@@ -10,6 +10,7 @@
 #include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "platform/ini/file_set.h"
 #include "profile/app_state.h"
 
 namespace {
@@ -128,13 +129,31 @@ void CDlgMacroGunMan::NewMacro() {
 }
 
 void CDlgMacroGunMan::DeleteMacro() {
-  MacroStoreOperation operation;  // the delete and the next macro's load, one rewrite
+  // The store and the saved profiles whose guns follow the later gun
+  // macros: one set of files, with the load of the gun macro selected next.
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
+  const CString strDeleted = LineText(m_listNames, m_listNames.GetCurSel());
   const int sel =
       vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kGunMacroListSection, m_hiddenNames);
   if (sel < 0) return;
-  // The guns bound to the later gun macros follow them.
-  if (m_pView) m_pView->GunMacroDeleted(sel);
+  const vq::MacroChange change{true, sel, std::wstring(strDeleted), {}};
+  if (m_pView) m_pView->WriteFilesFollowing(change);
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
+  if (!vq::CommitManagerAction(files, m_hWnd)) {
+    ShowStoreAgain(sel);
+    return;
+  }
+  if (m_pView) m_pView->FollowChange(change);
+}
+
+void CDlgMacroGunMan::ShowStoreAgain(int nSel) {
+  m_listNames.ResetContent();
+  m_listSteps.ResetContent();
+  LoadMacrosFromIni();
+  if (nSel > 0 && nSel < m_listNames.GetCount()) {
+    m_listNames.SetCurSel(nSel);
+    OnMacroNameListSelchange();
+  }
 }
 
 void CDlgMacroGunMan::SelectMacroAfterDelete() { OnMacroNameListSelchange(); }
@@ -164,21 +183,31 @@ void CDlgMacroGunMan::WriteEditedMacroToIni() {
   }
   m_bRenaming = false;
   RefuseUnfitName();
+  // The store and the guns bound to the gun macro, with their buttons'
+  // captions, in every saved profile: one set of files.
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
   MacroSectionImage image;
+  bool bWritten = false;
   if (m_listNames.GetCurSel() != m_nRenameIndex || !SelectedImage(image)) {
     OnWriteMacroToIni();
-    return;
-  }
-  // An empty step list leaves no section, under either name.
-  if (image.items.empty()) {
-    MacroStoreOperation operation;
+  } else if (image.items.empty()) {
+    // An empty step list leaves no section, under either name.
     OnWriteMacroToIni();
+    bWritten = MacroStoreExists(std::wstring(m_strRecordIni)) && m_listNames.GetCount() > 0;
     if (!SameMacroSection(image.name, std::wstring(m_strRenameFrom)) && MacroStoreExists(std::wstring(m_strRecordIni)))
       DeleteMacroSection(std::wstring(m_strRecordIni), std::wstring(m_strRenameFrom));
+  } else {
+    bWritten = MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), image,
+                                      std::wstring(m_strRenameFrom));
+  }
+  const vq::MacroChange change{true, m_nRenameIndex, std::wstring(m_strRenameFrom), image.name};
+  const bool bRenamed = bWritten && change.newName != change.oldName;
+  if (bRenamed && m_pView) m_pView->WriteFilesFollowing(change);
+  if (!vq::CommitManagerAction(files, m_hWnd)) {
+    ShowStoreAgain(m_nRenameIndex);
     return;
   }
-  MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), image,
-                         std::wstring(m_strRenameFrom));
+  if (bRenamed && m_pView) m_pView->FollowChange(change);
 }
 
 void CDlgMacroGunMan::OnWriteMacroToIni() {

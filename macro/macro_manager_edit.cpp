@@ -9,6 +9,7 @@
 #include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "platform/ini/file_set.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
 
@@ -130,11 +131,30 @@ void CMacroProgramDialog::NewMacro() {
 }
 
 void CMacroProgramDialog::DeleteMacro() {
+  // The store and the saved profiles whose bindings follow the later
+  // macros: one set of files, with the load of the macro selected next.
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
+  const CString strDeleted = LineText(m_listNames, m_listNames.GetCurSel());
   const int sel = vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kMacroListSection, m_hiddenNames);
   if (sel < 0) return;
-  // The bindings of the later macros follow them.
-  if (m_pView) m_pView->MacroDeleted(sel);
+  const vq::MacroChange change{false, sel, std::wstring(strDeleted), {}};
+  if (m_pView) m_pView->WriteFilesFollowing(change);
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
+  if (!vq::CommitManagerAction(files, m_hWnd)) {
+    ShowStoreAgain(sel);
+    return;
+  }
+  if (m_pView) m_pView->FollowChange(change);
+}
+
+void CMacroProgramDialog::ShowStoreAgain(int nSel) {
+  m_listNames.ResetContent();
+  m_listSteps.ResetContent();
+  LoadMacrosFromIni();
+  if (nSel > 0 && nSel < m_listNames.GetCount()) {
+    m_listNames.SetCurSel(nSel);
+    OnMacroNameListSelchange();
+  }
 }
 
 void CMacroProgramDialog::SelectMacroAfterDelete() { OnMacroNameListSelchange(); }
@@ -244,11 +264,23 @@ void CMacroProgramDialog::WriteEditedMacroToIni() {
   image.loopText = static_cast<LPCWSTR>(m_strLoopText);  // the count as it stands now
   for (int i = 0; i < m_listSteps.GetCount(); ++i)
     image.items.emplace_back(static_cast<LPCWSTR>(LineText(m_listSteps, i)));
-  if (bRename)
-    MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), image,
-                           std::wstring(m_strRenameFrom));
-  else
+  if (!bRename) {
     MacroStoreEditedWrite(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), image);
+    return;
+  }
+  // The store and the captions of the buttons bound to the macro, in every
+  // saved profile: one set of files.
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
+  const bool bWritten = MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), image,
+                                               std::wstring(m_strRenameFrom));
+  const vq::MacroChange change{false, index, std::wstring(m_strRenameFrom), image.name};
+  const bool bRenamed = bWritten && change.newName != change.oldName;
+  if (bRenamed && m_pView) m_pView->WriteFilesFollowing(change);
+  if (!vq::CommitManagerAction(files, m_hWnd)) {
+    ShowStoreAgain(index);
+    return;
+  }
+  if (bRenamed && m_pView) m_pView->FollowChange(change);
 }
 
 void CMacroProgramDialog::WriteRecordedMacroToIni() {

@@ -2,12 +2,14 @@
 
 #include "controls/ex_menu.h"
 #include "controls/list_editor.h"
+#include "controls/save_failure.h"
 #include "controls/swallowed_keys.h"
 #include "ids/resource.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/ini/file_set.h"
 #include "platform/mfc/afxmenu.h"
 #include "profile/app_state.h"
 
@@ -63,6 +65,12 @@ int vq::DeleteSelectedMacro(CListBox& names, CListBox& steps, const CString& str
   if (count - 1 > 0) names.SetCurSel(sel < count - 1 ? sel : count - 2);
   MacroStoreDeleteMacro(std::wstring(strRecordIni), section, ListLines(names, past), std::wstring(strDeleted));
   return sel;
+}
+
+bool vq::CommitManagerAction(FileSetWrite& files, HWND owner) {
+  if (files.Commit()) return true;
+  ShowSaveFailure(owner, {files.FailedPath(), files.FailedError()});
+  return false;
 }
 
 void vq::WriteRecordedArray(const CString& strRecordIni, const wchar_t* section, const std::vector<std::wstring>& names,

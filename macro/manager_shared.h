@@ -28,6 +28,8 @@ class CFont;
 
 namespace vq {
 
+class FileSetWrite;
+
 // Line `nIndex` of the list; empty past its lines.
 CString ListLine(const CListBox& list, int nIndex);
 // The lines of the list in order, then `past` (names kept past the shown
@@ -53,6 +55,11 @@ int NextNameNumber(const CListBox& names);
 // when nothing was selected.
 int DeleteSelectedMacro(CListBox& names, CListBox& steps, const CString& strRecordIni, const wchar_t* section,
                         const std::vector<std::wstring>& past);
+
+// The end of a manager action written as one set of files: true when the
+// set was written; otherwise the save-failure box (controls/save_failure.h)
+// over `owner`, once, and false (no file changed).
+bool CommitManagerAction(FileSetWrite& files, HWND owner);
 
 // The write of a recording ended by a change of selection, from the
 // recorded array ([0] name, [1] tick, [2] loop text, [3..] steps).

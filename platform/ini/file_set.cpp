@@ -153,8 +153,11 @@ bool OwnedByRunningCopy(long pid) {
   return !theirs.empty() && theirs == exe("/proc/self/exe");
 }
 
-std::string FolderPath(const std::wstring& folder) {
-  std::string path = MapPathUtf8(folder);
+// The folder part of a path, up to its last separator.
+std::string FolderPath(const std::wstring& beside) {
+  const size_t cut = beside.find_last_of(L"\\/");
+  if (cut == std::wstring::npos) return ".";
+  std::string path = MapPathUtf8(beside.substr(0, cut + 1));
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path.empty() ? std::string(".") : path;
 }
@@ -199,9 +202,9 @@ void NoteStagingFailure(const std::string& target, int error) {
 
 }  // namespace detail
 
-FileSetWrite::FileSetWrite(const std::wstring& folder) : outermost_(t_set.depth++ == 0) {
+FileSetWrite::FileSetWrite(const std::wstring& beside) : outermost_(t_set.depth++ == 0) {
   if (outermost_) {
-    t_set.journal = FolderPath(folder) + "/" + kFileSetJournalName;
+    t_set.journal = FolderPath(beside) + "/" + kFileSetJournalName;
     t_set.entries.clear();
     t_set.error = 0;
     t_set.failedTarget.clear();

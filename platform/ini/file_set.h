@@ -50,9 +50,10 @@ namespace vq {
 
 class FileSetWrite {
  public:
-  // `folder`: a Windows-style path of the folder that keeps the journal
-  // (the program folder); its files may lie anywhere.
-  explicit FileSetWrite(const std::wstring& folder);
+  // `beside`: a Windows-style path of a file in the folder that keeps the
+  // journal (the program folder), or of that folder, ending with a
+  // separator; the set's files may lie anywhere.
+  explicit FileSetWrite(const std::wstring& beside);
   ~FileSetWrite();  // commits what is left; the result is not reported
   FileSetWrite(const FileSetWrite&) = delete;
   FileSetWrite& operator=(const FileSetWrite&) = delete;
@@ -78,8 +79,9 @@ class FileSetWrite {
   DWORD failedError_ = 0;
 };
 
-// Finishes or drops the sets a killed run left in `folder` (Windows-style),
-// and removes the temporaries of atomic writes left there.
+// Finishes or drops the sets a killed run left in the folder (Windows-style,
+// ending with a separator), and removes the temporaries of atomic writes
+// left there.
 void RecoverFileSets(const std::wstring& folder);
 
 // The journal's name in the set's folder.
