@@ -1,4 +1,10 @@
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -35,12 +41,114 @@ void RecordLoadFailure(LPCTSTR path) {
     f.paths.push_back(spelled);
 }
 
+// The decoded images of the files loaded last, so a skin drawn on every
+// paint is decoded once per run.  An entry is the file's identity as stat
+// gives it (device, inode, size, modification and change times): a file
+// replaced or rewritten on disk is decoded again.  Every load gets its own
+// copy of the pixels (callers may draw into a loaded image).  The entries
+// used least recently go first when their pixels pass kImageCacheBytes.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+bool StampOf(const std::string& file, FileStamp& stamp) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+struct CachedImage {
+  std::string file;
+  FileStamp stamp;
+  std::shared_ptr<const vq::PngImage> png;
+  std::size_t Bytes() const { return png->pixels.size() * sizeof(std::uint32_t); }
+};
+
+struct ImageCache {
+  std::mutex mutex;
+  std::list<CachedImage> entries;  // the most recently used first
+  std::size_t bytes = 0;
+  vq::ImageCacheStats stats;
+
+  std::shared_ptr<const vq::PngImage> Find(const std::string& file, const FileStamp& stamp) {
+    std::lock_guard lock(mutex);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (it->file != file) continue;
+      if (!(it->stamp == stamp)) {
+        bytes -= it->Bytes();
+        entries.erase(it);
+        return nullptr;
+      }
+      entries.splice(entries.begin(), entries, it);
+      ++stats.hits;
+      return it->png;
+    }
+    return nullptr;
+  }
+
+  void Add(const std::string& file, const FileStamp& stamp, std::shared_ptr<const vq::PngImage> png) {
+    std::lock_guard lock(mutex);
+    ++stats.decodes;
+    CachedImage entry{file, stamp, std::move(png)};
+    if (entry.Bytes() > vq::kImageCacheBytes) return;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (it->file == file) {  // decoded twice at once on two threads
+        bytes -= it->Bytes();
+        entries.erase(it);
+        break;
+      }
+    }
+    bytes += entry.Bytes();
+    entries.push_front(std::move(entry));
+    while (bytes > vq::kImageCacheBytes) {
+      bytes -= entries.back().Bytes();
+      entries.pop_back();
+    }
+  }
+
+  void Clear() {
+    std::lock_guard lock(mutex);
+    entries.clear();
+    bytes = 0;
+    stats = {};
+  }
+};
+
+ImageCache& Cache() {
+  static auto* cache = new ImageCache;  // lives to the end of the process, as images may load at exit
+  return *cache;
+}
+
+// The decoded file, from the cache while the file is unchanged.
+std::shared_ptr<const vq::PngImage> DecodedPng(const std::string& file) {
+  FileStamp before;
+  if (!StampOf(file, before)) return nullptr;
+  if (auto cached = Cache().Find(file, before)) return cached;
+  auto png = std::make_shared<vq::PngImage>();
+  if (!vq::ReadPng(file, *png)) return nullptr;
+  FileStamp after;
+  if (StampOf(file, after) && after == before) Cache().Add(file, before, png);  // not one replaced while read
+  return png;
+}
+
 HBITMAP LoadPngBitmap(LPCTSTR path, bool* alpha) {
   if (!path) return nullptr;
-  vq::PngImage png;
-  if (!vq::ReadPng(vq::MapPathUtf8(path), png)) return nullptr;
-  *alpha = png.alpha;
-  return vq::gdi::NewBitmap(png.width, png.height, png.alpha ? 32 : 24, true, std::move(png.pixels));
+  const auto png = DecodedPng(vq::MapPathUtf8(path));
+  if (!png) return nullptr;
+  *alpha = png->alpha;
+  vq::PixelVector pixels(png->pixels.size());  // left as the memory was, then copied in one go
+  std::memcpy(pixels.data(), png->pixels.data(), pixels.size() * sizeof(std::uint32_t));
+  return vq::gdi::NewBitmap(png->width, png->height, png->alpha ? 32 : 24, true, std::move(pixels));
 }
 
 }  // namespace
@@ -58,6 +166,17 @@ void ResetImageLoadFailuresForTesting() {
   std::lock_guard lock(f.mutex);
   f.paths.clear();
 }
+
+ImageCacheStats ImageCacheStatsForTesting() {
+  ImageCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  ImageCacheStats stats = cache.stats;
+  stats.entries = cache.entries.size();
+  stats.bytes = cache.bytes;
+  return stats;
+}
+
+void ClearImageCacheForTesting() { Cache().Clear(); }
 
 }  // namespace vq
 

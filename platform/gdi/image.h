@@ -5,6 +5,7 @@
 // in top-down rows, so GetPitch is width*4 at both depths.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ namespace vq {
 // its window asked for was there.  Any thread.
 std::vector<std::wstring> ImageLoadFailuresForTesting();
 void ResetImageLoadFailuresForTesting();
+
+// CImage::Load keeps the decoded pixels of the files it loaded last, so an
+// unchanged file is decoded once per run: a file whose device, inode, size,
+// modification or change time differ is decoded again.  Each load gets its
+// own copy of the pixels.  The pixels kept are bounded by kImageCacheBytes
+// (the program's skins take about 11 MB decoded), the least recently used
+// going first; a larger image is never kept.  Any thread.
+constexpr std::size_t kImageCacheBytes = std::size_t{32} << 20;
+
+struct ImageCacheStats {
+  std::size_t decodes = 0;  // files decoded and offered to the cache
+  std::size_t hits = 0;     // loads served from the cache
+  std::size_t entries = 0;
+  std::size_t bytes = 0;  // the pixels kept
+};
+ImageCacheStats ImageCacheStatsForTesting();
+void ClearImageCacheForTesting();  // the cache emptied and its counts zeroed
 
 }  // namespace vq
 

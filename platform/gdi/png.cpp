@@ -2,10 +2,10 @@
 
 #include <emmintrin.h>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,52 +17,30 @@
 
 namespace vq {
 
-std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {
-  constexpr std::uint32_t kBase = 65521;
-  // The most bytes after which the sums still fit 32 bits (as zlib's NMAX),
-  // rounded down to whole blocks of 16.
-  constexpr std::size_t kRun = 5552 / 16 * 16;
-  std::uint32_t s1 = adler & 0xFFFF;
-  std::uint32_t s2 = adler >> 16;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
-  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
-  while (length >= 16) {
-    const std::size_t run = std::min(length, kRun) / 16 * 16;
-    length -= run;
-    // Per block of 16 bytes: s1 grows by their sum, s2 by 16 times s1 before
-    // the block plus the bytes weighted 16..1.
-    __m128i vs1 = _mm_cvtsi32_si128(static_cast<int>(s1));
-    __m128i vs2 = _mm_cvtsi32_si128(static_cast<int>(s2));
-    __m128i vs1Before = zero;
-    for (const std::uint8_t* end = data + run; data < end; data += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-      vs1Before = _mm_add_epi32(vs1Before, vs1);
-      vs1 = _mm_add_epi32(vs1, _mm_sad_epu8(bytes, zero));
-      vs2 = _mm_add_epi32(vs2, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsLow));
-      vs2 = _mm_add_epi32(vs2, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsHigh));
-    }
-    vs2 = _mm_add_epi32(vs2, _mm_slli_epi32(vs1Before, 4));
-    alignas(16) std::uint32_t l1[4], l2[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(l1), vs1);
-    _mm_store_si128(reinterpret_cast<__m128i*>(l2), vs2);
-    s1 = (l1[0] + l1[1] + l1[2] + l1[3]) % kBase;
-    s2 = (l2[0] + l2[1] + l2[2] + l2[3]) % kBase;
-  }
-  for (; length > 0; --length) {
-    s1 += *data++;
-    s2 += s1;
-  }
-  return (s2 % kBase) << 16 | (s1 % kBase);
-}
-
 namespace {
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-bool ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes) {
+// Bytes that a resize leaves as the memory was: each is written before read.
+using ByteBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
+// The reader's working buffers (the file, its image data, the inflated
+// rows), kept per thread from one image to the next: a start reads a few
+// dozen skins, and fresh memory for each costs more in page faults than
+// the decoding.  One that grew past kKeptScratchBytes is given back after
+// its image.
+struct Scratch {
+  ByteBuffer file, compressed, raw;
+  static constexpr std::size_t kKeptScratchBytes = std::size_t{8} << 20;
+  void Trim() {
+    for (ByteBuffer* b : {&file, &compressed, &raw})
+      if (b->capacity() > kKeptScratchBytes) ByteBuffer().swap(*b);
+  }
+};
+
+bool ReadWholeFile(const std::string& file, ByteBuffer& bytes) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -189,22 +167,54 @@ bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_
   }
 }
 
+// One zlib stream inflated at once, with a decompressor kept per thread
+// (making one costs more than inflating a small skin).
+libdeflate_result Inflate(const ByteBuffer& in, std::uint8_t* out, std::size_t outSize, std::size_t& usedIn,
+                          std::size_t& madeOut) {
+  struct Decompressor {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Decompressor() { libdeflate_free_decompressor(d); }
+  };
+  thread_local Decompressor decompressor;
+  if (!decompressor.d) return LIBDEFLATE_BAD_DATA;
+  return libdeflate_zlib_decompress_ex(decompressor.d, in.data(), in.size(), out, outSize, &usedIn, &madeOut);
+}
+
+// Whether every chunk up to the end of the image data lies inside the file.
+// libpng takes a chunk's memory by its declared length before it reads the
+// data, so a few bytes declaring a chunk of 2 GB would make it allocate that
+// much before it finds the file short (it refuses such a file anyway).  The
+// simplified reader reads nothing after the image data but the header of
+// the chunk that follows it.
+bool ChunksFitFile(const ByteBuffer& bytes) {
+  bool imageData = false;
+  for (std::size_t pos = 8; bytes.size() - pos >= 8;) {
+    const bool idat = std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0;
+    if (imageData && !idat) return true;
+    imageData = idat;
+    const std::uint32_t length = BigEndian32(bytes.data() + pos);
+    if (length > bytes.size() - pos - 8 || bytes.size() - pos - 8 - length < 4) return false;
+    if (std::memcmp(bytes.data() + pos + 4, "IEND", 4) == 0) return true;
+    pos += std::size_t{length} + 12;
+  }
+  return true;  // short of the image data: libpng finds that itself, with nothing large taken
+}
+
 // The common case in one pass: an 8-bit RGB or RGBA image, not interlaced,
 // whose chunks before its image data are only those that leave the pixels
 // as they are, every chunk's CRC and the data's checksum right.  The image
 // data is inflated at once into one buffer (libpng feeds zlib a row at a
 // time) and the rows go straight into the pixels.  False for every other
 // file, damaged ones included: libpng reads those and decides.
-bool ReadPlainPng(const std::string& file, PngImage& out) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes) || bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
-    return false;
+bool ReadPlainPng(const ByteBuffer& bytes, Scratch& scratch, PngImage& out) {
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return false;
   const std::uint8_t* const begin = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t pos = 8;
   std::uint32_t width = 0, height = 0;
   std::size_t bpp = 0;
-  std::vector<std::uint8_t> compressed;
+  ByteBuffer& compressed = scratch.compressed;
+  compressed.clear();
   bool header = false;
   for (;;) {
     if (size - pos < 12) return false;
@@ -212,7 +222,7 @@ bool ReadPlainPng(const std::string& file, PngImage& out) {
     if (length > size - pos - 12) return false;
     const std::uint8_t* type = begin + pos + 4;
     const std::uint8_t* data = type + 4;
-    if (crc32(0, type, length + 4) != BigEndian32(data + length)) return false;
+    if (libdeflate_crc32(0, type, length + 4) != BigEndian32(data + length)) return false;
     const bool idat = std::memcmp(type, "IDAT", 4) == 0;
     if (!header) {
       if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
@@ -237,30 +247,21 @@ bool ReadPlainPng(const std::string& file, PngImage& out) {
     pos += std::size_t{length} + 12;
   }
 
-  // The zlib stream: its two-byte header, the deflate data, the checksum.
-  if (compressed.size() < 6) return false;
-  const unsigned cmf = compressed[0], flg = compressed[1];
-  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) || (cmf * 256 + flg) % 31 != 0) return false;
+  // The zlib stream, whole: libdeflate checks its header and its checksum,
+  // and the data must fill the rows exactly, with nothing after the stream.
   const std::size_t rowBytes = std::size_t{width} * bpp;
   const std::size_t rawSize = (rowBytes + 1) * height;
-  const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);  // every byte is inflated into
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
-  z.next_in = compressed.data() + 2;
-  z.avail_in = static_cast<uInt>(compressed.size() - 2);
-  z.next_out = raw.get();
-  z.avail_out = static_cast<uInt>(rawSize);
-  const int result = inflate(&z, Z_FINISH);
-  const std::size_t left = z.avail_in;
-  inflateEnd(&z);
-  if (result != Z_STREAM_END || z.avail_out != 0 || left != 4) return false;
+  ByteBuffer& raw = scratch.raw;
+  raw.resize(rawSize);  // every byte is inflated into
+  std::size_t usedIn = 0, madeOut = 0;
+  if (Inflate(compressed, raw.data(), rawSize, usedIn, madeOut) != LIBDEFLATE_SUCCESS || usedIn != compressed.size() ||
+      madeOut != rawSize)
+    return false;
 
   PixelVector pixels(std::size_t{width} * height);  // every pixel is written below
-  std::uint32_t adler = 1;
   const std::uint8_t* prior = nullptr;
   for (std::uint32_t y = 0; y < height; ++y) {
-    std::uint8_t* line = raw.get() + y * (rowBytes + 1);
-    adler = Adler32(adler, line, rowBytes + 1);
+    std::uint8_t* line = raw.data() + y * (rowBytes + 1);
     std::uint8_t* row = line + 1;
     if (!Unfilter(line[0], row, prior, rowBytes, bpp)) return false;
     std::uint32_t* to = pixels.data() + std::size_t{y} * width;
@@ -270,7 +271,6 @@ bool ReadPlainPng(const std::string& file, PngImage& out) {
       RgbaToPixels(row, to, width);
     prior = line + 1;
   }
-  if (adler != BigEndian32(compressed.data() + compressed.size() - 4)) return false;
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
   out.alpha = bpp == 4;
@@ -282,10 +282,18 @@ bool ReadPlainPng(const std::string& file, PngImage& out) {
 
 bool ReadPng(const std::string& file, PngImage& out) {
   out = PngImage{};
-  if (ReadPlainPng(file, out)) return true;  // it leaves `out` alone unless it succeeds
+  thread_local Scratch scratch;
+  struct TrimAfter {
+    Scratch& s;
+    ~TrimAfter() { s.Trim(); }
+  } trim{scratch};
+  const ByteBuffer& bytes = scratch.file;
+  if (!ReadWholeFile(file, scratch.file)) return false;
+  if (ReadPlainPng(bytes, scratch, out)) return true;  // it leaves `out` alone unless it succeeds
+  if (bytes.size() < 8 || !ChunksFitFile(bytes)) return false;
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, file.c_str())) return false;
+  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
   const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   img.format = PNG_FORMAT_BGRA;
   const auto side = static_cast<png_uint_32>(kMaxPngSide);

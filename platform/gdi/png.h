@@ -1,4 +1,5 @@
-// Reading and writing PNG files (libpng).  Pixels are 32-bit BGRA values
+// Reading and writing PNG files (libpng; the common kind of file inflated
+// with libdeflate).  Pixels are 32-bit BGRA values
 // (0xAARRGGBB), top-down rows without padding, straight (not premultiplied)
 // alpha.
 #pragma once
@@ -27,14 +28,17 @@ constexpr int kMaxPngSide = 8192;
 constexpr std::size_t kMaxPngPixels = std::size_t{16} << 20;
 
 // False (and an empty image) for a missing, unreadable or damaged file, and
-// for one larger than the limits above.  The pixels are those libpng's
-// simplified reader gives in BGRA (8-bit RGB and RGBA files are decoded
-// here in one pass, every other kind by libpng).
+// for one larger than the limits above (a file of more than 64 MiB too).
+// The pixels are those libpng's simplified reader gives in BGRA (8-bit RGB
+// and RGBA files are decoded here in one pass, every other kind by libpng).
+// The file is read into memory once and libpng reads it from there; a chunk
+// before the end of the image data that runs past the end of the file is
+// refused before libpng sees it, as libpng would take the chunk's declared
+// length in memory first.  libpng's
+// simplified reader keeps its own limits (8 MB for a chunk's decompressed
+// text or profile), so no file makes the reader take more than the image
+// limits above and a few copies of the file.
 bool ReadPng(const std::string& file, PngImage& image);
-
-// The zlib (Adler-32) checksum of length bytes, continued from adler (1 to
-// start).
-std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t length);
 
 // Writes atomically (a temporary file beside it, then a rename); creates
 // missing folders.  With alpha false the file is RGB and alpha is dropped.

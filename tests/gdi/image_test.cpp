@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/base/unicode.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/gdi/image.h"
 #include "platform/gdi/png.h"
 #include "tests/support/mem_dc.h"
 #include "tests/support/temp_files.h"
@@ -124,6 +126,15 @@ TEST(GdiImage, SizesNoSkinCanHaveAreRefusedBeforeAnyPixelMemoryIsTaken) {
     EXPECT_TRUE(png.pixels.empty()) << name;
     EXPECT_LT(PeakKib() - before, 64 * 1024) << name << ": KiB taken for a file of a few bytes";
   }
+  // A text chunk that declares 2 GB in a file of 45 bytes.
+  {
+    const std::string ihdr = "IHDR" + BigEndian(1) + BigEndian(1) + std::string("\x08\x02\0\0\0", 5);
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + ihdr + BigEndian(Crc32(ihdr));
+    png += BigEndian(0x7FF00000u) + "tEXt" + BigEndian(Crc32("tEXt"));
+    vq::test::WriteBytes(dir + "/text.png", png);
+    vq::PngImage text;
+    EXPECT_FALSE(vq::ReadPng(dir + "/text.png", text));
+  }
   // The limits hold for whole files too; the largest side is still read.
   const std::vector<std::uint32_t> row(vq::kMaxPngSide + 1, 0xFF102030u);
   ASSERT_TRUE(vq::WritePng(dir + "/wide.png", vq::kMaxPngSide + 1, 1, row.data(), false));
@@ -133,6 +144,90 @@ TEST(GdiImage, SizesNoSkinCanHaveAreRefusedBeforeAnyPixelMemoryIsTaken) {
   ASSERT_TRUE(vq::ReadPng(dir + "/widest.png", png));
   EXPECT_EQ(png.width, vq::kMaxPngSide);
   EXPECT_EQ(png.pixels.back(), 0xFF102030u);
+}
+
+// An unchanged file is decoded once; any change on disk is read again, and
+// each load has pixels of its own.
+TEST(GdiImage, AnUnchangedFileIsDecodedOnceAndAChangedOneAgain) {
+  const vq::test::TempFolder folder;
+  const std::string file = folder.path() + "/skin.png";
+  const std::wstring path = Wide(file);
+  const std::uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+  const std::uint32_t blue[4] = {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
+  ASSERT_TRUE(vq::WritePng(file, 2, 2, red, false));
+  vq::ClearImageCacheForTesting();
+  auto pixelOf = [&](CImage& image) { return *static_cast<std::uint32_t*>(image.GetPixelAddress(1, 1)); };
+
+  CImage first, second;
+  ASSERT_EQ(first.Load(path.c_str()), S_OK);
+  *static_cast<std::uint32_t*>(first.GetPixelAddress(1, 1)) = 0xFF00FF00u;  // drawn into by its owner
+  ASSERT_EQ(second.Load(path.c_str()), S_OK);
+  EXPECT_EQ(pixelOf(second), 0xFFFF0000u) << "a load has pixels of its own";
+  EXPECT_EQ(vq::ImageCacheStatsForTesting().decodes, 1u);
+  EXPECT_EQ(vq::ImageCacheStatsForTesting().hits, 1u);
+
+  struct Change {
+    const char* what;
+    void (*make)(const std::string& file, const std::uint32_t* pixels);
+  };
+  const Change changes[] = {
+      {"replaced by a new file",
+       [](const std::string& f, const std::uint32_t* px) { vq::WritePng(f, 2, 2, px, false); }},
+      {"rewritten in place, same size",
+       [](const std::string& f, const std::uint32_t* px) {
+         const std::string temp = f + ".new";
+         vq::WritePng(temp, 2, 2, px, false);
+         std::ofstream(f, std::ios::binary | std::ios::in | std::ios::out)
+             << std::ifstream(temp, std::ios::binary).rdbuf();
+       }},
+  };
+  const std::uint32_t* colours[] = {blue, red};
+  int turn = 0;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::uint32_t* colour = colours[turn++ % 2];
+    const std::size_t decodes = vq::ImageCacheStatsForTesting().decodes;
+    change.make(file, colour);
+    CImage changed;
+    ASSERT_EQ(changed.Load(path.c_str()), S_OK);
+    EXPECT_EQ(pixelOf(changed), colour[0]);
+    EXPECT_EQ(vq::ImageCacheStatsForTesting().decodes, decodes + 1);
+  }
+
+  // A file gone is a failure, never a cached image.
+  std::filesystem::remove(file);
+  CImage gone;
+  EXPECT_EQ(gone.Load(path.c_str()), E_FAIL);
+}
+
+TEST(GdiImage, TheDecodedImagesKeptStayWithinTheirBound) {
+  const vq::test::TempFolder folder;
+  vq::ClearImageCacheForTesting();
+  // Images of a quarter of the bound each: the cache keeps at most four,
+  // the ones used last; one larger than the bound is never kept.
+  const int side = 2048;
+  const std::size_t quarter = vq::kImageCacheBytes / 4;
+  const int rows = static_cast<int>(quarter / (side * 4));
+  const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * rows * 5, 0xFF336699u);
+  for (int i = 0; i < 6; ++i) {
+    const std::string file = folder.path() + "/" + std::to_string(i) + ".png";
+    ASSERT_TRUE(vq::WritePng(file, side, rows, pixels.data(), false));
+    CImage image;
+    ASSERT_EQ(image.Load(Wide(file).c_str()), S_OK);
+    EXPECT_LE(vq::ImageCacheStatsForTesting().bytes, vq::kImageCacheBytes);
+  }
+  EXPECT_EQ(vq::ImageCacheStatsForTesting().entries, 4u);
+  CImage recent;  // the last one is still kept
+  ASSERT_EQ(recent.Load(Wide(folder.path() + "/5.png").c_str()), S_OK);
+  EXPECT_EQ(vq::ImageCacheStatsForTesting().hits, 1u);
+
+  const std::string huge = folder.path() + "/huge.png";
+  ASSERT_TRUE(vq::WritePng(huge, side, rows * 5, pixels.data(), false));
+  CImage big;
+  ASSERT_EQ(big.Load(Wide(huge).c_str()), S_OK);
+  EXPECT_EQ(*static_cast<std::uint32_t*>(big.GetPixelAddress(side - 1, rows * 5 - 1)), 0xFF336699u);
+  EXPECT_EQ(vq::ImageCacheStatsForTesting().entries, 4u);
+  EXPECT_LE(vq::ImageCacheStatsForTesting().bytes, vq::kImageCacheBytes);
 }
 
 TEST(GdiImage, SaveWritesWhatLoadReads) {

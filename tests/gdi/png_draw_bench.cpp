@@ -9,8 +9,12 @@
 //                      ratio = draw / decode
 //   skin_bitmap_load   loading the window's background into a bitmap the way
 //                      a window keeps one (CImage::Load, then the bitmap
-//                      handed over and later deleted), against decoding the
-//                      same file: ratio = load / decode
+//                      handed over and later deleted), the image cache
+//                      emptied before each load so the file is decoded,
+//                      against decoding the same file: ratio = load / decode
+//
+// main_window_paint draws as a running program does, from the image cache
+// after the first iteration.
 //
 // The images are the skin generator's, from the program folder of the build.
 // One the generator does not draw is drawn here at the size the window uses
@@ -30,6 +34,7 @@
 #include "controls/png_draw.h"
 #include "platform/base/unicode.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/gdi/image.h"
 #include "platform/gdi/png.h"
 
 namespace {
@@ -187,6 +192,7 @@ void BM_SkinBitmapLoad(benchmark::State& state) {
   std::vector<std::uint32_t> buffer;
   double loadUs = 0, decodeUs = 0;
   for (auto _ : state) {
+    vq::ClearImageCacheForTesting();
     const auto t0 = Clock::now();
     CImage image;
     image.Load(path.c_str());

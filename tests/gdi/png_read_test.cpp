@@ -205,18 +205,4 @@ TEST(PngRead, DamagedFilesGetLibpngsVerdict) {
   ExpectSameAsLibpng(path);
 }
 
-TEST(PngRead, Adler32AgreesWithZlib) {
-  std::mt19937 random(5);
-  for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 5535u, 5536u, 5537u, 5552u, 5553u, 70001u}) {
-    for (const bool saturated : {false, true}) {
-      std::vector<std::uint8_t> bytes(length + 1);  // never empty: zlib takes no bytes at null as a fresh start
-      for (auto& b : bytes) b = saturated ? 0xFF : std::uint8_t(random());
-      for (const std::uint32_t start : {1u, 65520u << 16 | 65000u}) {
-        SCOPED_TRACE(std::to_string(length) + (saturated ? " bytes of 0xFF" : " random bytes"));
-        EXPECT_EQ(vq::Adler32(start, bytes.data(), length), adler32(start, bytes.data(), static_cast<uInt>(length)));
-      }
-    }
-  }
-}
-
 }  // namespace

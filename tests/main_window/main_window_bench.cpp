@@ -1,8 +1,9 @@
 // The main window's speed and size, on the headless display with the
 // simulated mouse under the virtual clock (so the splash's three seconds
 // and the device's pacing take no real time):
-//  - its start, from creation to its first frame, against libpng decoding
-//    the images that start loads;
+//  - its start, from creation to its first frame (the image cache emptied
+//    before each, as at a program start), against libpng decoding the
+//    images that start loads;
 //  - a full repaint against libpng decoding the images one paint draws;
 //  - a full repaint with the accordion's DPI section open against libpng
 //    decoding the images that paint draws (each as often as it is drawn);
@@ -19,6 +20,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/main_window.h"
+#include "platform/gdi/image.h"
 #include "platform/ini/ini.h"
 #include "platform/shell/spi.h"
 #include "profile/profile_files.h"
@@ -147,6 +149,9 @@ void DecodeWithLibpng(const std::string& file, std::vector<std::uint32_t>& buffe
 void BM_MainWindowStartToFirstFrame(benchmark::State& state) {
   TheWorld();
   for (auto _ : state) {
+    state.PauseTiming();
+    vq::ClearImageCacheForTesting();
+    state.ResumeTiming();
     auto window = std::make_unique<MainWindow>();
     benchmark::DoNotOptimize(window->dlg->m_hWnd);
     state.PauseTiming();

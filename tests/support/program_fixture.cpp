@@ -29,6 +29,7 @@ void ResetProgramGlobals() {
   ResetListEditorForTesting();
   ResetTray();
   ResetImageLoadFailuresForTesting();
+  ClearImageCacheForTesting();
   ResetMacroManagerForTesting();
   ResetMacroPickerForTesting();
   ResetAccordionForTesting();

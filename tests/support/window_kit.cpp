@@ -18,6 +18,7 @@ namespace vq::test {
 HeadlessScreen::HeadlessScreen(std::uint64_t startMs) : clock_(startMs), display_(std::make_shared<HeadlessDisplay>()) {
   InstallDisplay(display_);
   ResetImageLoadFailuresForTesting();
+  ClearImageCacheForTesting();
 }
 
 HeadlessScreen::~HeadlessScreen() { display_->ClearSteps(); }
