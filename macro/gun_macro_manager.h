@@ -74,8 +74,9 @@ class CDlgMacroGunMan : public CDialog {
   void LoadLanguageTexts();
   void CreateControls();
   void LoadMacrosFromIni();
-  // After an action whose files could not be written: the lists as the
-  // file holds them, line `nSel` selected again where it still is.
+  // After an action whose files could not be written (its lists emptied):
+  // the lists as the file holds them, line `nSel` selected again where it
+  // still is.
   void ShowStoreAgain(int nSel);
   void EnableEditControls();
   void NewMacro();

@@ -130,30 +130,21 @@ void CDlgMacroGunMan::NewMacro() {
 
 void CDlgMacroGunMan::DeleteMacro() {
   // The store and the saved profiles whose guns follow the later gun
-  // macros: one set of files, with the load of the gun macro selected next.
+  // macros: one set of files, with the load of the macro selected next.
   vq::FileSetWrite files{std::wstring(m_strRecordIni)};
-  const CString strDeleted = LineText(m_listNames, m_listNames.GetCurSel());
-  const int sel =
-      vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kGunMacroListSection, m_hiddenNames);
-  if (sel < 0) return;
-  const vq::MacroChange change{true, sel, std::wstring(strDeleted), {}};
-  if (m_pView) m_pView->WriteFilesFollowing(change);
+  const std::optional<vq::MacroChange> change =
+      vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kGunMacroListSection, m_hiddenNames, m_pView);
+  if (!change) return;
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
-  if (!vq::CommitManagerAction(files, m_hWnd)) {
-    ShowStoreAgain(sel);
-    return;
-  }
-  if (m_pView) m_pView->FollowChange(change);
+  if (!vq::CommitManagerAction(files, &*change, m_pView, m_hWnd, m_listNames, m_listSteps))
+    ShowStoreAgain(change->position);
 }
 
 void CDlgMacroGunMan::ShowStoreAgain(int nSel) {
-  m_listNames.ResetContent();
-  m_listSteps.ResetContent();
   LoadMacrosFromIni();
-  if (nSel > 0 && nSel < m_listNames.GetCount()) {
-    m_listNames.SetCurSel(nSel);
-    OnMacroNameListSelchange();
-  }
+  if (nSel <= 0 || nSel >= m_listNames.GetCount()) return;
+  m_listNames.SetCurSel(nSel);
+  OnMacroNameListSelchange();
 }
 
 void CDlgMacroGunMan::SelectMacroAfterDelete() { OnMacroNameListSelchange(); }
@@ -203,11 +194,9 @@ void CDlgMacroGunMan::WriteEditedMacroToIni() {
   const vq::MacroChange change{true, m_nRenameIndex, std::wstring(m_strRenameFrom), image.name};
   const bool bRenamed = bWritten && change.newName != change.oldName;
   if (bRenamed && m_pView) m_pView->WriteFilesFollowing(change);
-  if (!vq::CommitManagerAction(files, m_hWnd)) {
+  if (!vq::CommitManagerAction(files, bRenamed ? &change : nullptr, m_pView, m_hWnd, m_listNames, m_listSteps)) {
     ShowStoreAgain(m_nRenameIndex);
-    return;
   }
-  if (bRenamed && m_pView) m_pView->FollowChange(change);
 }
 
 void CDlgMacroGunMan::OnWriteMacroToIni() {

@@ -116,8 +116,9 @@ class CMacroProgramDialog : public CDialog {
   void StopRecording();
   void LoadLanguageTexts();
   void LoadMacrosFromIni();
-  // After an action whose files could not be written: the lists as the
-  // file holds them, line `nSel` selected again where it still is.
+  // After an action whose files could not be written (its lists emptied):
+  // the lists as the file holds them, line `nSel` selected again where it
+  // still is.
   void ShowStoreAgain(int nSel);
   void NewMacro();
   void DeleteMacro();
