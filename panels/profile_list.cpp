@@ -161,9 +161,9 @@ void CConfigDialog::LoadProfileList() {
   }
 }
 
-void CConfigDialog::SaveProfileList() {
-  if (!PathFileExistsW(m_strIniPath)) return;
-  if (!m_bListRead) return;
+bool CConfigDialog::SaveProfileList() {
+  if (!PathFileExistsW(m_strIniPath)) return false;
+  if (!m_bListRead) return false;
   // Every name's files follow it, and the list and those files are one set
   // of files: after a crash all of them are as before or all as after.
   std::vector<int> sources;
@@ -190,7 +190,7 @@ void CConfigDialog::SaveProfileList() {
   if (!files.Commit()) {
     // The old list stays, with every file of its names.
     vq::ShowSaveFailure(m_hWnd, {files.FailedPath(), files.FailedError()});
-    return;
+    return false;
   }
   AppState().m_nCurProfile = sel;
   // Where each profile of the opening went.
@@ -201,6 +201,7 @@ void CConfigDialog::SaveProfileList() {
       nNewIndexOfOld[static_cast<size_t>(source.nFrom)] = static_cast<int>(j);
   }
   if (m_pView) m_pView->ProfilesMoved(nNewIndexOfOld);
+  return true;
 }
 
 void CConfigDialog::PostProfileAction(WPARAM wAction, int nIndex) {
@@ -210,9 +211,10 @@ void CConfigDialog::PostProfileAction(WPARAM wAction, int nIndex) {
 void CConfigDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   if (::PtInRect(&g_rcConfigClose, point)) {
     // 1. The list written (when it was read), the switch request posted.
-    SaveProfileList();
+    //    A list that was not written leaves the current profile current.
+    const bool bWritten = SaveProfileList();
     const int sel = m_list.GetCurSel();
-    m_nLastSel = !m_bListRead ? AppState().m_nCurProfile : sel < 0 ? 0 : sel;
+    m_nLastSel = !bWritten ? AppState().m_nCurProfile : sel < 0 ? 0 : sel;
     PostProfileAction(PROFILE_ACTION_SWITCH, m_nLastSel);
     m_font.DeleteObject();
     OnCancel();

@@ -83,7 +83,8 @@ class CConfigDialog : public CDialog {
 
   void LoadLanguageTexts();
   void LoadProfileList();
-  void SaveProfileList();
+  // Whether the list and the files that follow it were written.
+  bool SaveProfileList();
 
  protected:
   BOOL OnInitDialog() override;

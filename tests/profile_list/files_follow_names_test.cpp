@@ -3,7 +3,11 @@
 // it with them, and the main window's profile indexes follow; a kill at
 // any stage of the list's save and the next start leave the list and its
 // files all as before the save or all as after it.
+#include <cerrno>
 #include <map>
+
+#include "controls/save_failure.h"
+#include "platform/user/inspect.h"
 
 #include "tests/profile_list/profile_list_fixture.h"
 #include "tests/support/killed_runs.h"
@@ -82,6 +86,41 @@ TEST_F(FilesFollowNames, DeletingTheCurrentProfileSwitchesToTheOneTheListClosesO
   ClickButton(dlg_->m_btnCancel);
   EXPECT_EQ(Marker(g_Profile), 0xA4);
   EXPECT_EQ(g_Profile.m_bySensitivityX, 5);
+}
+
+// A file of the save that cannot be written (the record that moves into
+// the deleted name's place, refused as a full disk refuses it): the list
+// and every profile file stay as they were, nothing of the save is left,
+// and the user sees the box that names the file.
+TEST_F(FilesFollowNames, ASaveWhoseFilesCannotAllBeWrittenChangesNothingAndSaysSo) {
+  WriteProfiles(kNames, 4);
+  Start();
+  std::vector<std::string> files{folder_.File("str.ini")};
+  for (int n = 0; n < 6; ++n) {
+    files.push_back(ConfigFile(n));
+    files.push_back(StringsFile(n));
+  }
+  const FileBytes before = ReadFiles(files);
+  OpenList();
+  ClickLine(3);
+  ClickDelete();
+  vq::SetAtomicWriteHookForTesting([](vq::AtomicWriteStage stage, const std::string& path) {
+    return stage == vq::AtomicWriteStage::kWrite && path.find("/.config3.bin.") != std::string::npos ? ENOSPC : 0;
+  });
+  std::wstring text;
+  screen_.display().Then([&] {
+    HWND box = GetActiveWindow();
+    text = vq::MessageBoxText(box);
+    screen_.display().Click(CentreOf(GetDlgItem(box, IDOK)));
+  });
+  ClickClose();
+  PumpProgram();
+  vq::SetAtomicWriteHookForTesting({});
+  EXPECT_NE(text.find(L"config3.bin"), std::wstring::npos) << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(vq::SaveFailureReason(ERROR_DISK_FULL)), std::wstring::npos);
+  const FileBytes after = ReadFiles(files);
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(after[i] == before[i]) << files[i];
+  EXPECT_EQ(WriteLeftovers(folder_.File("")), std::vector<std::string>{});
 }
 
 // A SIGKILL at each stage of the file writes of one save (MOBA deleted, FPS
