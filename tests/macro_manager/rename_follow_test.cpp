@@ -145,13 +145,15 @@ TEST_F(RenameFollow, AGunMacroRenameRenamesItsGunAndItsButton) {
   EXPECT_EQ(Value(L"Setting-EN", L"Item4"), L"Macro:M0");
 }
 
-// A write of the set that fails (the saved profile's record, refused as a
-// full disk refuses it): the store, the record and the strings stay, the
-// window keeps its captions and bindings, the manager shows the file as
-// it is, and the box names the file.
+// A write of the set that fails (the saved profile's record or strings,
+// refused as a full disk refuses it), in either manager: the store, the
+// record and the strings stay, the window keeps its captions and bindings,
+// the manager shows the file as it is, and the box names the file.
 TEST_F(RenameFollow, ADeleteOrRenameWhoseFilesCannotAllBeWrittenChangesNothing) {
   Start();
   WriteStore(kMacros, kGuns);
+  // Each gun macro with its section, as the gun manager's opening leaves it.
+  for (const std::wstring& name : kGuns) RewriteMacroSection(ini_, {name, 0, L"1", {L"G   Dn"}});
   Bind();
   const std::vector<std::string> files{folder_.File("record.ini"), folder_.File("config1.bin"),
                                        folder_.File("str1.ini")};
@@ -190,6 +192,22 @@ TEST_F(RenameFollow, ADeleteOrRenameWhoseFilesCannotAllBeWrittenChangesNothing) 
     EXPECT_EQ(std::memcmp(&g_Profile, &record, sizeof record), 0);
     EXPECT_EQ(Caption(3), L"Macro:M0");
   }
+  // The gun manager's delete of the gun macro bound to gun 0.
+  SetAtomicWriteHookForTesting([](AtomicWriteStage stage, const std::string& path) {
+    return stage == AtomicWriteStage::kWrite && path.find("/.config1.bin.") != std::string::npos ? ENOSPC : 0;
+  });
+  text.clear();
+  RunGunManager({[&] { ClickLine(Gun().m_listNames, 3); }, [&] { Click(CentreOf(Gun().m_btnDelete.m_hWnd)); },
+                 ReadBoxAndOk(text),
+                 [&] {
+                   EXPECT_EQ(Lines(Gun().m_listNames), kGuns) << "the names the file holds";
+                   Click(CentreOf(Gun().m_btnCancel.m_hWnd));
+                 }});
+  SetAtomicWriteHookForTesting({});
+  EXPECT_NE(text.find(L"config1.bin"), std::wstring::npos);
+  EXPECT_TRUE(ReadFiles(files) == before);
+  EXPECT_EQ(std::memcmp(&g_Profile, &record, sizeof record), 0);
+  EXPECT_EQ(Caption(6), L"Mine");
 }
 
 }  // namespace
