@@ -19,16 +19,15 @@
 //                               sliders, the profile list's requests
 //   main_window_assign.cpp      the assignment menu and its commands, the
 //                               macro and gun slots they bind and free
-//   main_window_pending.cpp     the calls into windows that are not built
-//                               yet (each opens nothing)
 //   main_window_accordion.cpp   the setting accordion: its creation, scroll
 //                               extent, folding and refresh
 //   main_window_device.cpp      the device link: start-up search, reader
 //                               thread, WM_DEVICECHANGE, closing dialogs
 //   main_window_profile.cpp     the profile files, the full write, the reset
 //   main_window_tray.cpp        the tray icon and its balloons
-//   main_window_macros.cpp      the macro manager: its run, its loop
-//                               counts, the bindings after a delete
+//   main_window_macros.cpp      the macro pickers and the two managers:
+//                               their runs, the loop counts, the bindings
+//                               after a delete
 // Lower code reaches the window only through the two small views it lends
 // (vq::ProfileFilesView, vq::DeviceEventView); everything else it calls
 // takes plain arguments.  Everything runs on the UI thread; the reader
@@ -257,7 +256,7 @@ class CMouseConfigurationDlg : public CDialog {
   // rule, button k redrawn, its caption cached.
   void FinishAssignCommand(int k);
 
-  // ---- main_window_pending.cpp: windows that come later ----
+  // ---- main_window_macros.cpp: the macro windows ----
   // The macro and gun-macro pickers of the assignment menu, run modally:
   // IDOK with the chosen macro in `choice`.
   INT_PTR RunMacroPicker(vq::MacroChoice& choice);

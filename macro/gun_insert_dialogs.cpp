@@ -17,6 +17,17 @@
 HWND g_hInsertKeyDlg = nullptr;
 HHOOK g_hInsertKeyHook = nullptr;
 CString g_strInsertKeyName;
+namespace {
+BOOL g_bHoverClose = FALSE, g_bHoverOk = FALSE, g_bHoverCancel = FALSE;  // the key insert's drawn buttons
+}  // namespace
+
+void vq::ResetGunInsertDialogsForTesting() {
+  if (g_hInsertKeyHook) UnhookWindowsHookEx(g_hInsertKeyHook);
+  g_hInsertKeyDlg = nullptr;
+  g_hInsertKeyHook = nullptr;
+  g_strInsertKeyName.Empty();
+  g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
+}
 
 namespace {
 
@@ -85,7 +96,6 @@ namespace {
 const RECT kKeyClose{362, 6, 380, 24};
 const RECT kKeyOk{270, 376, 324, 401};
 const RECT kKeyCancel{325, 376, 379, 401};
-BOOL g_bHoverClose = FALSE, g_bHoverOk = FALSE, g_bHoverCancel = FALSE;
 }  // namespace
 
 LRESULT CALLBACK InsertKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {

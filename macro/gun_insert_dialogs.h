@@ -128,3 +128,9 @@ class CDlgMacroGunMInsertCoor : public CDialog {
   CBitmap m_bmpNormal, m_bmpDown;
   CBrush m_brush;
 };
+
+namespace vq {
+// Puts the key insert's globals back to their start values (its hook
+// removed if one is left).
+void ResetGunInsertDialogsForTesting();
+}  // namespace vq

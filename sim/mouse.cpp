@@ -214,6 +214,10 @@ void Mouse::Execute(const Block& c, std::string* note) {
     if (b.blocks == 0) return;
     bulk_ = b;
   };
+  // The command bytes are spelled here, not taken from the program's table
+  // (device/hid_device.h): the simulated mouse is an independent check of
+  // what the program sends, so a wrong byte in that table shows as a
+  // protocol error here.
   switch (c[0]) {
     case 0x01:
       if (c[1] != 1 && c[1] != 2 && c[1] != 4 && c[1] != 8)

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make ccache pkg-config python3 clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libdeflate-dev libfreetype-dev libfontconfig-dev
-  libx11-dev libxext-dev libxtst-dev libdbus-1-dev
+  libx11-dev libxext-dev libxtst-dev libdbus-1-dev libudev-dev
   fonts-liberation2 fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
   xvfb xdotool x11-utils openbox
   trayer dunst dbus-daemon dbus-bin

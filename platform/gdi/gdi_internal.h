@@ -114,6 +114,12 @@ struct Target {
 };
 Target TargetOf(DcObject& dc);
 
+// A new DC's state: the stock white brush, black pen and system font, and
+// for a memory DC the stock 1x1 bitmap (objects.cpp).
+DcState DefaultState(bool memory);
+// Counts (delta +1) or releases (-1) the selections of a state's objects.
+void HoldState(const DcState& st, int delta);
+
 // Fills rc (device coordinates) with an opaque colour, clipped.
 void FillDevice(const Target& t, RECT rc, COLORREF color);
 

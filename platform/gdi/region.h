@@ -19,6 +19,8 @@ Region Intersect(const Region& a, const Region& b);
 Region Union(const Region& a, const Region& b);
 RECT BoundingBox(const Region& region);
 Region Offset(Region region, int dx, int dy);
+// NULLREGION, SIMPLEREGION or COMPLEXREGION, by the non-empty rectangles.
+int Complexity(const Region& region);
 
 // The rectangles of a region object; empty for a bad handle.
 Region RectsOf(HRGN rgn);

@@ -2,12 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <libudev.h>
 #include <linux/hidraw.h>
-#include <linux/netlink.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -337,31 +336,20 @@ class NodeDevice : public Device {
   std::thread worker_;
 };
 
-// Kernel or udev uevents of the hidraw subsystem.
+// Hotplug events of the hidraw subsystem, from the backend's source.
 class UeventWatcher {
  public:
-  UeventWatcher(std::string sysClassDir, ChangeSink sink) : sys_(std::move(sysClassDir)), sink_(std::move(sink)) {
+  UeventWatcher(std::string sysClassDir, ChangeSink sink, std::unique_ptr<UeventSource> source)
+      : sys_(std::move(sysClassDir)), sink_(std::move(sink)), source_(std::move(source)) {
     for (const auto& info : ListHidrawInterfaces(sys_)) Remember(info.path);
-    sock_ = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (sock_ >= 0) {
-      sockaddr_nl addr{};
-      addr.nl_family = AF_NETLINK;
-      // udev's group, after its rules (the node's permissions) are applied;
-      // the kernel's own group where udev does not run.
-      addr.nl_groups = access("/run/udev/control", F_OK) == 0 ? 2 : 1;
-      if (bind(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
-        ::close(sock_);
-        sock_ = -1;
-      }
-    }
-    if (sock_ >= 0 && wake_ >= 0) thread_ = std::thread([this] { Run(); });
+    if (source_ && wake_ >= 0) thread_ = std::thread([this] { Run(); });
   }
   ~UeventWatcher() {
     const std::uint64_t one = 1;
     if (wake_ >= 0) (void)!::write(wake_, &one, sizeof one);
     if (thread_.joinable()) thread_.join();
-    if (sock_ >= 0) ::close(sock_);
+    source_.reset();
     if (wake_ >= 0) ::close(wake_);
   }
 
@@ -373,22 +361,19 @@ class UeventWatcher {
   }
 
   void Run() {
-    std::vector<char> buf(16384);
     for (;;) {
-      pollfd fds[2] = {{sock_, POLLIN, 0}, {wake_, POLLIN, 0}};
+      pollfd fds[2] = {{source_->Fd(), POLLIN, 0}, {wake_, POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (fds[1].revents) return;
-      const ssize_t n = ::recv(sock_, buf.data(), buf.size(), 0);
-      if (n <= 0) continue;
-      Handle(buf.data(), static_cast<std::size_t>(n));
+      if (fds[0].revents & (POLLERR | POLLNVAL)) return;
+      if (fds[0].revents) Handle(source_->Receive());
     }
   }
 
-  void Handle(const char* msg, std::size_t n) {
-    const auto event = ParseUevent(msg, n);
+  void Handle(const std::optional<Uevent>& event) {
     if (!event || event->subsystem != "hidraw" || NodeNumber(event->devname) < 0) return;
     const std::string& node = event->devname;
     const std::string& action = event->action;
@@ -420,7 +405,7 @@ class UeventWatcher {
 
   std::string sys_;
   ChangeSink sink_;
-  int sock_ = -1;
+  std::unique_ptr<UeventSource> source_;
   int wake_ = -1;
   std::map<std::string, std::vector<std::wstring>> known_;
   std::thread thread_;
@@ -428,7 +413,8 @@ class UeventWatcher {
 
 class HidrawBackend : public Backend {
  public:
-  HidrawBackend(std::string sys, std::string dev) : sys_(std::move(sys)), dev_(std::move(dev)) {}
+  HidrawBackend(std::string sys, std::string dev, UeventSourceFactory makeSource)
+      : sys_(std::move(sys)), dev_(std::move(dev)), makeSource_(std::move(makeSource)) {}
 
   Enumeration Enumerate() override {
     Enumeration e;
@@ -464,7 +450,7 @@ class HidrawBackend : public Backend {
 
   void StartWatching(ChangeSink sink) override {
     std::lock_guard lock(m_);
-    watcher_ = std::make_unique<UeventWatcher>(sys_, std::move(sink));
+    watcher_ = std::make_unique<UeventWatcher>(sys_, std::move(sink), makeSource_ ? makeSource_() : nullptr);
   }
   void StopWatching() override {
     std::unique_ptr<UeventWatcher> w;
@@ -476,46 +462,61 @@ class HidrawBackend : public Backend {
 
  private:
   std::string sys_, dev_;
+  UeventSourceFactory makeSource_;
   std::mutex m_;
   std::unique_ptr<UeventWatcher> watcher_;
 };
 
 }  // namespace
 
-std::optional<Uevent> ParseUevent(const char* message, std::size_t length) {
-  std::size_t start = 0;
-  if (length >= 24 && std::memcmp(message, "libudev", 8) == 0) {
-    std::uint32_t offset;
-    std::memcpy(&offset, message + 16, 4);  // properties_off of udev's header
-    if (offset >= length) return std::nullopt;
-    start = offset;
-  } else if (!std::memchr(message, '@', std::min<std::size_t>(length, 64))) {
-    return std::nullopt;
+namespace {
+
+class UdevMonitor : public UeventSource {
+ public:
+  UdevMonitor(udev* context, udev_monitor* monitor) : udev_(context), monitor_(monitor) {}
+  ~UdevMonitor() override {
+    udev_monitor_unref(monitor_);
+    udev_unref(udev_);
   }
-  Uevent e;
-  for (std::size_t i = start; i < length;) {
-    const void* nul = std::memchr(message + i, 0, length - i);
-    const std::size_t end = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - message) : length;
-    const std::string kv(message + i, end - i);
-    i = end + 1;
-    const std::size_t eq = kv.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
-    if (key == "ACTION")
-      e.action = value;
-    else if (key == "SUBSYSTEM")
-      e.subsystem = value;
-    else if (key == "DEVNAME")
-      e.devname = value.substr(value.rfind('/') == std::string::npos ? 0 : value.rfind('/') + 1);
-    else if (key == "DEVPATH")
-      e.devpath = value;
+  int Fd() const override { return udev_monitor_get_fd(monitor_); }
+  std::optional<Uevent> Receive() override {
+    udev_device* device = udev_monitor_receive_device(monitor_);  // nullptr for a message it drops
+    if (!device) return std::nullopt;
+    auto text = [](const char* s) { return std::string(s ? s : ""); };
+    Uevent e{text(udev_device_get_action(device)), text(udev_device_get_subsystem(device)),
+             text(udev_device_get_sysname(device)), text(udev_device_get_devpath(device))};
+    udev_device_unref(device);
+    if (e.action.empty()) return std::nullopt;
+    return e;
   }
-  if (e.action.empty()) return std::nullopt;
-  return e;
+
+ private:
+  udev* udev_;
+  udev_monitor* monitor_;
+};
+
+}  // namespace
+
+std::unique_ptr<UeventSource> MakeUdevMonitor(const char* source) {
+  udev* context = udev_new();
+  if (!context) return nullptr;
+  udev_monitor* monitor = udev_monitor_new_from_netlink(context, source);
+  if (!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
+      udev_monitor_enable_receiving(monitor) < 0) {
+    if (monitor) udev_monitor_unref(monitor);
+    udev_unref(context);
+    return nullptr;
+  }
+  return std::make_unique<UdevMonitor>(context, monitor);
 }
 
-std::shared_ptr<Backend> MakeHidrawBackend(std::string sysClassDir, std::string devDir) {
-  return std::make_shared<HidrawBackend>(std::move(sysClassDir), std::move(devDir));
+std::unique_ptr<UeventSource> MakeSystemUeventSource() {
+  return MakeUdevMonitor(access("/run/udev/control", F_OK) == 0 ? "udev" : "kernel");
+}
+
+std::shared_ptr<Backend> MakeHidrawBackend(std::string sysClassDir, std::string devDir,
+                                           UeventSourceFactory makeSource) {
+  return std::make_shared<HidrawBackend>(std::move(sysClassDir), std::move(devDir), std::move(makeSource));
 }
 
 }  // namespace vq::hid

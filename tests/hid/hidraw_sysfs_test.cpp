@@ -68,39 +68,4 @@ TEST(HidrawSysfs, NodesWithoutHidIdAreLeftOut) {
 
 namespace {
 
-std::string Props(std::initializer_list<const char*> items) {
-  std::string s;
-  for (const char* i : items) s += std::string(i) + '\0';
-  return s;
-}
-
-TEST(HidrawUevent, KernelAndUdevFormsGiveTheSameEvent) {
-  const std::string props =
-      Props({"ACTION=remove", "DEVPATH=/devices/pci0000:00/usb1/1-2/1-2:1.1/0003:04D9:A165.000B/hidraw/hidraw3",
-             "SUBSYSTEM=hidraw", "DEVNAME=/dev/hidraw3", "SEQNUM=4242"});
-  const std::string kernel =
-      Props({"remove@/devices/pci0000:00/usb1/1-2/1-2:1.1/0003:04D9:A165.000B/hidraw/hidraw3"}) + props;
-  std::string udev(40, '\0');
-  std::memcpy(udev.data(), "libudev", 8);
-  const std::uint32_t offset = 40;
-  std::memcpy(udev.data() + 16, &offset, 4);
-  udev += props;
-  for (const std::string& message : {kernel, udev}) {
-    auto e = vq::hid::ParseUevent(message.data(), message.size());
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->action, "remove");
-    EXPECT_EQ(e->subsystem, "hidraw");
-    EXPECT_EQ(e->devname, "hidraw3");
-    EXPECT_NE(e->devpath.find("0003:04D9:A165.000B/hidraw/hidraw3"), std::string::npos);
-  }
-  // Cut short, pointing past its end, or not a uevent at all: no event, no over-read.
-  EXPECT_TRUE(vq::hid::ParseUevent(kernel.data(), kernel.size() - 3));
-  std::string bad = udev.substr(0, 40);
-  const std::uint32_t far = 4000;
-  std::memcpy(bad.data() + 16, &far, 4);
-  EXPECT_FALSE(vq::hid::ParseUevent(bad.data(), bad.size()));
-  const std::string junk = "no at sign here, no properties";
-  EXPECT_FALSE(vq::hid::ParseUevent(junk.data(), junk.size()));
-}
-
 }  // namespace

@@ -7,6 +7,8 @@
 #include "controls/list_editor.h"
 #include "controls/skin_scroll_wnd.h"
 #include "device/hid_device.h"
+#include "macro/gun_insert_dialogs.h"
+#include "macro/gun_macro_manager.h"
 #include "macro/macro_manager.h"
 #include "macro/macro_picker.h"
 #include "panels/accordion.h"
@@ -31,6 +33,8 @@ void ResetProgramGlobals() {
   ResetImageLoadFailuresForTesting();
   ClearImageCacheForTesting();
   ResetMacroManagerForTesting();
+  ResetGunMacroManagerForTesting();
+  ResetGunInsertDialogsForTesting();
   ResetMacroPickerForTesting();
   ResetAccordionForTesting();
   ResetDpiSettingForTesting();
