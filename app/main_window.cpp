@@ -14,6 +14,7 @@
 #include "platform/shell/spi.h"
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
+#include "profile/profile_list_files.h"
 #include "profile/profile_settings.h"
 #include "texts/command_names.h"
 #include "texts/ui_text_table.h"
@@ -193,6 +194,9 @@ BOOL CMouseConfigurationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
+  // Before anything reads the program's files: what one action of a run
+  // that was cut short left of its files is made whole.
+  vq::RecoverProgramFiles(CString(g_szProgramFolder));
   // 2. The splash, three seconds.
   {
     CDlgSplash dlgSplash;

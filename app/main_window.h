@@ -111,18 +111,22 @@ class CMouseConfigurationDlg : public CDialog {
   class MacroManagerViewAdapter final : public vq::MacroManagerView {
    public:
     explicit MacroManagerViewAdapter(CMouseConfigurationDlg& dlg) : dlg_(dlg) {}
-    void MacroDeleted(int position) override;
-    void GunMacroDeleted(int position) override;
+    void WriteFilesFollowing(const vq::MacroChange& change) override;
+    void FollowChange(const vq::MacroChange& change) override;
 
    private:
     CMouseConfigurationDlg& dlg_;
   };
   MacroManagerViewAdapter m_macroManagerView{*this};
   // The buttons bound to macros after the macro at `position` was deleted:
-  // g_Profile, g_ProfileBackup, the saved profile files and the captions.
+  // g_Profile, g_ProfileBackup and the captions (the saved profile files
+  // follow in the manager's set of files, WriteFilesFollowing).
   void FollowDeletedMacro(int position);
   // The same for the guns after the gun macro at `position` was deleted.
   void FollowDeletedGunMacro(int position);
+  // The captions of the buttons bound to a renamed macro, and the names of
+  // the guns bound to a renamed gun macro (with their buttons' captions).
+  void FollowRenamedMacro(const vq::MacroChange& change);
 
  public:
   // Built with the window and run for every opening of the Macro Manager.

@@ -1,9 +1,10 @@
 // The main window's side of the macro windows: the macro manager's run
 // from the Macro Manager header with the copy of its loop counts into the
 // device macro area, the buttons' bindings after a macro or a gun macro
-// was deleted, the macro picker of the assignment menu's Macro command,
-// the gun-macro picker of its guns' Assign commands, and the gun-macro
-// manager's run from the Gun Manager header.
+// was deleted and their captions and gun names after one was renamed (in
+// the saved profiles within the manager's set of files, then in memory), the macro picker of the assignment menu's
+// Macro command, the gun-macro picker of its guns' Assign commands, and the gun-macro manager's run from the Gun
+// Manager header.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -54,7 +55,64 @@ INT_PTR CMouseConfigurationDlg::RunPicker(CMacroDialog& dlg, vq::MacroChoice& ch
   return nResult;
 }
 
-void CMouseConfigurationDlg::MacroManagerViewAdapter::MacroDeleted(int position) { dlg_.FollowDeletedMacro(position); }
+namespace {
+
+// What a gun that gives way to another on its button is called again.
+struct DefaultGunNames {
+  CString names[kGunSlotCount] = {g_UiTextTable[UI_TEXT_MENU_GUN_1], g_UiTextTable[UI_TEXT_MENU_GUN_2],
+                                  g_UiTextTable[UI_TEXT_MENU_GUN_3], CString()};
+};
+
+std::vector<int> GunMacroCosts();
+
+}  // namespace
+
+void CMouseConfigurationDlg::MacroManagerViewAdapter::WriteFilesFollowing(const vq::MacroChange& change) {
+  // The saved profiles, each file replaced whole in the manager's set.
+  const CString strFolder(g_szProgramFolder);
+  const CString strNewName(change.newName.c_str());
+  if (!change.newName.empty() && !change.bGun) {
+    vq::RenameMacroInProfileFiles(strFolder, change.position, strNewName);
+  } else if (!change.newName.empty()) {
+    vq::RenameGunMacroInProfileFiles(strFolder, change.position, CString(change.oldName.c_str()), strNewName);
+  } else if (!change.bGun) {
+    vq::RenumberMacroBindingsInProfileFiles(strFolder, change.position);
+  } else {
+    const DefaultGunNames defaults;
+    vq::RenumberGunMacroBindingsInProfileFiles(strFolder, change.position, GunMacroCosts(), defaults.names);
+  }
+}
+
+void CMouseConfigurationDlg::MacroManagerViewAdapter::FollowChange(const vq::MacroChange& change) {
+  if (!change.newName.empty())
+    dlg_.FollowRenamedMacro(change);
+  else if (!change.bGun)
+    dlg_.FollowDeletedMacro(change.position);
+  else
+    dlg_.FollowDeletedGunMacro(change.position);
+}
+
+void CMouseConfigurationDlg::FollowRenamedMacro(const vq::MacroChange& change) {
+  const CString strOld(change.oldName.c_str()), strNew(change.newName.c_str());
+  auto retitle = [this](int k, const CString& strCaption) {
+    m_btnAssign[k].SetText(strCaption);
+    m_btnAssign[k].Invalidate();
+    CacheButtonCaption(k);
+  };
+  if (!change.bGun) {
+    for (int k : vq::MacroButtons(g_Profile, change.position))
+      retitle(k, g_UiTextTable[UI_TEXT_MENU_MACRO] + L":" + strNew);
+    return;
+  }
+  for (int g : vq::GunMacroGuns(g_Profile, change.position)) {
+    // A gun that took its default name back keeps it.
+    if (g_strGunName[g] != strOld) continue;
+    g_strGunName[g] = strNew;
+    const int k = g_Profile.m_abyGunButton[g];
+    if (k < kAssignButtonCount && g_Profile.m_abyButtonKind[k] == KIND_GUN && m_btnAssign[k].m_strText == strOld)
+      retitle(k, strNew);
+  }
+}
 
 void CMouseConfigurationDlg::FollowDeletedMacro(int position) {
   // The record in memory: a button that lost its macro shows it at once.
@@ -64,12 +122,6 @@ void CMouseConfigurationDlg::FollowDeletedMacro(int position) {
     CacheButtonCaption(k);
   }
   vq::RenumberMacroBindings(g_ProfileBackup, position);
-  // The saved profiles, each file replaced whole.
-  vq::RenumberMacroBindingsInProfileFiles(CString(g_szProgramFolder), position);
-}
-
-void CMouseConfigurationDlg::MacroManagerViewAdapter::GunMacroDeleted(int position) {
-  dlg_.FollowDeletedGunMacro(position);
 }
 
 namespace {
@@ -89,9 +141,8 @@ std::vector<int> GunMacroCosts() {
 
 void CMouseConfigurationDlg::FollowDeletedGunMacro(int position) {
   const std::vector<int> costs = GunMacroCosts();
-  // What a gun that lost its gun macro is called again.
-  const CString defaultNames[kGunSlotCount] = {g_UiTextTable[UI_TEXT_MENU_GUN_1], g_UiTextTable[UI_TEXT_MENU_GUN_2],
-                                               g_UiTextTable[UI_TEXT_MENU_GUN_3], CString()};
+  const DefaultGunNames defaults;
+  const CString(&defaultNames)[kGunSlotCount] = defaults.names;
   // The record in memory: a gun button that lost its gun macro shows it at
   // once.
   for (const vq::GunMacroLoss& loss : vq::RenumberGunMacroBindings(g_Profile, position, costs)) {
@@ -107,8 +158,6 @@ void CMouseConfigurationDlg::FollowDeletedGunMacro(int position) {
     CacheButtonCaption(loss.button);
   }
   vq::RenumberGunMacroBindings(g_ProfileBackup, position, costs);
-  // The saved profiles, each file replaced whole.
-  vq::RenumberGunMacroBindingsInProfileFiles(CString(g_szProgramFolder), position, costs, defaultNames);
 }
 
 void CMouseConfigurationDlg::RunGunMacroManager() {

@@ -74,6 +74,10 @@ class CDlgMacroGunMan : public CDialog {
   void LoadLanguageTexts();
   void CreateControls();
   void LoadMacrosFromIni();
+  // After an action whose files could not be written (its lists emptied):
+  // the lists as the file holds them, line `nSel` selected again where it
+  // still is.
+  void ShowStoreAgain(int nSel);
   void EnableEditControls();
   void NewMacro();
   void DeleteMacro();

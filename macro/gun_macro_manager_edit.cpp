@@ -10,6 +10,7 @@
 #include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "platform/ini/file_set.h"
 #include "profile/app_state.h"
 
 namespace {
@@ -130,13 +131,22 @@ void CDlgMacroGunMan::NewMacro() {
 }
 
 void CDlgMacroGunMan::DeleteMacro() {
-  MacroStoreOperation operation;  // the delete and the next macro's load, one rewrite
-  const int sel =
-      vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kGunMacroListSection, m_hiddenNames);
-  if (sel < 0) return;
-  // The guns bound to the later gun macros follow them.
-  if (m_pView) m_pView->GunMacroDeleted(sel);
+  // The store and the saved profiles whose guns follow the later gun
+  // macros: one set of files, with the load of the macro selected next.
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
+  const std::optional<vq::MacroChange> change =
+      vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kGunMacroListSection, m_hiddenNames, m_pView);
+  if (!change) return;
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
+  if (!vq::CommitManagerAction(files, &*change, m_pView, m_hWnd, m_listNames, m_listSteps))
+    ShowStoreAgain(change->position);
+}
+
+void CDlgMacroGunMan::ShowStoreAgain(int nSel) {
+  LoadMacrosFromIni();
+  if (nSel <= 0 || nSel >= m_listNames.GetCount()) return;
+  m_listNames.SetCurSel(nSel);
+  OnMacroNameListSelchange();
 }
 
 void CDlgMacroGunMan::SelectMacroAfterDelete() { OnMacroNameListSelchange(); }
@@ -160,29 +170,37 @@ void CDlgMacroGunMan::RefuseUnfitName() {
 }
 
 void CDlgMacroGunMan::WriteEditedMacroToIni() {
-  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   if (!m_bRenaming) {
-    OnWriteMacroToIni();
+    OnWriteMacroToIni();  // one rewrite; a failure is shown once
     return;
   }
   m_bRenaming = false;
   RefuseUnfitName();
+  // The store and the guns bound to the gun macro, with their buttons'
+  // captions, in every saved profile: one set of files (it reports its own
+  // failure, and no write scope may be open around it).
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
   MacroSectionImage image;
+  bool bWritten = false;
   if (m_listNames.GetCurSel() != m_nRenameIndex || !SelectedImage(image)) {
     OnWriteMacroToIni();
-    return;
-  }
-  // An empty step list leaves no section, under either name.
-  if (image.items.empty()) {
-    MacroStoreOperation operation;
+  } else if (image.items.empty()) {
+    // An empty step list leaves no section, under either name.
     OnWriteMacroToIni();
+    bWritten = MacroStoreExists(std::wstring(m_strRecordIni)) && m_listNames.GetCount() > 0;
     if (MacroStoreExists(std::wstring(m_strRecordIni)))
       MacroStoreDeleteSection(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(),
                               std::wstring(m_strRenameFrom));
-    return;
+  } else {
+    bWritten = MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), image,
+                                      std::wstring(m_strRenameFrom));
   }
-  MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kGunMacroListSection, ListNames(), image,
-                         std::wstring(m_strRenameFrom));
+  const vq::MacroChange change{true, m_nRenameIndex, std::wstring(m_strRenameFrom), image.name};
+  const bool bRenamed = bWritten && change.newName != change.oldName;
+  if (bRenamed && m_pView) m_pView->WriteFilesFollowing(change);
+  if (!vq::CommitManagerAction(files, bRenamed ? &change : nullptr, m_pView, m_hWnd, m_listNames, m_listSteps)) {
+    ShowStoreAgain(m_nRenameIndex);
+  }
 }
 
 void CDlgMacroGunMan::OnWriteMacroToIni() {

@@ -12,9 +12,11 @@
 // The main window owns one as m_dlgMacroManager and runs it with DoModal
 // for every opening; after IDOK it copies the loop blocks
 // (m_MacroLoopBlocks) into g_Profile, and it destroys the manager's window
-// with its own.  A delete tells the caller which position went through the
-// vq::MacroManagerView it was given (the bindings of later macros move with
-// them).
+// with its own.  A delete or a rename is one set of files with the profiles
+// that follow it, told to the caller through the vq::MacroManagerView it
+// was given (the bindings of later macros move with them, the captions
+// take the new name); a set that cannot be written shows the save-failure
+// box and the manager shows the file as it stayed.
 //
 // UI thread only.  PreTranslateMessage swallows Enter, Esc, Space, F1 and
 // every message whose wParam is VK_LWIN or VK_RWIN, so a test drives it
@@ -22,6 +24,7 @@
 // does.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "controls/bitmap_btn.h"
@@ -35,16 +38,27 @@
 
 namespace vq {
 
-// What the macro managers tell their owner.
+// A change of one of the two lists that the profiles follow: the macro at
+// `position` deleted (the later ones moved down one position), or renamed
+// from `oldName` to `newName`.
+struct MacroChange {
+  bool bGun = false;  // of "GunMacroName" (the gun manager); else of "MacroName"
+  int position = -1;
+  std::wstring oldName;
+  std::wstring newName;  // empty: deleted
+};
+
+// What the macro managers tell their owner.  Each change comes twice: first
+// inside the manager's set of files for the action (a vq::FileSetWrite
+// beside record.ini, platform/ini/file_set.h), where the saved profile files
+// and strings files that follow it are written into the set; then, once the
+// set is written, so that what the owner holds in memory follows.  A set
+// that fails gets no second call: nothing changed.
 class MacroManagerView {
  public:
   virtual ~MacroManagerView() = default;
-  // The macro at `position` of "MacroName" was deleted; the later ones
-  // moved down one position.
-  virtual void MacroDeleted(int position) = 0;
-  // The same for the gun macro at `position` of "GunMacroName" (the gun
-  // manager, macro/gun_macro_manager.h).
-  virtual void GunMacroDeleted(int position) = 0;
+  virtual void WriteFilesFollowing(const MacroChange& change) = 0;
+  virtual void FollowChange(const MacroChange& change) = 0;
 };
 
 }  // namespace vq
@@ -102,6 +116,10 @@ class CMacroProgramDialog : public CDialog {
   void StopRecording();
   void LoadLanguageTexts();
   void LoadMacrosFromIni();
+  // After an action whose files could not be written (its lists emptied):
+  // the lists as the file holds them, line `nSel` selected again where it
+  // still is.
+  void ShowStoreAgain(int nSel);
   void NewMacro();
   void DeleteMacro();
   void OnWriteMacroToIni();

@@ -9,6 +9,7 @@
 #include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "platform/ini/file_set.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
 
@@ -132,11 +133,22 @@ void CMacroProgramDialog::NewMacro() {
 }
 
 void CMacroProgramDialog::DeleteMacro() {
-  const int sel = vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kMacroListSection, m_hiddenNames);
-  if (sel < 0) return;
-  // The bindings of the later macros follow them.
-  if (m_pView) m_pView->MacroDeleted(sel);
+  // The store and the saved profiles whose bindings follow the later
+  // macros: one set of files, with the load of the macro selected next.
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
+  const std::optional<vq::MacroChange> change =
+      vq::DeleteSelectedMacro(m_listNames, m_listSteps, m_strRecordIni, kMacroListSection, m_hiddenNames, m_pView);
+  if (!change) return;
   if (m_listNames.GetCurSel() >= 0) SelectMacroAfterDelete();
+  if (!vq::CommitManagerAction(files, &*change, m_pView, m_hWnd, m_listNames, m_listSteps))
+    ShowStoreAgain(change->position);
+}
+
+void CMacroProgramDialog::ShowStoreAgain(int nSel) {
+  LoadMacrosFromIni();
+  if (nSel <= 0 || nSel >= m_listNames.GetCount()) return;
+  m_listNames.SetCurSel(nSel);
+  OnMacroNameListSelchange();
 }
 
 void CMacroProgramDialog::SelectMacroAfterDelete() { OnMacroNameListSelchange(); }
@@ -236,7 +248,6 @@ void CMacroProgramDialog::OnWriteMacroToIni() {
 }
 
 void CMacroProgramDialog::WriteEditedMacroToIni() {
-  vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
   const bool bRename = m_bRenaming;
   m_bRenaming = false;
   if (bRename) RefuseUnfitName();
@@ -248,11 +259,23 @@ void CMacroProgramDialog::WriteEditedMacroToIni() {
   image.loopText = static_cast<LPCWSTR>(m_strLoopText);  // the count as it stands now
   for (int i = 0; i < m_listSteps.GetCount(); ++i)
     image.items.emplace_back(static_cast<LPCWSTR>(LineText(m_listSteps, i)));
-  if (bRename)
-    MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), image,
-                           std::wstring(m_strRenameFrom));
-  else
+  if (!bRename) {
+    vq::ManagerStoreAction action(m_hWnd);  // one rewrite; a failure is shown once
     MacroStoreEditedWrite(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), image);
+    return;
+  }
+  // The store and the captions of the buttons bound to the macro, in every
+  // saved profile: one set of files (it reports its own failure, and no
+  // write scope may be open around it).
+  vq::FileSetWrite files{std::wstring(m_strRecordIni)};
+  const bool bWritten = MacroStoreRenamedWrite(std::wstring(m_strRecordIni), kMacroListSection, ListNames(), image,
+                                               std::wstring(m_strRenameFrom));
+  const vq::MacroChange change{false, index, std::wstring(m_strRenameFrom), image.name};
+  const bool bRenamed = bWritten && change.newName != change.oldName;
+  if (bRenamed && m_pView) m_pView->WriteFilesFollowing(change);
+  if (!vq::CommitManagerAction(files, bRenamed ? &change : nullptr, m_pView, m_hWnd, m_listNames, m_listSteps)) {
+    ShowStoreAgain(index);
+  }
 }
 
 void CMacroProgramDialog::WriteRecordedMacroToIni() {

@@ -9,6 +9,7 @@
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/ini/file_set.h"
 #include "platform/mfc/afxmenu.h"
 #include "profile/app_state.h"
 
@@ -60,17 +61,32 @@ int vq::NextNameNumber(const CListBox& names) {
   return under >= 0 ? _wtoi(strLast.Mid(under + 1)) + 1 : n + 1;
 }
 
-int vq::DeleteSelectedMacro(CListBox& names, CListBox& steps, const CString& strRecordIni, const wchar_t* section,
-                            const std::vector<std::wstring>& past) {
+std::optional<vq::MacroChange> vq::DeleteSelectedMacro(CListBox& names, CListBox& steps, const CString& strRecordIni,
+                                                       const wchar_t* section, const std::vector<std::wstring>& past,
+                                                       MacroManagerView* pView) {
   const int count = names.GetCount();
   const int sel = names.GetCurSel();
-  if (count <= 0 || sel < 0) return -1;
+  if (count <= 0 || sel < 0) return std::nullopt;
   const CString strDeleted = ListLine(names, sel);
   names.DeleteString(static_cast<UINT>(sel));
   steps.ResetContent();
   if (count - 1 > 0) names.SetCurSel(sel < count - 1 ? sel : count - 2);
   MacroStoreDeleteMacro(std::wstring(strRecordIni), section, ListLines(names, past), std::wstring(strDeleted));
-  return sel;
+  const MacroChange change{std::wstring(section) == kGunMacroListSection, sel, std::wstring(strDeleted), {}};
+  if (pView) pView->WriteFilesFollowing(change);
+  return change;
+}
+
+bool vq::CommitManagerAction(FileSetWrite& files, const MacroChange* change, MacroManagerView* pView, HWND owner,
+                             CListBox& names, CListBox& steps) {
+  if (files.Commit()) {
+    if (change && pView) pView->FollowChange(*change);
+    return true;
+  }
+  ShowSaveFailure(owner, {files.FailedPath(), files.FailedError()});
+  names.ResetContent();
+  steps.ResetContent();
+  return false;
 }
 
 void vq::WriteRecordedArray(const CString& strRecordIni, const wchar_t* section, const std::vector<std::wstring>& names,

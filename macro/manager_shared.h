@@ -14,10 +14,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "macro/macro_manager.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/mfc/afxedit.h"
@@ -48,6 +50,8 @@ class ManagerStoreAction {
   MacroStoreOperation operation_;
 };
 
+class FileSetWrite;
+
 // Line `nIndex` of the list; empty past its lines.
 CString ListLine(const CListBox& list, int nIndex);
 // The lines of the list in order, then `past` (names kept past the shown
@@ -68,11 +72,21 @@ int NextNameNumber(const CListBox& names);
 
 // The delete of the selected macro: its name removed, the step list
 // emptied, the same index selected (the new last one when the last went),
-// and the store's delete (the list rewrite from the names left and `past`,
-// then the deletion of the macro's section).  The position deleted, or -1
-// when nothing was selected.
-int DeleteSelectedMacro(CListBox& names, CListBox& steps, const CString& strRecordIni, const wchar_t* section,
-                        const std::vector<std::wstring>& past);
+// the store's delete (the list rewrite from the names left and `past`,
+// then the deletion of the macro's section), and the files that follow it
+// written through `pView` (into the action's set of files, when one is
+// open).  The change, or nothing when nothing was selected.
+std::optional<MacroChange> DeleteSelectedMacro(CListBox& names, CListBox& steps, const CString& strRecordIni,
+                                               const wchar_t* section, const std::vector<std::wstring>& past,
+                                               MacroManagerView* pView);
+
+// The end of a manager action written as one set of files: when the set
+// was written, `change` (if any) is followed in memory through `pView` and
+// the result is true; otherwise the save-failure box (controls/save_failure.h)
+// over `owner`, once, the two lists emptied for the manager to show the
+// file again, and false (no file changed).
+bool CommitManagerAction(FileSetWrite& files, const MacroChange* change, MacroManagerView* pView, HWND owner,
+                         CListBox& names, CListBox& steps);
 
 // The write of a recording ended by a change of selection, from the
 // recorded array ([0] name, [1] tick, [2] loop text, [3..] steps).

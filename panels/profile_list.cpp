@@ -10,6 +10,7 @@
 #include "controls/swallowed_keys.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysinfoapi.h"
+#include "platform/ini/file_set.h"
 #include "platform/ini/ini.h"
 #include "platform/mfc/afxmenu.h"
 #include "platform/user/winuser.h"
@@ -168,44 +169,35 @@ std::optional<vq::SaveFailure> CConfigDialog::SaveProfileList() {
   // the names the user gave it; they keep the files at their indexes.
   const bool bRepair = !m_bListRead && nCount > 0;
   if (!m_bListRead && !bRepair) return std::nullopt;
-  // Every name's files follow it: those changed before the list is
-  // written, then those after.
+  // Every name's files follow it, and the list and those files are one set
+  // of files: after a crash all of them are as before or all as after.
   std::vector<int> sources;
   for (const NameSource& source : m_nameSources) sources.push_back(source.nFrom);
   if (bRepair)
     for (int i = 0; i < nCount; ++i) sources[static_cast<size_t>(i)] = i;
-  const vq::ProfileFilePlan plan = vq::PlanProfileFiles(sources, bRepair ? nCount : m_nOpenCount);
   const CString strFolder = FolderOf(m_strIniPath);
-  vq::RunProfileFileSteps(plan.beforeList, strFolder);
+  vq::FileSetWrite files{std::wstring(static_cast<LPCWSTR>(strFolder))};
+  vq::WriteProfileFilesFollowing(sources, bRepair ? nCount : m_nOpenCount, strFolder, files);
   // 1..4, one rewrite of str.ini.
   int sel = m_list.GetCurSel();
   if (sel < 0) sel = 0;
-  bool bWritten;
-  {
-    vq::NoteProfileFileChange();
-    vq::IniWriteScope scope;
-    WritePrivateProfileStringW(L"Profile", nullptr, nullptr, m_strIniPath);
-    CString strName;
-    if (nCount > 0) m_list.GetText(sel, strName);
-    // An empty list has no name to be current.
-    if (nCount > 0) WritePrivateProfileStringW(L"Profile", L"CurProfileName", strName, m_strIniPath);
-    if (nCount > 0) {
-      WritePrivateProfileStringW(L"Profile", L"ItemCount", Numbered(L"%d", nCount), m_strIniPath);
-      for (int i = 0; i < nCount; ++i) {
-        m_list.GetText(i, strName);
-        WritePrivateProfileStringW(L"Profile", Numbered(L"Item%d", i), strName, m_strIniPath);
-      }
+  WritePrivateProfileStringW(L"Profile", nullptr, nullptr, m_strIniPath);
+  CString strName;
+  if (nCount > 0) m_list.GetText(sel, strName);
+  // An empty list has no name to be current.
+  if (nCount > 0) WritePrivateProfileStringW(L"Profile", L"CurProfileName", strName, m_strIniPath);
+  if (nCount > 0) {
+    WritePrivateProfileStringW(L"Profile", L"ItemCount", Numbered(L"%d", nCount), m_strIniPath);
+    for (int i = 0; i < nCount; ++i) {
+      m_list.GetText(i, strName);
+      WritePrivateProfileStringW(L"Profile", Numbered(L"Item%d", i), strName, m_strIniPath);
     }
-    bWritten = scope.Commit();
   }
-  if (!bWritten) {
-    // The old list stays: its names get their own files back.
-    const vq::SaveFailure failure{std::wstring(m_strIniPath), GetLastError()};
-    vq::RunProfileFileSteps(plan.undo, strFolder);
-    return failure;
+  if (!files.Commit()) {
+    // The old list stays, with every file of its names.
+    return vq::SaveFailure{files.FailedPath(), files.FailedError()};
   }
   AppState().m_nCurProfile = sel;
-  vq::RunProfileFileSteps(plan.afterList, strFolder);
   m_bListRead = true;
   if (bRepair) return std::nullopt;  // no profile moved
   // Where each profile of the opening went.

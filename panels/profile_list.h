@@ -95,8 +95,8 @@ class CConfigDialog : public CDialog {
 
   void LoadLanguageTexts();
   void LoadProfileList();
-  // Writes the section and makes the files follow the names; what could
-  // not be written (nothing moved then), if anything.
+  // Writes the section and every file that follows the names as one set;
+  // what could not be written (nothing changed then), if anything.
   std::optional<vq::SaveFailure> SaveProfileList();
 
  protected:

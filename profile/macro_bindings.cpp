@@ -121,15 +121,24 @@ std::vector<GunMacroLoss> RenumberGunMacroBindings(ProfileSettings& record, int 
   return losses;
 }
 
-CString DeactivatedCaptionOfSection(const CString& strSection) {
+namespace {
+
+// Text slot `slot` in the caption section's language; empty for another section.
+CString TextOfSection(const CString& strSection, UiTextSlot slot) {
   for (int lan = 0; lan < UI_LANG_COUNT; ++lan) {
     if (strSection != CString(kCaptionSections[lan])) continue;
     static const wchar_t* const kCodes[UI_LANG_COUNT] = {L"EN", L"CHS", L"CHT", L"DE"};
     UiTextTable table;
     table.LoadUiTextTable(kCodes[lan]);
-    return table[UI_TEXT_MENU_DEACTIVATED];
+    return table[slot];
   }
   return CString();
+}
+
+}  // namespace
+
+CString DeactivatedCaptionOfSection(const CString& strSection) {
+  return TextOfSection(strSection, UI_TEXT_MENU_DEACTIVATED);
 }
 
 void WriteDeactivatedCaption(const CString& strFile, int k) {
@@ -150,23 +159,35 @@ namespace {
 // a profile file's size: `edit(record)` changes its record and returns what
 // `follow(strings file, result)` needs once a changed record has replaced
 // the file whole.  Returns the numbers of the files replaced.
-template <class Edit, class Follow>
-std::vector<int> EditSavedProfiles(const CString& strFolder, Edit edit, Follow follow) {
-  std::vector<int> changed;
+// Each saved profile file config0.bin .. config5.bin of the folder that has
+// a profile file's size, by number, with its record.
+template <class Visit>
+void ForEachSavedProfile(const CString& strFolder, Visit visit) {
   for (int n = 0; n < kSavedProfiles; ++n) {
     const std::string path = MapPathUtf8(std::wstring(strFolder + Numbered(L"config%d.bin", n)));
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.size() != kProfileConfigFileSize) continue;
     ProfileSettings record;
     std::memcpy(&record, bytes.data() + 1, kProfileSettingsSize);
+    visit(n, path, bytes, record);
+  }
+}
+
+// Each saved profile: `edit(record)` changes its record and returns what
+// `follow(strings file, result)` needs once a changed record has replaced
+// the file whole.  Returns the numbers of the files replaced.
+template <class Edit, class Follow>
+std::vector<int> EditSavedProfiles(const CString& strFolder, Edit edit, Follow follow) {
+  std::vector<int> changed;
+  ForEachSavedProfile(strFolder, [&](int n, const std::string& path, std::string& bytes, ProfileSettings& record) {
     const ProfileSettings before = record;
     const auto result = edit(record);
-    if (std::memcmp(&before, &record, sizeof record) == 0) continue;
+    if (std::memcmp(&before, &record, sizeof record) == 0) return;
     std::memcpy(bytes.data() + 1, &record, kProfileSettingsSize);
-    if (!WriteFileAtomically(path, bytes)) continue;
+    if (!WriteFileAtomically(path, bytes)) return;
     changed.push_back(n);
     follow(strFolder + Numbered(L"str%d.ini", n), result);
-  }
+  });
   return changed;
 }
 
@@ -197,6 +218,78 @@ void WriteKeptGunCaption(const CString& strFile, int k, int j) {
 }
 
 }  // namespace
+
+std::vector<int> MacroButtons(const ProfileSettings& record, int position) {
+  std::vector<int> buttons;
+  for (int s = 0; s < kOrdinarySlots; ++s) {
+    if (record.m_abyMacroSlotInUse[s] != 1 || record.m_abyMacroSlotIsGun[s] != 0) continue;
+    if (record.m_abyMacroSlotIndex[s] != position) continue;
+    const int k = record.m_abyMacroSlotButton[s];
+    if (k < kAssignButtonCount && record.m_abyButtonKind[k] == KIND_MACRO && record.m_abyMacroSlot[k] == s)
+      buttons.push_back(k);
+  }
+  return buttons;
+}
+
+std::vector<int> GunMacroGuns(const ProfileSettings& record, int position) {
+  std::vector<int> guns;
+  for (int g = 0; g < kGunSlotCount; ++g) {
+    const int s = kFirstGunSlot + g;
+    if (record.m_abyMacroSlotInUse[s] == 1 && record.m_abyMacroSlotIsGun[s] != 0 &&
+        record.m_abyMacroSlotIndex[s] == position)
+      guns.push_back(g);
+  }
+  return guns;
+}
+
+CString MacroCaptionOfSection(const CString& strSection, const CString& strName) {
+  const CString strText = TextOfSection(strSection, UI_TEXT_MENU_MACRO);
+  return strText.IsEmpty() ? CString() : strText + L":" + strName;
+}
+
+void RenameMacroInProfileFiles(const CString& strFolder, int position, const CString& strNewName) {
+  ForEachSavedProfile(strFolder, [&](int n, const std::string&, std::string&, const ProfileSettings& record) {
+    const std::vector<int> buttons = MacroButtons(record, position);
+    const CString strFile = strFolder + Numbered(L"str%d.ini", n);
+    if (buttons.empty() || !PathFileExistsW(strFile)) return;
+    IniWriteScope scope;
+    for (int k : buttons) {
+      const CString strItem = Numbered(L"Item%d", k + 1);
+      for (const wchar_t* section : kCaptionSections) {
+        if (HoldsKey(section, strItem, strFile))
+          WritePrivateProfileStringW(section, strItem, MacroCaptionOfSection(section, strNewName), strFile);
+      }
+    }
+  });
+}
+
+void RenameGunMacroInProfileFiles(const CString& strFolder, int position, const CString& strOldName,
+                                  const CString& strNewName) {
+  ForEachSavedProfile(strFolder, [&](int n, const std::string&, std::string&, const ProfileSettings& record) {
+    const std::vector<int> guns = GunMacroGuns(record, position);
+    const CString strFile = strFolder + Numbered(L"str%d.ini", n);
+    if (guns.empty() || !PathFileExistsW(strFile)) return;
+    IniWriteScope scope;
+    for (int g : guns) {
+      // The gun is called after its gun macro unless it took its default
+      // name back; the last "Key%d" section decides, as a read does.
+      WCHAR buffer[1024];
+      GetPrivateProfileStringW(Numbered(L"Key%d", kStringsKeySections - 1), Numbered(L"Gun%d", g), L"", buffer, 1024,
+                               strFile);
+      if (strOldName != buffer) continue;
+      for (int key = 0; key < kStringsKeySections; ++key)
+        WritePrivateProfileStringW(Numbered(L"Key%d", key), Numbered(L"Gun%d", g), strNewName, strFile);
+      // Its button, where it shows the gun's name.
+      const int k = record.m_abyGunButton[g];
+      if (k >= kAssignButtonCount || record.m_abyButtonKind[k] != KIND_GUN) continue;
+      const CString strItem = Numbered(L"Item%d", k + 1);
+      for (const wchar_t* section : kCaptionSections) {
+        GetPrivateProfileStringW(section, strItem, L"", buffer, 1024, strFile);
+        if (strOldName == buffer) WritePrivateProfileStringW(section, strItem, strNewName, strFile);
+      }
+    }
+  });
+}
 
 std::vector<int> RenumberMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition) {
   return EditSavedProfiles(

@@ -16,8 +16,12 @@
 // with its slot freed and the gun-macro load recounted; the lost gun takes
 // its default name again, so no later Enable shows the deleted name.
 //
+// A rename changes no binding (they name positions), but the captions of
+// the bound buttons and the names of the bound guns follow it.
+//
 // Plain functions over records and files; UI thread (they touch the files
-// of the program folder).
+// of the program folder).  Inside an open file set (platform/ini/file_set.h)
+// their writes go into the set.
 #pragma once
 
 #include <vector>
@@ -67,6 +71,29 @@ std::vector<GunMacroLoss> RenumberGunMacroBindings(ProfileSettings& record, int 
 std::vector<int> RenumberGunMacroBindingsInProfileFiles(const CString& strFolder, int deletedPosition,
                                                         const std::vector<int>& costs,
                                                         const CString (&defaultGunNames)[4]);
+
+// The buttons of `record` bound to the ordinary macro at `position` of
+// "MacroName" (their kind KIND_MACRO, through their own slot), in slot order.
+std::vector<int> MacroButtons(const ProfileSettings& record, int position);
+// The guns of `record` whose gun slot is bound to the gun macro at
+// `position` of "GunMacroName".
+std::vector<int> GunMacroGuns(const ProfileSettings& record, int position);
+
+// A rename follows into the saved profiles' strings files (a binding names
+// its macro by position, so the records stay as they are): in each
+// str<n>.ini whose config<n>.bin binds buttons to the macro at `position`,
+// those buttons' captions in every caption section that holds one become
+// the Macro text of the section's language, ":" and the new name.
+void RenameMacroInProfileFiles(const CString& strFolder, int position, const CString& strNewName);
+// The same for a gun macro: each gun bound to it that still bears its old
+// name takes the new one (in every "Key%d" section), and so does each
+// caption of the gun's button that showed the old name.
+void RenameGunMacroInProfileFiles(const CString& strFolder, int position, const CString& strOldName,
+                                  const CString& strNewName);
+
+// A macro button's caption in the caption section's language: the Macro
+// text, ":" and the name; empty for another section.
+CString MacroCaptionOfSection(const CString& strSection, const CString& strName);
 
 // The caption of a deactivated button in the caption section's language
 // ("Setting-EN" ...); empty for another section.

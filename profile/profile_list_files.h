@@ -8,19 +8,11 @@
 // source, a new name's from the factory profile; the files of a deleted
 // name go.
 //
-// PlanProfileFiles turns the list's sources into file steps, in two runs:
-// the steps before the list is written and those after it.  Every step
-// changes one file and replaces it atomically, and the order keeps every
-// name of either list (the one on disk before the write, the one after)
-// with whole files of its own or of the factory profile at any moment, so
-// a kill at any step never leaves a name with another profile's files:
-//   before: the files of the indexes whose profile changes are kept aside
-//           ("config<i>.bin.keep", "str<i>.ini.keep"); the indexes the old list does not name get
-//           their final files; the indexes whose profile changes get the
-//           factory files;
-//   after:  those indexes get their final files; the indexes the new list
-//           no longer names lose their files; the kept copies go.
-// RunProfileFileSteps carries steps out in a program folder.
+// The save is one set of files (platform/ini/file_set.h) with the list
+// itself: every file that changes is written into the save's set from the
+// files as they were before it, so after a crash at any moment and the
+// next start the list and every profile file are all as before the save
+// or all as after it.
 //
 // The factory files of index n: config.bin with the factory values over it
 // (the button set of the gaming profile for n = 1) as config<n>.bin, and
@@ -30,55 +22,37 @@
 // UI thread (the factory record is made in g_Profile, which is put back).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/ini/file_set.h"
 
 namespace vq {
 
 // The source of a saved name's files: an old index, or the factory profile.
 inline constexpr int kFactoryProfileSource = -1;
 
-struct ProfileFileStep {
-  enum Kind {
-    kCopy,     // `to` becomes a copy of `from` (the factory file of nProfile when `from` does not exist)
-    kFactory,  // `to` becomes the factory file of nProfile
-    kDelete,   // `to` is removed
-  };
-  Kind kind;
-  std::wstring from;  // file names in the program folder
-  std::wstring to;
-  int nProfile;  // the index `to` belongs to (its profile number); -1 for a kept copy
-  bool operator==(const ProfileFileStep&) const = default;
-};
+// Writes into `set` the files of a saved list whose entry j takes its files
+// from sources[j] (an old index below oldCount, or kFactoryProfileSource),
+// the list at its opening having held oldCount names: config<j>.bin and
+// str<j>.ini of each entry whose profile changes, and the removal of the
+// files of the indexes the list no longer names.  An entry that keeps its
+// own index needs nothing.
+void WriteProfileFilesFollowing(const std::vector<int>& sources, int oldCount, const CString& strFolder,
+                                FileSetWrite& set);
 
-struct ProfileFilePlan {
-  std::vector<ProfileFileStep> beforeList;
-  std::vector<ProfileFileStep> afterList;
-  // When the list could not be written after `beforeList`: the old list's
-  // indexes get their own files back from the kept copies.
-  std::vector<ProfileFileStep> undo;
-};
+// What the profile list's save of an older version left when it was cut
+// short: copies "config<i>.bin.keep" and "str<i>.ini.keep" kept aside
+// while index i held the factory files.  A copy goes back where the
+// factory file still stands in for it (nothing of the profile is lost);
+// otherwise the file has its own content again and the copy goes.
+void TidyKeptProfileFiles(const CString& strFolder);
 
-// The steps for a saved list whose entry j takes its files from
-// sources[j] (an old index below oldCount, or kFactoryProfileSource), the
-// list at its opening having held oldCount names.  An entry that keeps its
-// own index needs no step.
-ProfileFilePlan PlanProfileFiles(const std::vector<int>& sources, int oldCount);
-
-// Carries the steps out in the folder (ending with a separator).  Returns
-// false when a file could not be written or removed; the later steps still
-// run (each file stays whole either way).
-bool RunProfileFileSteps(const std::vector<ProfileFileStep>& steps, const CString& strFolder);
-
-// Tests only: called before every file change a step makes (and, from the
-// list window, before the list is written) with the count of changes so
-// far; a test may end the process there.  An empty function removes it.
-void SetProfileFileStepHookForTesting(std::function<void(int)> hook);
-// Calls the hook, if any, with the next count.  For the writers of the
-// list, which is one more change of the same save.
-void NoteProfileFileChange();
+// The program's start, before anything reads the files of its folder
+// (ending with a separator): the sets of files a killed run left between
+// their old and new state finished or dropped (vq::RecoverFileSets), then
+// the kept copies tidied.
+void RecoverProgramFiles(const CString& strFolder);
 
 }  // namespace vq

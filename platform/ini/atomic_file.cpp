@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 
 #include "platform/base/kernel.h"
 #include "platform/base/wstdio.h"
+#include "platform/ini/file_set.h"
 
 namespace vq {
 namespace {
@@ -55,16 +57,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string TempNameFor(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return folder + "." + name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
-         std::to_string(rng() % 100000);
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -84,6 +76,54 @@ bool Fail(int err) {
 
 }  // namespace
 
+namespace detail {
+
+int RunAtomicWriteHook(AtomicWriteStage stage, const std::string& path) { return RunHook(stage, path); }
+
+void SyncFolderOf(const std::string& path) {
+  int dirFd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)fsync(dirFd);
+    close(dirFd);
+  }
+}
+
+// "." name "." kind pid "-" counter "-" random: hidden beside the target.
+std::string TemporaryNameFor(const std::string& target, const char* kind) {
+  static std::atomic<unsigned> counter{0};
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return folder + "." + name + "." + kind + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
+         "-" + std::to_string(rng() % 100000);
+}
+
+bool IsTemporaryName(const std::string& name, long& pid) {
+  if (name.size() < 2 || name[0] != '.') return false;
+  // From the end: three groups of digits, "-" between them, after ".tmp" or ".set".
+  size_t end = name.size();
+  size_t starts[3];
+  for (int group = 2; group >= 0; --group) {
+    size_t begin = end;
+    while (begin > 0 && name[begin - 1] >= '0' && name[begin - 1] <= '9') --begin;
+    if (begin == end || begin == 0) return false;
+    starts[group] = begin;
+    if (group > 0) {
+      if (name[begin - 1] != '-') return false;
+      end = begin - 1;
+    }
+  }
+  const size_t kindAt = starts[0];
+  if (kindAt < 5) return false;
+  const std::string kind = name.substr(kindAt - 4, 4);
+  if (kind != ".tmp" && kind != ".set") return false;
+  pid = std::strtol(name.c_str() + kindAt, nullptr, 10);
+  return true;
+}
+
+}  // namespace detail
+
 void SetAtomicWriteHookForTesting(std::function<int(AtomicWriteStage, const std::string&)> hook) {
   std::lock_guard<std::mutex> lock(g_hookMutex);
   g_hook = std::move(hook);
@@ -97,14 +137,21 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, struct
   const bool existed = stat(target.c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode)) return Fail(EISDIR);
 
-  const std::string temp = TempNameFor(target);
+  // Within an open file set the new bytes wait in their temporary until
+  // the set commits.
+  const bool staged = detail::FileSetOpen();
+  const std::string temp = detail::TemporaryNameFor(target, staged ? "set" : "tmp");
+  auto failed = [&](int err) {
+    if (staged) detail::NoteStagingFailure(target, err);
+    return Fail(err);
+  };
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail(errno);
+  if (fd < 0) return failed(errno);
 
   auto abandon = [&](int err) {
     close(fd);
     unlink(temp.c_str());
-    return Fail(err);
+    return failed(err);
   };
 
   if (existed) (void)fchmod(fd, old.st_mode & 07777);
@@ -116,7 +163,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, struct
   if (close(fd) != 0) {
     int err = errno;
     unlink(temp.c_str());
-    return Fail(err);
+    return failed(err);
+  }
+  if (staged) {
+    detail::AddStagedWrite(temp, target);
+    return true;
   }
   if (int err = RunHook(AtomicWriteStage::kRename, temp)) {
     unlink(temp.c_str());
@@ -128,11 +179,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, struct
     return Fail(err);
   }
   (void)RunHook(AtomicWriteStage::kFolderSync, temp);
-  int dirFd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)fsync(dirFd);
-    close(dirFd);
-  }
+  detail::SyncFolderOf(target);
   return true;
 }
 

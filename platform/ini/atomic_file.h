@@ -29,9 +29,23 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, struct
 // before the rename and after it (before the folder's fsync).  A non-zero
 // result fails that stage with that errno (ENOSPC imitates a full disk;
 // after the rename the new file stays and the result is ignored); the
-// hook may also end the process to imitate a crash.  An empty function
-// removes the hook.
-enum class AtomicWriteStage { kWrite, kSync, kRename, kFolderSync };
+// hook may also end the process to imitate a crash.  A write into an open
+// file set (platform/ini/file_set.h) runs kWrite and kSync when it is
+// staged, kRename and kFolderSync when the set commits, and kRemove comes
+// before each removal of a set (with the removed file's path).  An empty
+// function removes the hook.
+enum class AtomicWriteStage { kWrite, kSync, kRename, kFolderSync, kRemove };
 void SetAtomicWriteHookForTesting(std::function<int(AtomicWriteStage, const std::string&)> hook);
+
+namespace detail {
+// For the file sets: the hook of a stage; the fsync of a path's folder; the
+// name of a temporary file that an atomic write (kind "tmp") or a set
+// (kind "set") makes for `target`; whether a file name (no folder) is one
+// such temporary, and the process id it carries.
+int RunAtomicWriteHook(AtomicWriteStage stage, const std::string& path);
+void SyncFolderOf(const std::string& path);
+std::string TemporaryNameFor(const std::string& target, const char* kind);
+bool IsTemporaryName(const std::string& name, long& pid);
+}  // namespace detail
 
 }  // namespace vq

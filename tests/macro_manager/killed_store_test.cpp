@@ -1,8 +1,9 @@
 // The program killed (SIGKILL) at each stage of the file writes of every
-// action of the two macro managers: record.ini (and, for a delete, the
-// saved profile files whose bindings follow the macros) each hold their old
-// bytes or their new ones, never anything between, and the manager opened
-// again over what was left shows the names the file holds.
+// action of the two macro managers, then started again: record.ini and the
+// saved profile files and strings files that follow a delete or a rename
+// hold their old bytes all together or their new ones all together, and
+// the manager opened again over what was left shows the names the file
+// holds.
 #include <unistd.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "macro/gun_macro_manager.h"
+#include "profile/profile_list_files.h"
 #include "tests/macro_manager/macro_fixture.h"
 #include "tests/support/killed_runs.h"
 
@@ -56,14 +58,30 @@ class KilledStore : public MacroTest {
   }
 
   // The saved profiles 0 and 1 bind buttons 3, 4 and 5 to the macros at
-  // positions 0, 1 and 2, so a delete renumbers them in both files.
+  // positions 0, 1 and 2, and gun 0 on button 6 to the gun macro "Mine" at
+  // position 3, so a delete renumbers them in both files and a rename
+  // changes their strings.
   void BindSavedProfiles() {
     for (int n = 0; n < 2; ++n) {
       g_Profile.m_byProfileNo = static_cast<BYTE>(n);
       BindThreeMacros(g_Profile);
+      BindGunToMine(g_Profile);
       ASSERT_TRUE(vq::WriteProfileConfigFile(folder_.WFile("config" + std::to_string(n) + ".bin").c_str()));
+      const std::wstring str = folder_.WFile("str" + std::to_string(n) + ".ini");
+      for (int key = 0; key < 12; ++key)
+        WritePrivateProfileStringW((L"Key" + std::to_wstring(key)).c_str(), L"Gun0", L"Mine", str.c_str());
+      WritePrivateProfileStringW(L"Setting-EN", L"Item7", L"Mine", str.c_str());
     }
     g_Profile.m_byProfileNo = 0;
+  }
+  static void BindGunToMine(ProfileSettings& record) {
+    record.m_abyButtonKind[6] = KIND_GUN;
+    record.m_abyGunEnabled[0] = 1;
+    record.m_abyGunButton[0] = 6;
+    record.m_abyMacroSlotInUse[6] = 1;
+    record.m_abyMacroSlotIsGun[6] = 1;
+    record.m_abyMacroSlotIndex[6] = 3;
+    record.m_abyMacroSlotButton[6] = 6;
   }
 
   std::vector<std::string> WatchedFiles() const {
@@ -198,11 +216,19 @@ TEST_F(KilledStore, EveryActionLeavesEachFileOldOrNewAndTheManagerOpensOnIt) {
           EXPECT_EQ(
               bGun ? static_cast<const void*>(CDlgMacroGunMan::Open()) : static_cast<const void*>(Manager().m_hWnd),
               nullptr);
-        });
-    if (std::string(action.name) == "delete macro") {
+        },
+        [&] { vq::RecoverProgramFiles(CString(folder_.WFile("").c_str())); });
+    const std::string name = action.name;
+    if (name == "delete macro" || name == "gun delete macro") {
       // The record.ini and both profiles' records and strings changed.
       ASSERT_EQ(writes.after.size(), 5u);
       for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(writes.after[i] != writes.before[i]) << WatchedFiles()[i];
+    }
+    if (name == "rename" || name == "gun rename") {
+      // The record.ini and both profiles' strings changed; a rename moves no binding.
+      ASSERT_EQ(writes.after.size(), 5u);
+      for (std::size_t i : {0, 3, 4}) EXPECT_TRUE(writes.after[i] != writes.before[i]) << WatchedFiles()[i];
+      for (std::size_t i : {1, 2}) EXPECT_TRUE(writes.after[i] == writes.before[i]) << WatchedFiles()[i];
     }
   }
 }

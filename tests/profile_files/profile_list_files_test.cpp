@@ -1,18 +1,17 @@
-// The file steps that make profile files follow their names: for every
-// list of sources up to five names (each an old index or the factory
-// profile), the steps carried out on a model of the folder keep every name
-// of the list on disk with its own files or the factory's after each step,
-// and end with each name's files in place; carried out in a real folder,
-// a source without files gives the factory files, and the factory strings
-// carry no profile list.
+// The files that follow their names when the profile list is saved: every
+// index takes its source's files as they were before the save, a source
+// without files gives the factory files, the factory strings carry no
+// profile list, and the copies an older version's save kept aside are
+// tidied.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/paths.h"
+#include "platform/ini/file_set.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
 #include "profile/profile_files.h"
@@ -22,96 +21,71 @@
 
 namespace {
 
-using vq::ProfileFileStep;
+std::string Config(int n) { return "config" + std::to_string(n) + ".bin"; }
+std::string Strings(int n) { return "str" + std::to_string(n) + ".ini"; }
 
-// A folder as a map from file name to the profile whose content it holds:
-// "i" for old profile i, "F" for the factory's.
-using Folder = std::map<std::wstring, std::wstring>;
-
-std::wstring Config(int n) { return L"config" + std::to_wstring(n) + L".bin"; }
-std::wstring Strings(int n) { return L"str" + std::to_wstring(n) + L".ini"; }
-
-void Apply(const ProfileFileStep& step, Folder& folder) {
-  switch (step.kind) {
-    case ProfileFileStep::kCopy: {
-      auto it = folder.find(step.from);
-      if (it != folder.end())
-        folder[step.to] = it->second;
-      else if (step.nProfile >= 0)
-        folder[step.to] = L"F";
-      else
-        folder.erase(step.to);
-      break;
+// The files of the saved list, written as one set: for every list of
+// sources up to three names (each an old index or the factory profile),
+// each index takes its source's files as they were before, the factory's
+// for a new name, and the indexes past the list lose theirs.
+TEST(ProfileListFiles, EveryIndexTakesTheFilesOfItsSourceAsTheyWereBefore) {
+  vq::test::TempFolder dir;
+  const CString folder(dir.WFile("").c_str());
+  vq::test::WriteBytes(dir.File("str.ini"), "[Profile]\r\nItemCount=1\r\n[Setting-EN]\r\nItem1=F\r\n");
+  vq::test::WriteBytes(dir.File("strGaming.ini"), "[Setting-EN]\r\nItem1=G\r\n");
+  const std::string factoryStrings = "[Setting-EN]\r\nItem1=F\r\n";
+  // Old profile i: a record whose sensitivity is i + 1, strings "i".
+  auto writeOld = [&](int oldCount) {
+    for (int n = 0; n < 6; ++n) {
+      std::remove(dir.File(Config(n)).c_str());
+      std::remove(dir.File(Strings(n)).c_str());
     }
-    case ProfileFileStep::kFactory: folder[step.to] = L"F"; break;
-    case ProfileFileStep::kDelete: folder.erase(step.to); break;
-  }
-}
-
-// Every name of a list (owner[j]: the profile index j's name stands for)
-// has files of its own or the factory's.
-testing::AssertionResult EveryNameHasItsOwnFiles(const Folder& folder, const std::vector<int>& owner) {
-  for (size_t j = 0; j < owner.size(); ++j) {
-    const std::wstring own = owner[j] < 0 ? L"F" : std::to_wstring(owner[j]);
-    for (const std::wstring& name : {Config(static_cast<int>(j)), Strings(static_cast<int>(j))}) {
-      auto it = folder.find(name);
-      if (it == folder.end() || (it->second != own && it->second != L"F"))
-        return testing::AssertionFailure()
-               << "index " << j << " holds "
-               << (it == folder.end() ? "nothing" : std::string(it->second.begin(), it->second.end()));
+    for (int i = 0; i < oldCount; ++i) {
+      std::string record(kProfileConfigFileSize, '\0');
+      record[0] = 1;
+      record[1] = static_cast<char>(i);
+      record[2] = static_cast<char>(0xA0 + i);
+      vq::test::WriteBytes(dir.File(Config(i)), record);
+      vq::test::WriteBytes(dir.File(Strings(i)), std::to_string(i));
     }
-  }
-  return testing::AssertionSuccess();
-}
-
-TEST(ProfileListFiles, EveryStepKeepsEveryListedNameWithItsOwnFiles) {
-  int plans = 0;
-  for (int oldCount = 1; oldCount <= 5; ++oldCount) {
-    for (int newCount = 1; newCount <= 5; ++newCount) {
-      // Every vector of sources: each entry an old index or the factory (-1).
+  };
+  int sets = 0;
+  for (int oldCount = 1; oldCount <= 3; ++oldCount) {
+    for (int newCount = 1; newCount <= 3; ++newCount) {
       std::vector<int> sources(static_cast<size_t>(newCount), -1);
       for (;;) {
-        Folder folder;
-        for (int i = 0; i < oldCount; ++i) folder[Config(i)] = folder[Strings(i)] = std::to_wstring(i);
-        folder[Config(5)] = folder[Strings(5)] = L"stale";  // a deleted profile's files, unlisted
-        std::vector<int> oldOwner;
-        for (int i = 0; i < oldCount; ++i) oldOwner.push_back(i);
-        const vq::ProfileFilePlan plan = vq::PlanProfileFiles(sources, oldCount);
-        for (const ProfileFileStep& step : plan.beforeList) {
-          Apply(step, folder);
-          ASSERT_TRUE(EveryNameHasItsOwnFiles(folder, oldOwner));
+        writeOld(oldCount);
+        {
+          vq::FileSetWrite set(dir.WFile(""));
+          vq::WriteProfileFilesFollowing(sources, oldCount, folder, set);
+          ASSERT_TRUE(set.Commit());
         }
-        ASSERT_TRUE(EveryNameHasItsOwnFiles(folder, sources)) << "the list written next";
-        // The list written: the new one is on disk.
-        Folder undone = folder;
-        for (const ProfileFileStep& step : plan.afterList) {
-          Apply(step, folder);
-          ASSERT_TRUE(EveryNameHasItsOwnFiles(folder, sources));
+        for (int j = 0; j < newCount; ++j) {
+          const int from = sources[static_cast<size_t>(j)];
+          const std::string record = vq::test::ReadBytes(dir.File(Config(j)));
+          ASSERT_EQ(record.size(), kProfileConfigFileSize);
+          EXPECT_EQ(static_cast<unsigned char>(record[1]), j) << "numbered for its index";
+          if (from >= 0) {
+            EXPECT_EQ(static_cast<unsigned char>(record[2]), 0xA0 + from);
+            EXPECT_EQ(vq::test::ReadBytes(dir.File(Strings(j))), std::to_string(from));
+          } else {
+            EXPECT_NE(static_cast<unsigned char>(record[2]) & 0xF0, 0xA0) << "the factory record";
+            EXPECT_EQ(vq::test::ReadBytes(dir.File(Strings(j))),
+                      j == 1 ? "[Setting-EN]\r\nItem1=G\r\n" : factoryStrings);
+          }
         }
-        // At the end each name has exactly its own files, and nothing else is left.
-        Folder expected;
-        for (int j = 0; j < newCount; ++j)
-          expected[Config(j)] = expected[Strings(j)] = sources[j] < 0 ? L"F" : std::to_wstring(sources[j]);
-        expected[Config(5)] = expected[Strings(5)] = L"stale";
-        ASSERT_EQ(folder, expected);
-        // When the list could not be written, the undo gives the old list its own files back.
-        for (const ProfileFileStep& step : plan.undo) Apply(step, undone);
-        for (int i = 0; i < oldCount; ++i) ASSERT_EQ(undone[Config(i)], std::to_wstring(i));
-        ++plans;
-        // The next vector.
+        for (int j = newCount; j < 6; ++j) {
+          EXPECT_FALSE(vq::test::Exists(dir.File(Config(j)))) << j;
+          EXPECT_FALSE(vq::test::Exists(dir.File(Strings(j)))) << j;
+        }
+        ++sets;
         int d = 0;
         while (d < newCount && ++sources[static_cast<size_t>(d)] == oldCount) sources[static_cast<size_t>(d++)] = -1;
         if (d == newCount) break;
       }
     }
   }
-  EXPECT_GT(plans, 10000);
-}
-
-TEST(ProfileListFiles, NamesThatKeepTheirIndexNeedNoStep) {
-  const vq::ProfileFilePlan plan = vq::PlanProfileFiles({0, 1, 2}, 3);
-  EXPECT_TRUE(plan.beforeList.empty());
-  EXPECT_TRUE(plan.afterList.empty());
+  EXPECT_GT(sets, 100);
 }
 
 // In a real folder: the deletion of index 1 of three, and a new name, where
@@ -131,9 +105,11 @@ TEST(ProfileListFiles, MissingFilesGiveTheFactorysAndTheFactoryStringsHaveNoList
                                  dir.WFile("str" + std::to_string(n) + ".ini").c_str());
   }
   vq::ResetProfileForTesting();
-  const vq::ProfileFilePlan plan = vq::PlanProfileFiles({0, 2, vq::kFactoryProfileSource}, 3);
-  ASSERT_TRUE(vq::RunProfileFileSteps(plan.beforeList, folder));
-  ASSERT_TRUE(vq::RunProfileFileSteps(plan.afterList, folder));
+  {
+    vq::FileSetWrite set(dir.WFile(""));
+    vq::WriteProfileFilesFollowing({0, 2, vq::kFactoryProfileSource}, 3, folder, set);
+    ASSERT_TRUE(set.Commit());
+  }
 
   auto record = [&](int n) {
     const std::string bytes = vq::test::ReadBytes(dir.File("config" + std::to_string(n) + ".bin"));
@@ -156,8 +132,45 @@ TEST(ProfileListFiles, MissingFilesGiveTheFactorysAndTheFactoryStringsHaveNoList
   WCHAR count[8];
   GetPrivateProfileStringW(L"Profile", L"ItemCount", L"none", count, 8, dir.WFile("str2.ini").c_str());
   EXPECT_EQ(std::wstring(count), L"none") << "no profile list in a profile's strings";
-  EXPECT_FALSE(vq::test::Exists(dir.File("config2.bin.keep")));
-  EXPECT_FALSE(vq::test::Exists(dir.File("config1.bin.keep")));
+}
+
+// The copies an older version's save kept aside: each goes back where the
+// factory file (or nothing) still stands in for its profile, and is
+// dropped where the profile's own file is in place.
+TEST(ProfileListFiles, KeptCopiesOfAnOlderSaveGoBackOnlyOverTheFactoryFiles) {
+  vq::test::TempFolder dir;
+  const CString folder(dir.WFile("").c_str());
+  vq::test::WriteBytes(dir.File("str.ini"), "[Profile]\r\nItemCount=3\r\n[Setting-EN]\r\nItem1=F\r\n");
+  vq::test::WriteBytes(dir.File("strGaming.ini"), "[Setting-EN]\r\nItem1=G\r\n");
+  std::string factory0;
+  {
+    vq::FileSetWrite set(dir.WFile(""));
+    vq::WriteProfileFilesFollowing({vq::kFactoryProfileSource}, 0, folder, set);
+    ASSERT_TRUE(set.Commit());
+    factory0 = vq::test::ReadBytes(dir.File("config0.bin"));
+  }
+  const std::string own(kProfileConfigFileSize, '\x07');
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // what the file holds; nullopt: missing
+    bool restored;
+  };
+  const Case kCases[] = {
+      {"config0.bin", factory0, true},
+      {"str0.ini", std::string("[Setting-EN]\r\nItem1=F\r\n"), true},
+      {"config2.bin", std::nullopt, true},
+      {"str2.ini", std::string("own strings"), false},
+  };
+  for (const Case& c : kCases) {
+    if (c.file) vq::test::WriteBytes(dir.File(c.name), *c.file);
+    vq::test::WriteBytes(dir.File(std::string(c.name) + ".keep"), "kept " + std::string(c.name));
+  }
+  vq::TidyKeptProfileFiles(folder);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(vq::test::Exists(dir.File(std::string(c.name) + ".keep")));
+    EXPECT_EQ(vq::test::ReadBytes(dir.File(c.name)), c.restored ? "kept " + std::string(c.name) : *c.file);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Every name of the profile list keeps its own files through the list's
 // edits: deleting a name in the middle moves the files of the names behind
 // it with them, and the main window's profile indexes follow; a kill at
-// any file step of the list's save leaves every listed name with whole
-// files of its own or of the factory profile.
-#include <signal.h>
-
+// any stage of the list's save and the next start leave the list and its
+// files all as before the save or all as after it.
+#include <cerrno>
 #include <map>
+
+#include "controls/save_failure.h"
+#include "platform/user/inspect.h"
 
 #include "tests/profile_list/profile_list_fixture.h"
 #include "tests/support/killed_runs.h"
@@ -36,7 +38,7 @@ TEST_F(FilesFollowNames, DeletingAMiddleNameMovesTheFilesBehindIt) {
   EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS"}));
   EXPECT_FALSE(Exists(ConfigFile(4)));
   EXPECT_FALSE(Exists(StringsFile(4)));
-  EXPECT_FALSE(Exists(ConfigFile(3) + ".keep"));
+  EXPECT_EQ(WriteLeftovers(folder_.File("")), std::vector<std::string>{});
   // RTS is still the current profile, with its edit, at index 3.
   EXPECT_EQ(AppState().m_nCurProfile, 3);
   EXPECT_EQ(g_nProfileListIndex, 3);
@@ -77,17 +79,55 @@ TEST_F(FilesFollowNames, DeletingTheCurrentProfileSwitchesToTheOneTheListClosesO
   EXPECT_EQ(g_Profile.m_bySensitivityX, 5);
 }
 
-// A SIGKILL at each file change of one save (MOBA deleted, FPS copied, a
-// new name added, the list closed on RTS): whichever list is on disk
-// then, each of its names has whole files that are its own or the
-// factory's.
-TEST_F(FilesFollowNames, AKillAtAnyFileStepLeavesEveryNameWholeFilesOfItsOwn) {
-  // What each name's files may hold: its own profile's marker and caption.
+// A file of the save that cannot be written (the record that moves into
+// the deleted name's place, refused as a full disk refuses it): the list
+// and every profile file stay as they were, nothing of the save is left,
+// and the user sees the box that names the file.
+TEST_F(FilesFollowNames, ASaveWhoseFilesCannotAllBeWrittenChangesNothingAndSaysSo) {
+  WriteProfiles(kNames, 4);
+  Start();
+  std::vector<std::string> files{folder_.File("str.ini")};
+  for (int n = 0; n < 6; ++n) {
+    files.push_back(ConfigFile(n));
+    files.push_back(StringsFile(n));
+  }
+  const FileBytes before = ReadFiles(files);
+  OpenList();
+  ClickLine(3);
+  ClickDelete();
+  vq::SetAtomicWriteHookForTesting([](vq::AtomicWriteStage stage, const std::string& path) {
+    return stage == vq::AtomicWriteStage::kWrite && path.find("/.config3.bin.") != std::string::npos ? ENOSPC : 0;
+  });
+  std::wstring text;
+  screen_.display().Then([&] {
+    HWND box = GetActiveWindow();
+    text = vq::MessageBoxText(box);
+    screen_.display().Click(CentreOf(GetDlgItem(box, IDOK)));
+  });
+  ClickClose();
+  PumpProgram();
+  vq::SetAtomicWriteHookForTesting({});
+  EXPECT_NE(text.find(L"config3.bin"), std::wstring::npos) << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(vq::SaveFailureReason(ERROR_DISK_FULL)), std::wstring::npos);
+  const FileBytes after = ReadFiles(files);
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(after[i] == before[i]) << files[i];
+  EXPECT_EQ(WriteLeftovers(folder_.File("")), std::vector<std::string>{});
+}
+
+// A SIGKILL at each stage of the file writes of one save (MOBA deleted, FPS
+// copied, a new name added, the list closed on RTS), then the program
+// started again: the list and every profile file are all as before the
+// save or all as after it, and nothing of the save is left beside them.
+TEST_F(FilesFollowNames, AKillAtAnyStageOfTheSaveLeavesTheListAndItsFilesAllOldOrAllNew) {
+  // What each name's files hold: its own profile's marker and caption; the
+  // new name has the factory's.
   const std::map<std::wstring, std::pair<BYTE, std::wstring>> own{
       {L"P1", {0xA0, L"P1"}},     {L"P2", {0xA1, L"P2"}},   {L"FPS", {0xA2, L"FPS"}},
       {L"MOBA", {0xA3, L"MOBA"}}, {L"RTS", {0xA4, L"RTS"}}, {L"Copy FPS", {0xA2, L"FPS"}},
   };
+  const std::vector<std::wstring> kSaved{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"};
   const CString folder(folder_.WFile("").c_str());
+  int nKilledAfterTheList = 0;
   const int nKilled = KillAtEachStep(
       [&] {
         WriteProfiles(kNames, 4);
@@ -99,40 +139,38 @@ TEST_F(FilesFollowNames, AKillAtAnyFileStepLeavesEveryNameWholeFilesOfItsOwn) {
         ChooseFromMenu(2, 2);
         ClickNew();
         ClickLine(3);
-        ASSERT_EQ(Lines(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
+        ASSERT_EQ(Lines(), kSaved);
       },
       [&](int nKillAt) {
-        vq::SetProfileFileStepHookForTesting([nKillAt](int n) {
-          if (n == nKillAt) raise(SIGKILL);
-        });
+        KillAtAtomicWriteStage(nKillAt);
         ClickClose();
       },
       [&](bool bKilled) {
+        if (bKilled) {
+          // The next start.
+          StopMainWindow();
+          Start();
+        }
         const std::vector<std::wstring> listed = ListedNames();
-        ASSERT_TRUE(listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"MOBA", L"RTS"}) ||
-                    listed == (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS", L"Copy FPS", L"Profile 1"}));
+        ASSERT_TRUE(listed == kNames || listed == kSaved);
+        nKilledAfterTheList += bKilled && listed == kSaved;
         for (int j = 0; j < static_cast<int>(listed.size()); ++j) {
           const std::optional<ProfileSettings> record = RecordOf(j);
           ASSERT_TRUE(record.has_value()) << "whole config" << j;
-          const BYTE marker = Marker(*record);
-          const std::wstring caption = Caption1Of(j);
-          const bool bFactoryRecord = RecordBytes(*record) == RecordBytes(vq::FactoryProfileRecord(folder, j));
-          const bool bFactoryStrings = caption == (j == 1 ? L"Gaming key 1" : L"Factory key 1");
-          const auto mine = own.find(listed[j]);
-          const bool bOwnRecord = mine != own.end() && marker == mine->second.first;
-          const bool bOwnStrings = mine != own.end() && caption == mine->second.second + L" key 1";
-          EXPECT_TRUE(bOwnRecord || bFactoryRecord) << listed[j] << " at " << j;
-          EXPECT_TRUE(bOwnStrings || bFactoryStrings) << listed[j] << " at " << j << ": " << caption;
+          if (listed[j] == L"Profile 1") {
+            EXPECT_EQ(RecordBytes(*record), RecordBytes(vq::FactoryProfileRecord(folder, j)));
+            EXPECT_EQ(Caption1Of(j), L"Factory key 1");
+            continue;
+          }
+          EXPECT_EQ(Marker(*record), own.at(listed[j]).first) << listed[j] << " at " << j;
+          EXPECT_EQ(Caption1Of(j), own.at(listed[j]).second + L" key 1") << listed[j] << " at " << j;
         }
+        for (int j = static_cast<int>(listed.size()); j < 6; ++j) EXPECT_FALSE(Exists(ConfigFile(j))) << j;
+        EXPECT_EQ(WriteLeftovers(folder_.File("")), std::vector<std::string>{});
         StopMainWindow();
-        if (!bKilled) {
-          // The whole save: every name with its own files, the new one the factory's.
-          for (int j = 0; j < 5; ++j) EXPECT_EQ(Marker(*RecordOf(j)), own.at(listed[j]).first) << j;
-          EXPECT_EQ(Caption1Of(5), L"Factory key 1");
-          EXPECT_FALSE(Exists(ConfigFile(3) + ".keep"));
-        }
       });
-  EXPECT_GE(nKilled, 10) << "the save made that many changes";
+  EXPECT_GE(nKilled, 10) << "the save made that many writes";
+  EXPECT_GT(nKilledAfterTheList, 0) << "some kills came after the set was committed";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "panels/profile_list.h"
+#include "platform/ini/atomic_file.h"
 #include "profile/profile_list_files.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/program_fixture.h"
@@ -31,7 +32,7 @@ class ProfileListKit : public Base {
   using Base::screen_;
 
   void TearDown() override {
-    vq::SetProfileFileStepHookForTesting({});
+    vq::SetAtomicWriteHookForTesting({});
     Base::TearDown();
   }
 

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 #include "platform/ini/atomic_file.h"
+#include "platform/ini/file_set.h"
 #include "tests/support/temp_files.h"
 
 namespace vq::test {
@@ -68,9 +71,22 @@ void WriteFiles(const std::vector<std::string>& paths, const FileBytes& bytes) {
   }
 }
 
+std::vector<std::string> WriteLeftovers(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    long pid = 0;
+    if (name == kFileSetJournalName || detail::IsTemporaryName(name, pid)) names.push_back(name);
+  }
+  return names;
+}
+
 KilledWrites KillAtEveryWrite(const std::vector<std::string>& files,
                               const std::function<void(const std::function<void()>& arm)>& run,
-                              const std::function<void()>& afterKill) {
+                              const std::function<void()>& afterKill, const std::function<void()>& restart) {
+  std::set<std::string> folders;
+  for (const std::string& file : files) folders.insert(file.substr(0, file.rfind('/')));
   const FileBytes initial = ReadFiles(files);
   // The child leaves the files' bytes as it armed the hook here, one file
   // per watched file ("armed" last, so a child killed while writing them
@@ -93,7 +109,13 @@ KilledWrites KillAtEveryWrite(const std::vector<std::string>& files,
                    if (result.killed.empty()) result.before = before;
                    EXPECT_TRUE(before == result.before) << "each run starts from the same files";
                    if (killed) {
+                     if (restart) restart();
                      result.killed.push_back(ReadFiles(files));
+                     if (restart) {
+                       for (const std::string& folder : folders)
+                         EXPECT_EQ(WriteLeftovers(folder), std::vector<std::string>{})
+                             << "after kill " << result.killed.size() - 1;
+                     }
                      if (afterKill) afterKill();
                    } else {
                      result.after = ReadFiles(files);
@@ -107,6 +129,10 @@ KilledWrites KillAtEveryWrite(const std::vector<std::string>& files,
     for (std::size_t i = 0; i < files.size() && i < result.before.size() && i < result.after.size(); ++i) {
       const std::optional<std::string>& left = result.killed[k][i];
       EXPECT_TRUE(left == result.before[i] || left == result.after[i]) << files[i] << " after kill " << k;
+    }
+    if (restart) {
+      EXPECT_TRUE(result.killed[k] == result.before || result.killed[k] == result.after)
+          << "after kill " << k << " and a start the files are all old or all new";
     }
   }
   // Each write has four stages, before and after its rename.

@@ -56,8 +56,18 @@ struct KilledWrites {
 // look at what was left (the files are put back afterwards).  Checks that
 // every file after each kill is as before or as after, that the first kill
 // left everything as before and the last one everything as after.
+//
+// With `restart` (the program's next start, which finishes or drops what a
+// killed set of files left, platform/ini/file_set.h), each killed run is
+// followed by it before anything is read, and the files must then be as
+// before all together or as after all together, with no journal and no
+// temporary file left in their folders.
 KilledWrites KillAtEveryWrite(const std::vector<std::string>& files,
                               const std::function<void(const std::function<void()>& arm)>& run,
-                              const std::function<void()>& afterKill = {});
+                              const std::function<void()>& afterKill = {}, const std::function<void()>& restart = {});
+
+// The journals and temporary files of atomic writes and file sets in the
+// folder, by name.
+std::vector<std::string> WriteLeftovers(const std::string& folder);
 
 }  // namespace vq::test
