@@ -225,7 +225,7 @@ bool Model::Allowed(const Step& step, const Avoid& avoid) const {
       // An exported binding names its macro by position, which later edits
       // of the list may give to another: the test imports none.
       return ownSel && (step.a < 2 || (exports.count(step.a - 2) && exports.at(step.a - 2).macroKind != kKindMacro));
-    case Act::kExport: return ownSel;
+    case Act::kExport: return ownSel && !(avoid.exportAfterImport && importInto >= 0);
     case Act::kApplyInList:
       if (!listOpen || !connected) return false;
       return !(avoid.cancelledImportThenApply && importCancelled);

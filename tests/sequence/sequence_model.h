@@ -152,19 +152,20 @@ struct Line {
 
 // Switches that keep the generator off a combination whose fault is known
 // and not yet mended (or, for killBetweenApplyFiles, let a kill leave that
-// mix); each names the fault.  All set: clear one when its mend is on main
-// (or try a branch with VQ_SEQUENCE_ALLOW), and the regression rows marked
-// with it run.
+// mix); each names the fault.  Set: the fault is still open (try a branch
+// that mends it with VQ_SEQUENCE_ALLOW); clear: its mend is in, and the
+// regression rows marked with it run.
 struct Avoid {
-  bool cancelledImportThenApply = true;  // a cancelled or failed import enables Apply in the list
-  bool resetKeepsStaleBackup = true;     // Reset on another profile than the backup's, then Cancel
-  bool cancelKeepsCaptions = true;       // Cancel does not restore the captions with the record
-  bool killInListSave = true;            // a kill in the list's file moves leaves a mix
-  bool damagedFileNotReplaced = true;    // a damaged strings file is never rewritten, nor kept aside
-  bool killBetweenApplyFiles = true;     // a kill between Apply's record and strings files leaves a mix
-  bool renameLeavesCaptions = true;      // a renamed macro's captions keep its old name
-  bool killInMacroDelete = true;         // a kill in a macro's or gun macro's delete leaves a mix
-  bool importIntoMovedLine = true;       // Apply after an import into a line a delete moved writes another file
+  bool cancelledImportThenApply = false;  // a cancelled or failed import enables Apply in the list
+  bool resetKeepsStaleBackup = false;     // Reset on another profile than the backup's, then Cancel
+  bool cancelKeepsCaptions = false;       // Cancel does not restore the captions with the record
+  bool killInListSave = false;            // a kill in the list's file moves leaves a mix
+  bool damagedFileNotReplaced = false;    // a damaged strings file is never rewritten, nor kept aside
+  bool killBetweenApplyFiles = true;      // a kill between Apply's record and strings files leaves a mix
+  bool renameLeavesCaptions = false;      // a renamed macro's captions keep its old name
+  bool killInMacroDelete = false;         // a kill in a macro's or gun macro's delete leaves a mix
+  bool importIntoMovedLine = false;       // Apply after an import into a line a delete moved writes another file
+  bool exportAfterImport = true;          // the model: an export after an import reads the imported-into profile back
 };
 
 class Model {

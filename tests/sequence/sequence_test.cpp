@@ -95,6 +95,7 @@ void ClearAvoidSwitches(Avoid& avoid) {
       {"renameLeavesCaptions", &Avoid::renameLeavesCaptions},
       {"killInMacroDelete", &Avoid::killInMacroDelete},
       {"importIntoMovedLine", &Avoid::importIntoMovedLine},
+      {"exportAfterImport", &Avoid::exportAfterImport},
   };
   for (const auto& [name, field] : switches)
     if (list.find("," + std::string(name) + ",") != std::string::npos) avoid.*field = false;
@@ -139,7 +140,6 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   void StopProgram() {
     screen_.display().ClearSteps();
     StopMainWindow();
-    vq::SetProfileFileStepHookForTesting({});
   }
   // The program folder as the sequence starts, the mouse plugged in.
   void Fresh() {
@@ -632,12 +632,7 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
       candidates.push_back(mixed);
     }
     const bool killed = lastKillKilled_ = KilledInChild([&] {
-      if (step.c == 1)
-        vq::SetProfileFileStepHookForTesting([n = step.b](int s) {
-          if (s == n) raise(SIGKILL);
-        });
-      else
-        KillAtAtomicWriteStage(step.b);
+      KillAtAtomicWriteStage(step.b);  // the list's file steps are stages of its set
       Drive(KilledStep(act));
     });
     StopProgram();
@@ -827,7 +822,7 @@ const std::vector<Regression>& Regressions() {
        }},
       {"new: an export after an import into B read the current profile back, and closing the list on B kept "
        "that record as B's",
-       nullptr,
+       &Avoid::exportAfterImport,
        {
            {Act::kSlider, 0, 8, 0},  // X to 8
            {Act::kOpenList, 0, 0, 0},
