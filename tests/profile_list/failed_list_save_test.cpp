@@ -67,7 +67,7 @@ TEST_F(FailedListSave, AListThatCannotBeWrittenMovesNothingAndSaysSo) {
   const std::string oldList = ReadBytes(StrIni());
   const std::vector<std::string> oldFiles = ProfileFiles();
   vq::SetAtomicWriteHookForTesting([](vq::AtomicWriteStage stage, const std::string& temp) {
-    return stage == vq::AtomicWriteStage::kWrite && temp.find("/.str.ini.tmp") != std::string::npos ? ENOSPC : 0;
+    return stage == vq::AtomicWriteStage::kWrite && temp.find("/.str.ini.") != std::string::npos ? ENOSPC : 0;
   });
   std::wstring text;
   int boxes = 0;
@@ -85,7 +85,7 @@ TEST_F(FailedListSave, AListThatCannotBeWrittenMovesNothingAndSaysSo) {
   PumpProgram();
   d.ClearSteps();
   EXPECT_EQ(boxes, 1);
-  EXPECT_NE(text.find(std::wstring(AppState().m_strStrIni)), std::wstring::npos) << text;
+  EXPECT_NE(text.find(L"/str.ini\n"), std::wstring::npos) << text;
   EXPECT_NE(text.find(L"The disk is full."), std::wstring::npos) << text;
   ASSERT_NE(g_pConfigDialog, nullptr);
   EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"P1", L"P2", L"FPS", L"RTS"}));
