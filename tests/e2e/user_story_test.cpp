@@ -293,6 +293,17 @@ class UserStory : public testing::Test {
     x_->Steady(main_);
     ClickMain(kApply);
     EXPECT_TRUE(WaitFor([&] { return written(state_ = mouse_.Ctl({"state"})); }, 60000)) << state_;
+    // The write ends with the lighting command; until then the window is
+    // busy and drops what the user clicks.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const std::string transcript = mouse_.Ctl({"transcript"});
+          const std::size_t last = transcript.rfind("{\"time\"");
+          return last != std::string::npos && transcript.find("\"bytes\":\"00 0D ", last) != std::string::npos;
+        },
+        60000))
+        << "the write ends";
+    x_->Steady(main_);
     Shot("applied");
   }
   // The buttons as the mouse holds them: matrix 0, by matrix position.
