@@ -156,6 +156,9 @@ class CMouseConfigurationDlg : public CDialog {
   }
   // The box of the failed save of the action that ends, if one failed.
   void ShowSaveFailure();
+  // The current profile's record and strings file, saved as one set of
+  // files: after a crash both are old or both new.
+  void SaveProfileFiles();
   void ResetProfileToDefaults();
   void WriteProfileToDevice();
   // The caption of assignment button k, as the strings file keeps it: the

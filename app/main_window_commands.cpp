@@ -70,8 +70,7 @@ void CMouseConfigurationDlg::OnApply() {
   m_btnApply.EnableWindow(FALSE);
   if (g_bConnected) {
     WriteProfileToDevice();
-    SaveProfileConfig();
-    SaveStrIni();
+    SaveProfileFiles();
     TakeProfileBackup();
     ApplySystemMouseSettings();
   }
@@ -299,8 +298,7 @@ LRESULT CMouseConfigurationDlg::OnProfileAction(WPARAM wParam, LPARAM lParam) {
       CollapseAllAccordionSections();
       RefreshAccordionPanels();
       CloseProfileList();
-      SaveProfileConfig();
-      SaveStrIni();
+      SaveProfileFiles();
       break;
     }
     default: break;

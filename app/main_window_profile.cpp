@@ -9,6 +9,7 @@
 #include "controls/save_failure.h"
 #include "device/hid_device.h"
 #include "device/profile_write.h"
+#include "platform/ini/file_set.h"
 #include "platform/mfc/afxdlgs.h"
 #include "profile/app_state.h"
 #include "profile/profile_settings.h"
@@ -25,8 +26,7 @@ void CMouseConfigurationDlg::WriteProfileToDevice() {
   vq::SendProfileToDevice();
   vq::EndBusy();
   // 12. The profile files.
-  SaveProfileConfig();
-  SaveStrIni();
+  SaveProfileFiles();
 }
 
 void CMouseConfigurationDlg::ResetProfileToDefaults() {
@@ -37,11 +37,18 @@ void CMouseConfigurationDlg::ResetProfileToDefaults() {
   UpdateAssignmentCaptions();
   if (g_bConnected) {
     WriteProfileToDevice();
-    SaveProfileConfig();
-    SaveStrIni();
+    SaveProfileFiles();
     TakeProfileBackup();
     ApplySystemMouseSettings();
   }
+}
+
+void CMouseConfigurationDlg::SaveProfileFiles() {
+  vq::FileSetWrite files{
+      std::wstring(static_cast<LPCWSTR>(AppState().m_strStrIni))};  // beside the program folder's list
+  SaveProfileConfig();
+  SaveStrIni();
+  if (!files.Commit()) NoteSaveFailure(vq::SaveFailure{files.FailedPath(), files.FailedError()});
 }
 
 void CMouseConfigurationDlg::TakeProfileBackup() {

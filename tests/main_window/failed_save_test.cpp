@@ -28,12 +28,15 @@ class FailedSave : public MainWindowTest {
   }
 
   // Every atomic write of a file whose name ends in one of `names` fails
-  // with `error` before its bytes are written.
+  // with `error` before its bytes are written (alone, or staged in a set:
+  // the hidden temporary is ".<name>.tmp..." or ".<name>.set...").
   static void FailWrites(int error, std::vector<std::string> names) {
     vq::SetAtomicWriteHookForTesting([error, names](vq::AtomicWriteStage stage, const std::string& temp) {
       if (stage != vq::AtomicWriteStage::kWrite) return 0;
       for (const std::string& name : names)
-        if (temp.find("/." + name + ".tmp") != std::string::npos) return error;
+        if (temp.find("/." + name + ".tmp") != std::string::npos ||
+            temp.find("/." + name + ".set") != std::string::npos)
+          return error;
       return 0;
     });
   }

@@ -161,7 +161,7 @@ struct Avoid {
   bool cancelKeepsCaptions = false;       // Cancel does not restore the captions with the record
   bool killInListSave = false;            // a kill in the list's file moves leaves a mix
   bool damagedFileNotReplaced = false;    // a damaged strings file is never rewritten, nor kept aside
-  bool killBetweenApplyFiles = true;      // a kill between Apply's record and strings files leaves a mix
+  bool killBetweenApplyFiles = false;     // a kill between Apply's record and strings files leaves a mix
   bool renameLeavesCaptions = false;      // a renamed macro's captions keep its old name
   bool killInMacroDelete = false;         // a kill in a macro's or gun macro's delete leaves a mix
   bool importIntoMovedLine = false;       // Apply after an import into a line a delete moved writes another file
