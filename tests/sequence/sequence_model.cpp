@@ -245,6 +245,7 @@ bool Model::Allowed(const Step& step, const Avoid& avoid) const {
     case Act::kMacroDelete:
     case Act::kMacroRecord: return windowUp && step.a < static_cast<int>(macros.size());
     case Act::kMacroRename:
+      if (avoid.renameOverDamagedStrings && damageSeen) return false;
       if (avoid.renameLeavesCaptions && step.a < static_cast<int>(macros.size())) {
         const std::wstring& name = macros[static_cast<size_t>(step.a)].name;
         if (working.macro == name) return false;
@@ -254,8 +255,10 @@ bool Model::Allowed(const Step& step, const Avoid& avoid) const {
       return windowUp && step.a < static_cast<int>(macros.size());
     case Act::kAssignMacro: return windowUp && step.a < static_cast<int>(macros.size());
     case Act::kGunNew: return windowUp && gunMacros.size() < kMaxMacros;
-    case Act::kGunDelete:
     case Act::kGunRename:
+      if (avoid.renameOverDamagedStrings && damageSeen) return false;
+      return windowUp && step.a < static_cast<int>(gunMacros.size());
+    case Act::kGunDelete:
     case Act::kGunRecord: return windowUp && step.a < static_cast<int>(gunMacros.size());
   }
   return false;

@@ -96,6 +96,7 @@ void ClearAvoidSwitches(Avoid& avoid) {
       {"killInMacroDelete", &Avoid::killInMacroDelete},
       {"importIntoMovedLine", &Avoid::importIntoMovedLine},
       {"exportAfterImport", &Avoid::exportAfterImport},
+      {"renameOverDamagedStrings", &Avoid::renameOverDamagedStrings},
   };
   for (const auto& [name, field] : switches)
     if (list.find("," + std::string(name) + ",") != std::string::npos) avoid.*field = false;
@@ -832,6 +833,15 @@ const std::vector<Regression>& Regressions() {
            {Act::kExport, 1, 0, 0},  // exp1.bin
            {Act::kCloseList, 0, 0, 0},
            {Act::kApply, 0, 0, 0},
+       }},
+      {"new: a macro rename replaces a damaged strings file whose captions it changes",
+       &Avoid::renameOverDamagedStrings,
+       {
+           {Act::kMacroNew, 0, 0, 0},     // then OK
+           {Act::kAssignMacro, 0, 0, 0},  // position 0
+           {Act::kApply, 0, 0, 0},
+           {Act::kDamageStrings, 0, 0, 0},  // strings file of line 0
+           {Act::kMacroRename, 0, 1, 0},    // position 0 to "Reload"
        }},
       {"an import into a name that a delete moved up, applied in the list, stays with that name",
        nullptr,
