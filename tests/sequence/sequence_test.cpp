@@ -590,14 +590,19 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     return "";
   }
 
-  // The damaged strings files kept aside once rewritten.
+  // The damaged strings files kept aside once rewritten (or still whole in
+  // a strings file: a list save moves a name's files with it).
   std::string CheckDamagedKept() {
     for (const auto& [n, bytes] : damaged_) {
       const std::string strings = StringsFile(n);
       if (Exists(strings) && ReadBytes(strings) == bytes) continue;
       bool kept = false;
-      for (const auto& entry : std::filesystem::directory_iterator(folder_.File("")))
-        if (entry.path().extension() == ".damaged" && ReadBytes(entry.path().string()) == bytes) kept = true;
+      for (const auto& entry : std::filesystem::directory_iterator(folder_.File(""))) {
+        const std::string name = entry.path().filename().string();
+        const bool isStrings = name.rfind("str", 0) == 0 && entry.path().extension() == ".ini";
+        if ((isStrings || entry.path().extension() == ".damaged") && ReadBytes(entry.path().string()) == bytes)
+          kept = true;
+      }
       if (!kept) return "the damaged str" + std::to_string(n) + ".ini was replaced without being kept aside";
     }
     return "";
@@ -842,6 +847,19 @@ const std::vector<Regression>& Regressions() {
            {Act::kApply, 0, 0, 0},
            {Act::kDamageStrings, 0, 0, 0},  // strings file of line 0
            {Act::kMacroRename, 0, 1, 0},    // position 0 to "Reload"
+       }},
+      {"a damaged strings file moves with its name when a delete moves the names after it",
+       nullptr,
+       {
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kCopy, 0, 0, 0},
+           {Act::kCopy, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kDamageStrings, 4, 0, 0},  // strings file of line 4
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kDelete, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
        }},
       {"an import into a name that a delete moved up, applied in the list, stays with that name",
        nullptr,
