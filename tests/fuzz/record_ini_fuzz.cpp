@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/device_macros.h"
 #include "macro_store/macro_store.h"
+#include "platform/ini/ini_document.h"
 #include "profile/app_state.h"
 #include "profile/profile_settings.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE binding[kCompiledMacroSlots];
   for (BYTE& b : binding) b = parts.Byte();
   const std::string file = vq::fuzz::ScratchFolder() + "record.ini";
-  vq::fuzz::WriteBytes(file, parts.Rest());
+  const std::string_view bytes = parts.Rest();
+  vq::fuzz::WriteBytes(file, bytes);
   const std::wstring path = vq::fuzz::Wide(file);
 
   // The managers' reads: what they list holds every name the readers of
@@ -91,7 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return steps;
   };
-  if (!macros.empty()) {
+  // A file that is not text is replaced at the first write by the lines of
+  // it that read as text (the file kept aside), so what a write keeps of
+  // the other list is asked of text files only.
+  const bool bText = vq::ini::Parse(bytes).isText;
+  if (!macros.empty() && bText) {
     const std::vector<std::wstring> gunList = ReadAllMacroListNames(path, kGunMacroListSection);
     const auto gunSteps = stepsOf(gunList);
     const MacroRecord first = ReadMacro(path, macros.front());
@@ -102,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(ReadAllMacroListNames(path, kGunMacroListSection) == gunList, "a macro's write keeps the gun list");
     Require(stepsOf(gunList) == gunSteps, "a macro's write keeps the gun macros' steps");
   }
-  if (!guns.empty()) {
+  if (!guns.empty() && bText) {
     const std::vector<std::wstring> macroList = ReadAllMacroListNames(path, kMacroListSection);
     const auto macroSteps = stepsOf(macroList);
     std::vector<std::wstring> rest(guns.begin() + 1, guns.end());
