@@ -372,6 +372,11 @@ void ProfileFiles::LoadFactoryProfile() {
 
   g_Profile.m_byProfileNo = byProfileNo;
   std::memcpy(g_Profile.m_abyMacroData, abyMacroData, kFactoryMacroBytes);
+  // The factory pair is only read: the current files are the current
+  // profile's own again, so that a save of the reset profile never goes
+  // into config.bin or the factory strings file, which every profile
+  // without files of its own starts from (and str.ini holds the list).
+  SetProfilePaths(AppState().m_nCurProfile);
 }
 
 }  // namespace vq

@@ -88,8 +88,10 @@ class ProfileFiles {
   std::optional<SaveFailure> ExportProfile();
   // The factory reset's part in the profile store: g_Profile from
   // config.bin with the factory values over it and the factory strings,
-  // keeping the profile number and the start of the macro data.  The main
-  // window's ResetProfileToDefaults runs it, then writes to the mouse.
+  // keeping the profile number and the start of the macro data.  It saves
+  // nothing, and leaves the current profile's own files current (never the
+  // factory pair it read).  The main window's ResetProfileToDefaults runs
+  // it, then writes to the mouse and saves.
   void LoadFactoryProfile();
   // The profile whose files were at index nOld now has them at nNew: the
   // current paths that named nOld's files name nNew's.

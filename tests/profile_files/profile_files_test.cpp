@@ -418,7 +418,9 @@ TEST_F(ProfileFilesTest, CompanionPathLooksAtTheFinalExtension) {
 // The factory reset's part in the profile store loads config.bin with the
 // factory values and the factory strings, keeping the profile number and
 // the start of the macro data; it saves nothing (the main window's reset
-// writes and saves while the mouse is connected).
+// writes and saves while the mouse is connected), and the current files
+// are the profile's own afterwards, never the factory pair it read: a
+// strings save then goes to str1.ini, not into strGaming.ini.
 TEST_F(ProfileFilesTest, FactoryProfileLoadKeepsTheNumberAndTheMacroStartAndSavesNothing) {
   WriteProfileList(L"Gaming", L"2", {L"Standard", L"Gaming"});
   WriteProfileFiles();
@@ -446,7 +448,13 @@ TEST_F(ProfileFilesTest, FactoryProfileLoadKeepsTheNumberAndTheMacroStartAndSave
   EXPECT_EQ(Record(g_ProfileBackup), std::string(kProfileSettingsSize, '\xAB'));
   EXPECT_EQ(ReadBytes(dir.File("config1.bin")), config1);
   EXPECT_FALSE(Exists(dir.File("str1.ini")));
-  EXPECT_EQ(Mapped(g_strCurStrIni), dir.WFile("strGaming.ini"));
+  EXPECT_EQ(Mapped(g_strCurStrIni), dir.WFile("str1.ini"));
+  EXPECT_EQ(Mapped(dlg.m_strConfigPath), dir.WFile("config1.bin"));
+  const std::string factoryStrings = ReadBytes(dir.File("strGaming.ini"));
+  view.m_captions[7] = L"Fire Mode";
+  dlg.SaveStrIni();
+  EXPECT_EQ(ReadBytes(dir.File("strGaming.ini")), factoryStrings);
+  EXPECT_EQ(Get(L"Setting-EN", L"Item8", dir.WFile("str1.ini")), L"Fire Mode");
 }
 
 }  // namespace
