@@ -3,7 +3,11 @@
 // edit's field), its close button, its push buttons (OK and Cancel; New and
 // Delete, which the picker's OK and Cancel share), the ticks, the Record
 // button, the picker's surface macro-key.png and its mode marks; the
-// gun-macro manager's surface, push buttons, record-row buttons and ticks.
+// gun-macro manager's surface, push buttons, record-row buttons and ticks;
+// the insert dialogs' surfaces.  The managers' frames and fields are
+// drawn round the places their layouts give their controls.
+#include "macro/gun_macro_manager_layout.h"
+#include "macro/macro_manager_layout.h"
 #include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
@@ -27,8 +31,6 @@ struct ManagerLayout {
   RECT loopField;
 };
 
-RECT Inside(const RECT& rc) { return {rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}; }
-
 void ManagerSurface(SkinCanvas& c, const ManagerLayout& l) {
   const int w = c.Width(), h = c.Height();
   c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
@@ -39,28 +41,42 @@ void ManagerSurface(SkinCanvas& c, const ManagerLayout& l) {
   }
   for (const RECT& rc : l.lists) {
     c.Frame(rc, kOutline);
-    c.Fill(Inside(rc), kList);
+    c.Fill(Grown(rc, -1), kList);
   }
   c.RoundedFrame(l.options, kOutline, RGB(30, 30, 32));
-  c.Fill(Inside(l.loopField), kLoopField);
+  c.Fill(Grown(l.loopField, -1), kLoopField);
   c.Frame(l.loopField, kOutline);
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
+// The heading bars reach two pixels above and below the headings' text
+// rectangles; the title bar ends under the title.  The option area lies
+// under the third heading, from two pixels below its bar down to the lists'
+// frames' bottom.
 void MacroManagerSurface(SkinCanvas& c) {
-  ManagerSurface(c, {31,
-                     {{16, 58, 134, 80}, {148, 58, 266, 80}, {279, 58, 397, 80}},
-                     {{20, 81, 131, 354}, {152, 81, 263, 354}},
-                     {279, 82, 397, 354},
-                     {296, 331, 381, 347}});
+  using namespace vq::macro_manager_layout;
+  RECT bars[3];
+  for (int i = 0; i < 3; ++i)
+    bars[i] = {kHeadings[i].left, kHeadings[i].top - 2, kHeadings[i].right, kHeadings[i].bottom + 2};
+  const RECT names = Grown(kNameList, 1), steps = Grown(kStepList, 1);
+  ManagerSurface(c, {kTitle.bottom,
+                     {bars[0], bars[1], bars[2]},
+                     {names, steps},
+                     {kHeadings[2].left, bars[2].bottom + 2, kHeadings[2].right, names.bottom},
+                     Grown(kLoopEdit, 2)});
 }
 
+// The heading bars are the headings' rectangles.  The option area lies
+// under the third heading, from two pixels below it down to a little below
+// the loop count's field.
 void GunManagerSurface(SkinCanvas& c) {
+  using namespace vq::gun_macro_manager_layout;
+  const RECT loopField = Grown(kLoopEdit, 2);
   ManagerSurface(c, {34,
-                     {{18, 58, 138, 82}, {150, 58, 270, 82}, {280, 58, 400, 82}},
-                     {{18, 84, 133, 371}, {150, 84, 265, 371}},
-                     {280, 84, 400, 356},
-                     {296, 331, 382, 348}});
+                     {kHeadings[0], kHeadings[1], kHeadings[2]},
+                     {Grown(kNameList, 1), Grown(kStepList, 1)},
+                     {kHeadings[2].left, kHeadings[2].bottom + 2, kHeadings[2].right, loopField.bottom + 8},
+                     loopField});
 }
 
 void Tick(SkinCanvas& c, bool bOn) {
