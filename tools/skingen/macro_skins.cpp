@@ -4,10 +4,11 @@
 // Delete, which the picker's OK and Cancel share), the ticks, the Record
 // button, the picker's surface macro-key.png and its mode marks; the
 // gun-macro manager's surface, push buttons, record-row buttons and ticks;
-// the insert dialogs' surfaces.  The managers' frames and fields are
-// drawn round the places their layouts give their controls.
+// the insert dialogs' surfaces.  The managers' and the picker's frames
+// and fields are drawn round the places their layouts give their controls.
 #include "macro/gun_macro_manager_layout.h"
 #include "macro/macro_manager_layout.h"
+#include "macro/macro_picker_layout.h"
 #include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
@@ -107,10 +108,11 @@ void PickerSurface(SkinCanvas& c) {
   const int w = c.Width(), h = c.Height();
   c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
   TitleBar(c, 30);
-  // The drop-down box: the name field and its arrow.
-  c.Fill({42, 128, 151, 144}, RGB(40, 40, 40));
-  c.Frame({41, 127, 152, 145}, kOutline);
-  c.Triangle({139, 133}, {147, 133}, {143, 139}, kGlyph);
+  // The drop-down box: the name field and its arrow at its right end.
+  const RECT& box = g_rcPickBox;
+  c.Fill(box, RGB(40, 40, 40));
+  c.Frame(Grown(box, 1), kOutline);
+  c.Triangle({box.right - 12, box.top + 5}, {box.right - 4, box.top + 5}, {box.right - 8, box.top + 11}, kGlyph);
   c.Line(205, 60, 205, 215, kOutline);
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
