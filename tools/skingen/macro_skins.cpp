@@ -4,8 +4,11 @@
 // Delete, which the picker's OK and Cancel share), the ticks, the Record
 // button, the picker's surface macro-key.png and its mode marks; the
 // gun-macro manager's surface, push buttons, record-row buttons and ticks;
-// the insert dialogs' surfaces.  The managers' and the picker's frames
-// and fields are drawn round the places their layouts give their controls.
+// the insert dialogs' surfaces.  Every frame, field and tile is drawn
+// round the place the dialog's layout gives its control or area.
+#include "macro/gun_insert_cursor_layout.h"
+#include "macro/gun_insert_key_layout.h"
+#include "macro/gun_insert_mouse_layout.h"
 #include "macro/gun_macro_manager_layout.h"
 #include "macro/macro_manager_layout.h"
 #include "macro/macro_picker_layout.h"
@@ -125,18 +128,17 @@ void InsertSurface(SkinCanvas& c) {
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
+// A frame round the key name field.
 void KeyInsertSurface(SkinCanvas& c) {
   InsertSurface(c);
-  c.Frame({51, 85, 361, 121}, kOutline);
+  c.Frame(Grown(vq::gun_insert_key_layout::kKeyName, 1), kOutline);
 }
 
-// Five button tiles: three above, two below, each with a mouse glyph.
+// The five button tiles where the choices lie, each with a mouse glyph.
 void MouseInsertSurface(SkinCanvas& c) {
   InsertSurface(c);
-  const RECT tiles[5] = {{20, 50, 134, 168}, {155, 50, 269, 168}, {285, 50, 399, 168}, {20, 185, 134, 303},
-                         {155, 185, 269, 303}};
   for (int i = 0; i < 5; ++i) {
-    const RECT& rc = tiles[i];
+    const RECT& rc = vq::gun_insert_mouse_layout::kChoiceAreas[i];
     c.RoundedFrame(rc, kOutline, RGB(32, 32, 35));
     const int cx = (rc.left + rc.right) / 2;
     c.RoundedFrame({cx - 18, rc.top + 20, cx + 18, rc.top + 72}, kOutlineBright, RGB(50, 50, 54));
@@ -157,20 +159,23 @@ void Selector(SkinCanvas& c) {
   for (int i = 0; i < 2; ++i) c.Frame({i, i, w - i, h - i}, kRedBright);
 }
 
-// The pad with its axes.
+// The pad with its axes through the zero point, and a field under each edit.
 void CursorInsertSurface(SkinCanvas& c) {
+  using namespace vq::gun_insert_cursor_layout;
   InsertSurface(c);
-  c.Fill({80, 76, 335, 331}, RGB(30, 30, 33));
-  c.Frame({79, 75, 336, 332}, kOutline);
-  c.Line(207, 76, 207, 330, kOutline);
-  c.Line(80, 203, 334, 203, kOutline);
-  c.Fill({74, 379, 131, 394}, kList);
-  c.Fill({74, 399, 131, 414}, kList);
+  const RECT& pad = kGunCursorPad;
+  c.Fill(pad, RGB(30, 30, 33));
+  c.Frame(Grown(pad, 1), kOutline);
+  c.Line(kGunCursorZero.x, pad.top, kGunCursorZero.x, pad.bottom - 1, kOutline);
+  c.Line(pad.left, kGunCursorZero.y, pad.right - 1, kGunCursorZero.y, kOutline);
+  c.Fill(Grown(kCursorEditX, 1), kList);
+  c.Fill(Grown(kCursorEditY, 1), kList);
 }
 
 }  // namespace
 
 std::vector<SkinImage> MacroSkins() {
+  const RECT& tile = vq::gun_insert_mouse_layout::kChoiceAreas[0];  // every tile is this size
   // clang-format off
   return {
       {"MacroManagement/MacroManagement.png",     490, 432, kOpaque, MacroManagerSurface},  // its size is the window's
@@ -197,7 +202,7 @@ std::vector<SkinImage> MacroSkins() {
       {"MacroGunMan/Sel-down.png",                14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
       {"MacroGunMan/box.png",                     390, 410, kOpaque, KeyInsertSurface},
       {"MacroGunMan/Insert Mouse/main.png",       420, 428, kOpaque, MouseInsertSurface},
-      {"MacroGunMan/Insert Mouse/Selector.png",   114, 118, kAlpha,  Selector},
+      {"MacroGunMan/Insert Mouse/Selector.png",   Width(tile), Height(tile), kAlpha, Selector},
       {"MacroGunMan/Insert Cursor/main.png",      420, 432, kOpaque, CursorInsertSurface},
       {"MacroGunMan/Insert Cursor/Select.png",    4,   4,   kOpaque, [](SkinCanvas& c) { c.Fill({0, 0, 4, 4}, kRedBright); }},
   };
