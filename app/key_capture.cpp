@@ -25,12 +25,6 @@ int g_nSingleKeyHoverClose = 0;
 int g_nSingleKeyHoverOk = 0;
 int g_nSingleKeyHoverCancel = 0;
 
-const RECT g_rcSingleKeyClose{352, 6, 370, 24};
-const RECT g_rcSingleKeyOk{244, 250, 298, 275};
-const RECT g_rcSingleKeyCancel{314, 250, 368, 275};
-const RECT g_rcSingleKeyPrompt{34, 103, 220, 123};
-const RECT g_rcSingleKeyField{74, 129, 150, 143};
-
 void vq::ResetKeyCaptureForTesting() {
   if (g_hSingleKeyHook) UnhookWindowsHookEx(g_hSingleKeyHook);
   g_strSingleKeyName.Empty();

@@ -23,6 +23,7 @@
 // dialog through g_hSingleKeyDlg and drives it by the pointer and the keys.
 #pragma once
 
+#include "app/key_capture_layout.h"
 #include "ids/resource.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
@@ -75,12 +76,9 @@ extern int g_nSingleKeyHoverClose;   // the pointer is over the close area
 extern int g_nSingleKeyHoverOk;      // ... the OK area
 extern int g_nSingleKeyHoverCancel;  // ... the Cancel area
 
-// The fixed client rectangles.
-extern const RECT g_rcSingleKeyClose;
-extern const RECT g_rcSingleKeyOk;
-extern const RECT g_rcSingleKeyCancel;
-extern const RECT g_rcSingleKeyPrompt;
-extern const RECT g_rcSingleKeyField;
+// The fixed client rectangles (g_rcSingleKeyClose, g_rcSingleKeyOk,
+// g_rcSingleKeyCancel, g_rcSingleKeyPrompt, g_rcSingleKeyField) are the
+// dialog's layout, app/key_capture_layout.h.
 
 namespace vq {
 // The globals above back at their start values.  For tests.

@@ -31,17 +31,6 @@ int g_nAssignPanelHeight = 0;
 int g_nNcPaintHideCount = 2;
 RECT g_rcSensSliderX{0, 0, 0, 0};
 RECT g_rcSensSliderY{0, 0, 0, 0};
-const RECT g_rcMousePicture{262, 32, 734, 450};
-const RECT g_rcMainHeader[4] = {
-    {20, 107, 262, 127},  // Button Assignment
-    {20, 132, 262, 152},  // Macro Manager
-    {20, 157, 262, 177},  // Gun Manager
-    {20, 182, 262, 202},  // Axis Sensitivity
-};
-const RECT g_rcAssignRow[7] = {
-    {120, 154, 250, 170}, {120, 174, 250, 190}, {120, 194, 250, 210}, {120, 214, 250, 230},
-    {120, 234, 250, 250}, {120, 254, 250, 270}, {120, 274, 250, 290},
-};
 
 CConfigDialog* g_pConfigDialog = nullptr;
 int g_nProfileListIndex = 0;
@@ -316,7 +305,7 @@ void CMouseConfigurationDlg::CreateSkinControls() {
     pMarker->m_nMax = 11;
   }
 
-  // The setting accordion at (735,32), 260 x 561.
+  // The setting accordion at its place.
   CreateAccordion();
 }
 

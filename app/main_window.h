@@ -28,6 +28,9 @@
 //   main_window_macros.cpp      the macro pickers and the two managers:
 //                               their runs, the loop counts, the bindings
 //                               after a delete
+// The places the skin images are drawn round or for (the picture area, the
+// sections, the hot spots, the accordion) are main_window_layout.h, which
+// the skin generator reads too.
 // Lower code reaches the window only through the two small views it lends
 // (vq::ProfileFilesView, vq::DeviceEventView); everything else it calls
 // takes plain arguments.  Everything runs on the UI thread; the reader
@@ -36,6 +39,7 @@
 
 #include <optional>
 
+#include "app/main_window_layout.h"
 #include "controls/bitmap_btn.h"
 #include "controls/level_slider.h"
 #include "device/device_events.h"
@@ -315,9 +319,8 @@ extern int g_nAssignPanelHeight;  // height of BK_ButtonAssignment.png
 extern int g_nNcPaintHideCount;   // non-client paints left that hide the window while no mouse is connected
 extern RECT g_rcSensSliderX;      // current places of the two sliders
 extern RECT g_rcSensSliderY;
-extern const RECT g_rcMousePicture;   // the picture area
-extern const RECT g_rcMainHeader[4];  // the four headers in their folded places
-extern const RECT g_rcAssignRow[7];   // the rows of the assignment buttons
+// g_rcMousePicture, g_rcMainHeader and g_rcAssignRow are the window's
+// layout, app/main_window_layout.h.
 
 // The profile list window while it is open (a child of the main window),
 // NULL when none is.

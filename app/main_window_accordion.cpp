@@ -1,12 +1,13 @@
 // The main window's calls into the setting accordion m_dlgAdvance.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/main_window_layout.h"
 
-// Created from IDD_ADVANCE at (735,32), 260 x 561, with its skinned scroll
-// bar, and shown.
+// Created from IDD_ADVANCE at its place in the window's layout, with its
+// skinned scroll bar, and shown.
 void CMouseConfigurationDlg::CreateAccordion() {
   m_dlgAdvance.CreateAccordion(CString(g_szProgramFolder), this);
-  m_dlgAdvance.MoveWindow(735, 32, 260, 561);
+  m_dlgAdvance.MoveWindow(&vq::main_window_layout::kAccordion);
   m_dlgAdvance.AttachSkinScrollBar();
   m_dlgAdvance.ShowWindow(SW_SHOW);
 }

@@ -106,6 +106,8 @@ void CMouseConfigurationDlg::OnResetToFactory() {
     return;
   BeginWaitCursor();
   ClearButtonSelection();
+  // Whether the reset writes the mouse and saves the profile's files.
+  const BOOL bSaved = g_bConnected;
   ResetProfileToDefaults();
   SetAssignmentPanelCollapsed(TRUE);
   SetSensitivityPanelCollapsed(TRUE);
@@ -118,7 +120,10 @@ void CMouseConfigurationDlg::OnResetToFactory() {
   UpdateSensitivityMarkers();
   UpdateAssignmentCaptions();
   for (int k = 0; k < 12; ++k) CacheButtonCaption(k);
-  SaveStrIni();
+  // The captions are saved only beside the record they name: without the
+  // mouse neither is, and the strings file must not take the factory
+  // captions while the profile file keeps the record they do not describe.
+  if (bSaved) SaveStrIni();
   // The factory-reset command, sent whether or not the mouse is there,
   // and the 10 ms after it.
   CommandBlock block{CMD_FACTORY_RESET, 0x02, 0, 0, 0, 0, 0, 0};

@@ -2,6 +2,7 @@
 // Sensitivity sections, the two pages of assignment buttons, their
 // captions, the sliders' positions, dragging by any free point, the key
 // filters and the hiding while no mouse is connected.
+#include "app/main_window_layout.h"
 #include "app/main_window.h"
 #include "controls/swallowed_keys.h"
 #include "device/hid_device.h"
@@ -9,10 +10,9 @@
 
 namespace {
 
-// The left column, invalidated whole after every fold.
-constexpr RECT kLeftColumn{20, 107, 262, 707};
-// The Button Assignment section, invalidated after a page switch.
-constexpr RECT kAssignSection{20, 127, 262, 301};
+// kLeftColumn is invalidated whole after every fold, kAssignSection after
+// a page switch.
+using namespace vq::main_window_layout;
 
 // The top of the Axis Sensitivity section's body.
 int SensitivityTop(BOOL bAssignCollapsed) { return 202 + (bAssignCollapsed ? 0 : g_nAssignPanelHeight); }
@@ -25,11 +25,12 @@ int SensitivityTop(BOOL bAssignCollapsed) { return 202 + (bAssignCollapsed ? 0 :
 // their visibility stays.
 static void PlaceSensitivitySliders(CDMarker& x, CDMarker& y, BOOL bAssignCollapsed) {
   const int c = SensitivityTop(bAssignCollapsed);
-  g_rcSensSliderX = RECT{37, c + 25, 37 + 208, c + 25 + 9};
-  g_rcSensSliderY = RECT{37, c + 70, 37 + 208, c + 70 + 9};
+  const LONG w = kSliderSize.cx, h = kSliderSize.cy;
+  g_rcSensSliderX = RECT{kSliderLeft, c + kSliderXTop, kSliderLeft + w, c + kSliderXTop + h};
+  g_rcSensSliderY = RECT{kSliderLeft, c + kSliderYTop, kSliderLeft + w, c + kSliderYTop + h};
   for (auto [pMarker, rc] : {std::pair{&x, g_rcSensSliderX}, std::pair{&y, g_rcSensSliderY}}) {
     pMarker->m_rect = rc;
-    if (pMarker->m_hWnd) pMarker->SetWindowPos(nullptr, rc.left, rc.top, 208, 9, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (pMarker->m_hWnd) pMarker->SetWindowPos(nullptr, rc.left, rc.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

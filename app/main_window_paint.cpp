@@ -5,30 +5,16 @@
 // assignment button, the selection cleared.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/main_window_layout.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "texts/ui_text_table.h"
 
 namespace {
 
-// One hot spot of the picture: its image's base name, where it goes, and
-// the assignment button it lights for.
-struct MouseHotSpot {
-  const wchar_t* name;
-  int x, y;
-  int k;
-};
-
-// clang-format off
-constexpr MouseHotSpot kFrontSpots[] = {
-    {L"F-1", 362, 82, 0}, {L"F-2", 540, 82, 1}, {L"F-3", 492, 159, 2}, {L"F-7", 492, 250, 3},
-    {L"F-6", 356, 226, 4}, {L"F-5", 503, 176, 6}, {L"F-4", 358, 165, 5},
-};
-constexpr MouseHotSpot kSideSpots[] = {
-    {L"S-8", 465, 146, 11}, {L"S-9", 500, 272, 10}, {L"S-10", 530, 145, 9}, {L"S-11", 565, 145, 8},
-    {L"S-12", 585, 300, 7},
-};
-// clang-format on
+// The hot spots of the two views (kFrontSpots, kSideSpots), the pictures'
+// and the sections' places.
+using namespace vq::main_window_layout;
 
 CString HotSpotPath(BOOL bSide, const MouseHotSpot& spot, bool bOver) {
   CString strName = bSide ? L"Skins/Mouse/Side/" : L"Skins/Mouse/Front/";
@@ -48,12 +34,12 @@ void CMouseConfigurationDlg::OnPaint() {
   CDC& dcMem = paint.Dc();
 
   // 2. The logo, the picture area, the view's picture and its hot spots.
-  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Logo.png"), 20, 32);
-  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\BK_MainMid.png"), 262, 32);
+  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Logo.png"), kLogoAt.x, kLogoAt.y);
+  DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\BK_MainMid.png"), g_rcMousePicture.left, g_rcMousePicture.top);
   if (g_nMouseView == MOUSE_VIEW_SIDE)
-    DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Mouse\\Side\\MouseSide.png"), 305, 233);
+    DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Mouse\\Side\\MouseSide.png"), kMouseSideAt.x, kMouseSideAt.y);
   else
-    DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Mouse\\Front\\MouseFront.png"), 380, 55);
+    DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\Mouse\\Front\\MouseFront.png"), kMouseFrontAt.x, kMouseFrontAt.y);
   DrawHotSpots(&dcMem, g_nSelectedButton >= 0 && g_nSelectedButton <= 11 ? static_cast<BYTE>(g_nSelectedButton + 1)
                                                                          : static_cast<BYTE>(255));
 
@@ -63,7 +49,7 @@ void CMouseConfigurationDlg::OnPaint() {
   dcMem.SetTextColor(RGB(255, 255, 255));
 
   // 4. The left column.
-  DrawPng(&dcMem, vq::ProgramFolderPath(L"/Skins/BK_MainLeft.png"), 20, 107);
+  DrawPng(&dcMem, vq::ProgramFolderPath(L"/Skins/BK_MainLeft.png"), kLeftColumn.left, kLeftColumn.top);
   DrawPng(&dcMem, vq::ProgramFolderPath(L"Skins\\MLogo.png"), 40, 525);
 
   // 5. The Button Assignment section with its row labels.
@@ -73,19 +59,18 @@ void CMouseConfigurationDlg::OnPaint() {
     DrawPng(&dcMem,
             vq::ProgramFolderPath(bSide ? L"/Skins/ButtonAssignment/BK_ButtonAssignment-Side.png"
                                         : L"/Skins/ButtonAssignment/BK_ButtonAssignment.png"),
-            20, 127);
+            kAssignSection.left, kAssignSection.top);
     const int nFirst = bSide ? UI_TEXT_LABEL_BUTTON_8 : UI_TEXT_LABEL_BUTTON_1;
     const int nRows = bSide ? 5 : 7;
     for (int r = 0; r < nRows; ++r)
-      DrawLabel(dcMem, g_UiTextTable[static_cast<UiTextSlot>(nFirst + r)], RECT{31, 156 + 20 * r, 115, 170 + 20 * r},
-                nCentred);
+      DrawLabel(dcMem, g_UiTextTable[static_cast<UiTextSlot>(nFirst + r)], AssignLabel(r), nCentred);
   }
 
   // 6. The Axis Sensitivity section: background, labels, the scales.
   if (!m_bSensCollapsed) {
     const int c = 202 + (m_bAssignCollapsed ? 0 : g_nAssignPanelHeight);
     const UINT nLeft = DT_VCENTER | DT_SINGLELINE;
-    DrawPng(&dcMem, vq::ProgramFolderPath(L"/Skins/XYSensitivity/BK_XYSensSetting.png"), 20, c);
+    DrawPng(&dcMem, vq::ProgramFolderPath(L"/Skins/XYSensitivity/BK_XYSensSetting.png"), kLeftColumn.left, c);
     DrawLabel(dcMem, g_UiTextTable[UI_TEXT_LABEL_X_AXIS], RECT{37, c + 5, 262, c + 25}, nLeft);
     DrawLabel(dcMem, g_UiTextTable[UI_TEXT_LABEL_Y_AXIS], RECT{37, c + 50, 262, c + 70}, nLeft);
     for (int n = 1; n <= 10; ++n) {
@@ -108,9 +93,9 @@ void CMouseConfigurationDlg::DrawHotSpots(CDC* pDC, BYTE bySelection) {
   const MouseHotSpot* lit = nullptr;
   for (const MouseHotSpot* spot = first; spot != last; ++spot)
     if (bySelection != 255 && spot->k + 1 == bySelection) lit = spot;
-  if (lit) DrawPng(pDC, HotSpotPath(bSide, *lit, true), lit->x, lit->y);
+  if (lit) DrawPng(pDC, HotSpotPath(bSide, *lit, true), lit->at.x, lit->at.y);
   for (const MouseHotSpot* spot = first; spot != last; ++spot)
-    if (spot != lit) DrawPng(pDC, HotSpotPath(bSide, *spot, false), spot->x, spot->y);
+    if (spot != lit) DrawPng(pDC, HotSpotPath(bSide, *spot, false), spot->at.x, spot->at.y);
 }
 
 void CMouseConfigurationDlg::SelectViewTab(int nView) {

@@ -35,6 +35,8 @@ void CMouseConfigurationDlg::ResetProfileToDefaults() {
   // strings file is written from them, and must never pair the factory
   // record with the captions of the edits it replaced.
   UpdateAssignmentCaptions();
+  // Without the mouse the factory values stay in g_Profile only: the
+  // profile's files keep its last saved record and captions, together.
   if (g_bConnected) {
     WriteProfileToDevice();
     SaveProfileFiles();

@@ -2,6 +2,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/debug.h"
+#include "platform/base/paths.h"
 #include "platform/user/winuser.h"
 #include "profile/app_state.h"
 #include "texts/ui_text_table.h"
@@ -40,6 +41,9 @@ const SaveFailureTexts& Texts() {
   return kTexts[language < 0 ? UI_LANG_EN : language];
 }
 
+// The failed file's path as the user's file system has it.
+std::wstring SaveFailurePath(const SaveFailure& failure) { return MapPath(failure.path); }
+
 }  // namespace
 
 std::wstring SaveFailureReason(DWORD error) {
@@ -62,7 +66,7 @@ std::wstring SaveFailureReason(DWORD error) {
 
 std::wstring SaveFailureText(const SaveFailure& failure) {
   CString text;
-  text.Format(Texts().text, failure.path.c_str(), SaveFailureReason(failure.error).c_str());
+  text.Format(Texts().text, SaveFailurePath(failure).c_str(), SaveFailureReason(failure.error).c_str());
   return std::wstring(static_cast<LPCWSTR>(text));
 }
 
@@ -70,7 +74,7 @@ std::wstring SaveFailureCaption() { return Texts().caption; }
 
 void ShowSaveFailure(HWND owner, const SaveFailure& failure) {
   CString debug;
-  debug.Format(L"Save failed: %s (error %u)\n", failure.path.c_str(), static_cast<unsigned>(failure.error));
+  debug.Format(L"Save failed: %s (error %u)\n", SaveFailurePath(failure).c_str(), static_cast<unsigned>(failure.error));
   OutputDebugStringW(debug);
   MessageBoxW(owner, SaveFailureText(failure).c_str(), SaveFailureCaption().c_str(), MB_OK);
 }

@@ -21,7 +21,10 @@ namespace vq {
 // The reason shown for an error code, in the language of the current profile.
 std::wstring SaveFailureReason(DWORD error);
 
-// The box's text and caption, in the language of the current profile.
+// The box's text and caption, in the language of the current profile.  The
+// text names the file as the user's file system has it: the program's own
+// Windows-style path ("\home\me\vq318\config0.bin") mapped as every file
+// access maps it ("/home/me/vq318/config0.bin").
 std::wstring SaveFailureText(const SaveFailure& failure);
 std::wstring SaveFailureCaption();
 

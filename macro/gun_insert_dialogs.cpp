@@ -6,6 +6,8 @@
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
+#include "macro/gun_insert_key_layout.h"
+#include "macro/gun_insert_mouse_layout.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
 #include "macro/manager_shared.h"
@@ -86,11 +88,7 @@ void PaintDialog(CWnd& wnd, HBITMAP hBackground, LPCWSTR file, CFont& font, Draw
 
 // ---- The key insert ------------------------------------------------------
 
-namespace {
-const RECT kKeyClose{362, 6, 380, 24};
-const RECT kKeyOk{270, 376, 324, 401};
-const RECT kKeyCancel{325, 376, 379, 401};
-}  // namespace
+using namespace vq::gun_insert_key_layout;
 
 LRESULT CALLBACK InsertKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode != HC_ACTION) return CallNextHookEx(g_hInsertKeyHook, nCode, wParam, lParam);
@@ -143,8 +141,7 @@ BOOL CDlgMacroGunInsertKB::OnInitDialog() {
                        : L"Please assign a key";
   g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
   if (!m_brushName.m_hObject) m_brushName.CreateSolidBrush(RGB(109, 109, 109));
-  m_stcKeyName.Create(m_strKey, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, CRect(52, 86, 360, 120), this,
-                      IDC_GUN_KEY_NAME);
+  m_stcKeyName.Create(m_strKey, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, kKeyName, this, IDC_GUN_KEY_NAME);
   m_stcKeyName.SetFont(&m_font);
   g_hInsertKeyDlg = m_hWnd;
   g_hInsertKeyHook = vq::InstallKeyboardHook(&InsertKeyHookProc);
@@ -175,8 +172,8 @@ BOOL CDlgMacroGunInsertKB::OnEraseBkgnd(CDC*) { return FALSE; }
 
 void CDlgMacroGunInsertKB::OnPaint() {
   PaintDialog(*this, m_hBackground, L"MacroGunMan\\box.png", m_font, [&](CDC& dc) {
-    dc.TextOut(10, 6, m_strTitle);
-    dc.TextOut(11, 50, m_strPrompt);
+    dc.TextOut(kKeyTitleAt.x, kKeyTitleAt.y, m_strTitle);
+    dc.TextOut(kKeyPromptAt.x, kKeyPromptAt.y, m_strPrompt);
     DrawPng(&dc, vq::MacroSkinPath(g_bHoverClose ? L"button-close-over.png" : L"button-close-normal.png"),
             kKeyClose.left, kKeyClose.top);
     for (auto [pRect, bHover, pText] :
@@ -238,12 +235,7 @@ void CDlgMacroGunInsertKB::OnClose() {
 
 // ---- The mouse-button insert ---------------------------------------------
 
-namespace {
-const RECT kChoiceAreas[5] = {
-    {20, 50, 134, 168}, {155, 50, 269, 168}, {285, 50, 399, 168}, {20, 185, 134, 303}, {155, 185, 269, 303}};
-const RECT kChoiceLabels[5] = {
-    {35, 131, 115, 144}, {170, 131, 250, 144}, {300, 131, 380, 144}, {30, 270, 110, 283}, {173, 270, 253, 283}};
-}  // namespace
+using namespace vq::gun_insert_mouse_layout;
 
 BEGIN_MESSAGE_MAP(CDlgMacroGunInsertMouseEvent, CDialog)
 ON_WM_HELPINFO()
@@ -273,8 +265,7 @@ BOOL CDlgMacroGunInsertMouseEvent::OnInitDialog() {
   m_strOk = bChinese || bDe ? L"确定" : bEn ? L"OK" : L"";
   m_strCancel = bChinese || bDe ? L"取消" : bEn ? L"Cancel" : L"";
   for (int i = 0; i < 5; ++i) m_strChoiceName[i] = bChinese || bDe ? kChinese[i] : bEn ? kEnglish[i] : L"";
-  CreateOkCancel(this, m_btnOk, m_btnCancel, {299, 389, 351, 416}, {355, 389, 407, 416}, m_bmpNormal, m_bmpDown,
-                 m_strOk, m_strCancel);
+  CreateOkCancel(this, m_btnOk, m_btnCancel, kMouseOk, kMouseCancel, m_bmpNormal, m_bmpDown, m_strOk, m_strCancel);
   return TRUE;
 }
 
@@ -305,7 +296,7 @@ void CDlgMacroGunInsertMouseEvent::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CDlgMacroGunInsertMouseEvent::OnPaint() {
   PaintDialog(*this, m_hBackground, L"MacroGunMan\\Insert Mouse\\main.png", m_font, [&](CDC& dc) {
-    dc.TextOut(15, 10, m_strTitle);
+    dc.TextOut(kMouseTitleAt.x, kMouseTitleAt.y, m_strTitle);
     if (m_nChoice >= 0 && m_nChoice < 5)
       DrawPng(&dc, vq::MacroSkinPath(L"MacroGunMan\\Insert Mouse\\Selector.png"), kChoiceAreas[m_nChoice].left,
               kChoiceAreas[m_nChoice].top);
@@ -322,6 +313,8 @@ void CDlgMacroGunInsertMouseEvent::OnClose() {
 }
 
 // ---- The cursor insert ---------------------------------------------------
+
+using namespace vq::gun_insert_cursor_layout;
 
 BEGIN_MESSAGE_MAP(CDlgMacroGunMInsertCoor, CDialog)
 ON_WM_ERASEBKGND()
@@ -362,10 +355,9 @@ BOOL CDlgMacroGunMInsertCoor::OnInitDialog() {
   m_strOk = bChinese ? L"确定" : bLatin ? L"OK" : L"";
   m_strCancel = bChinese ? L"取消" : bLatin ? L"Cancel" : L"";
   if (!m_brush.m_hObject) m_brush.CreateSolidBrush(RGB(109, 109, 109));
-  CreateOkCancel(this, m_btnOk, m_btnCancel, {299, 394, 351, 421}, {355, 394, 407, 421}, m_bmpNormal, m_bmpDown,
-                 m_strOk, m_strCancel);
-  m_editX.MoveWindow(75, 380, 55, 13);
-  m_editY.MoveWindow(75, 400, 55, 13);
+  CreateOkCancel(this, m_btnOk, m_btnCancel, kCursorOk, kCursorCancel, m_bmpNormal, m_bmpDown, m_strOk, m_strCancel);
+  m_editX.MoveWindow(&kCursorEditX);
+  m_editY.MoveWindow(&kCursorEditY);
   m_editX.SetFont(&m_font);
   m_editY.SetFont(&m_font);
   return TRUE;
@@ -461,9 +453,9 @@ void CDlgMacroGunMInsertCoor::OnChangeAxis(CEdit& edit, bool bX) {
 
 void CDlgMacroGunMInsertCoor::OnPaint() {
   PaintDialog(*this, m_hBackground, L"MacroGunMan\\Insert Cursor\\main.png", m_font, [&](CDC& dc) {
-    dc.TextOut(15, 10, m_strTitle);
-    dc.TextOut(43, 378, L"X");
-    dc.TextOut(43, 401, L"Y");
+    dc.TextOut(kCursorTitleAt.x, kCursorTitleAt.y, m_strTitle);
+    dc.TextOut(kCursorXLabelAt.x, kCursorXLabelAt.y, L"X");
+    dc.TextOut(kCursorYLabelAt.x, kCursorYLabelAt.y, L"Y");
     DrawPng(&dc, vq::MacroSkinPath(L"MacroGunMan\\Insert Cursor\\Select.png"), m_ptMarker.x, m_ptMarker.y);
   });
 }

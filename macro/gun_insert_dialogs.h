@@ -16,6 +16,7 @@
 
 #include "controls/bitmap_btn.h"
 #include "ids/resource.h"
+#include "macro/gun_insert_cursor_layout.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/mfc/afxedit.h"
@@ -84,10 +85,6 @@ class CDlgMacroGunInsertMouseEvent : public CDialog {
  private:
   CBitmap m_bmpNormal, m_bmpDown;
 };
-
-// The cursor pad's rectangle and the marker's place for a zero displacement.
-inline constexpr RECT kGunCursorPad{80, 76, 335, 331};
-inline constexpr POINT kGunCursorZero{207, 203};
 
 class CDlgMacroGunMInsertCoor : public CDialog {
  public:

@@ -7,6 +7,7 @@
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "macro/gun_insert_dialogs.h"
+#include "macro/gun_macro_manager_layout.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
 #include "macro/manager_shared.h"
@@ -25,21 +26,7 @@ void vq::ResetGunMacroManagerForTesting() {
 
 namespace {
 
-const RECT kOk{299, 389, 351, 416};
-const RECT kCancel{355, 389, 407, 416};
-const RECT kNew{22, 363, 74, 390};
-const RECT kDelete{82, 363, 134, 390};
-const RECT kRecord{292, 87, 388, 113};
-const RECT kInsertKey{292, 120, 388, 146};
-const RECT kInsertMouse{292, 154, 388, 180};
-const RECT kInsertCursor{292, 187, 388, 213};
-const RECT kInsertDelay{292, 220, 388, 246};
-const RECT kDelayTick{292, 295, 306, 309};
-const RECT kLoopTick{292, 316, 306, 330};
-const RECT kNameList{19, 85, 132, 370};
-const RECT kStepList{151, 85, 264, 370};
-const RECT kLoopEdit{298, 333, 380, 346};
-const RECT kHeadings[3] = {{18, 58, 138, 82}, {150, 58, 270, 82}, {280, 58, 400, 82}};
+using namespace vq::gun_macro_manager_layout;
 
 // The texts: English for "EN", the Chinese column for "CHS", "CHT" and
 // "DE"; the name word of New is "GUN" for "DE" as for "EN".
@@ -225,14 +212,14 @@ void CDlgMacroGunMan::OnPaint() {
   dcMem.SetBkMode(TRANSPARENT);
   dcMem.SetTextColor(RGB(255, 255, 255));
   CFont* pOldFont = dcMem.SelectObject(&m_font);
-  dcMem.TextOut(15, 10, m_strTitle);
+  dcMem.TextOut(kTitleAt.x, kTitleAt.y, m_strTitle);
   const CString* headings[3] = {&m_strHeadNames, &m_strHeadSteps, &m_strHeadOptions};
   for (int i = 0; i < 3; ++i) {
     RECT rc = kHeadings[i];
     dcMem.DrawText(*headings[i], &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
-  dcMem.TextOut(312, 295, m_strDelayLabel);
-  dcMem.TextOut(312, 312, m_strLoopLabel);
+  dcMem.TextOut(kDelayLabelAt.x, kDelayLabelAt.y, m_strDelayLabel);
+  dcMem.TextOut(kLoopLabelAt.x, kLoopLabelAt.y, m_strLoopLabel);
   dcMem.SelectObject(pOldFont);
 }
 

@@ -9,6 +9,7 @@
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "macro/keystroke_recorder.h"
+#include "macro/macro_manager_layout.h"
 #include "macro/macro_skin_paths.h"
 #include "macro/manager_shared.h"
 #include "platform/base/debug.h"
@@ -28,24 +29,9 @@ void vq::ResetMacroManagerForTesting() {
   vq::ResetKeystrokeRecorderForTesting();
 }
 
-const RECT g_rcMacroClose{427, 17, 478, 41};
-const RECT g_rcMacroOk{298, 394, 352, 422};
-const RECT g_rcMacroCancel{354, 394, 408, 422};
-const RECT g_rcMacroNew{17, 367, 75, 392};
-const RECT g_rcMacroDelete{77, 367, 135, 392};
-const RECT g_rcMacroDelayTick{370, 144, 384, 158};
-const RECT g_rcMacroLoopTick{296, 314, 310, 328};
-
 namespace {
 
-const RECT kDelayLabel{290, 136, 370, 206};
-const RECT kLoopLabel{296, 299, 401, 314};
-const RECT kTitle{15, 0, 414, 31};
-const RECT kHeadings[3] = {{16, 60, 134, 78}, {148, 60, 266, 78}, {279, 60, 397, 78}};
-const RECT kNameList{21, 82, 130, 353};
-const RECT kStepList{153, 82, 262, 353};
-const RECT kLoopEdit{298, 333, 379, 345};
-const RECT kRecordButton{295, 87, 384, 111};
+using namespace vq::macro_manager_layout;
 
 // The window's texts by language: EN, CHS, CHT, DE (UiLanguage order).
 struct ManagerTexts {

@@ -29,6 +29,7 @@
 
 #include "controls/bitmap_btn.h"
 #include "ids/resource.h"
+#include "macro/macro_manager_layout.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
@@ -78,9 +79,8 @@ extern BOOL g_bMacroLoopCountOn;
 extern int g_nMacroLoadedIndex;                // the position the selection handler loaded last
 extern std::vector<CString> LoadedMacroArray;  // [0] name, [1] loop text as read, [2..] steps as read
 
-// Client rectangles of the drawn areas.
-extern const RECT g_rcMacroClose, g_rcMacroOk, g_rcMacroCancel, g_rcMacroNew, g_rcMacroDelete, g_rcMacroDelayTick,
-    g_rcMacroLoopTick;
+// Client rectangles of the drawn areas (g_rcMacroClose, g_rcMacroOk, ...):
+// macro/macro_manager_layout.h.
 
 class CMacroProgramDialog : public CDialog {
  public:

@@ -4,6 +4,7 @@
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
+#include "macro/macro_picker_layout.h"
 #include "macro/macro_skin_paths.h"
 #include "macro/manager_shared.h"
 #include "macro_store/macro_store.h"
@@ -12,16 +13,6 @@
 #include "platform/user/winuser.h"
 #include "profile/app_state.h"
 #include "texts/ui_text_table.h"
-
-const RECT g_rcPickClose{352, 6, 370, 24};
-const RECT g_rcPickOk{250, 250, 308, 275};
-const RECT g_rcPickCancel{314, 250, 372, 275};
-const RECT g_rcPickHint{12, 96, 181, 128};
-const RECT g_rcPickBox{42, 128, 151, 144};
-const RECT g_rcPickName{42, 128, 136, 144};
-const RECT g_rcPickList{42, 146, 151, 286};
-const RECT g_rcPickMark[3] = {{220, 78, 236, 94}, {220, 128, 236, 144}, {220, 178, 236, 194}};
-const RECT g_rcPickModeText[3] = {{237, 70, 390, 102}, {237, 120, 390, 152}, {237, 170, 390, 202}};
 
 namespace {
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ids/resource.h"
+#include "macro/macro_picker_layout.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/mfc/afxlistbox.h"
@@ -25,9 +26,8 @@ enum MacroLoopMode : BYTE {
   MACRO_LOOP_WHILE_HELD = 2,     // repeats while the button is held
 };
 
-// Client rectangles of the picker's areas.
-extern const RECT g_rcPickClose, g_rcPickOk, g_rcPickCancel, g_rcPickHint, g_rcPickBox, g_rcPickName, g_rcPickList;
-extern const RECT g_rcPickMark[3], g_rcPickModeText[3];
+// Client rectangles of the picker's areas (g_rcPickClose, g_rcPickOk, ...):
+// macro/macro_picker_layout.h.
 
 namespace vq {
 

@@ -8,6 +8,7 @@
 #include "controls/save_failure.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
+#include "panels/profile_list_layout.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysinfoapi.h"
 #include "platform/ini/file_set.h"
@@ -16,11 +17,6 @@
 #include "platform/user/winuser.h"
 #include "profile/app_state.h"
 #include "profile/profile_list_files.h"
-
-const RECT g_rcConfigClose{240, 8, 255, 23};
-const RECT g_rcConfigList{0, 31, 263, 575};
-const RECT g_rcConfigNew{0, 575, 100, 598};
-const RECT g_rcConfigDelete{110, 575, 230, 598};
 
 namespace {
 
@@ -383,14 +379,15 @@ void CConfigDialog::OnPaint() {
   CFont* pOldFont = dcMem.SelectObject(&m_font);
   dcMem.SetTextColor(RGB(255, 255, 255));
   const UINT nFormat = DT_VCENTER | DT_SINGLELINE | DT_LEFT;
-  DrawPng(&dcMem, strSkins + L"/button-close-normal.png", 240, 8);
-  RECT rcTitle{10, 0, 80, 31};
+  using namespace vq::profile_list_layout;
+  DrawPng(&dcMem, strSkins + L"/button-close-normal.png", g_rcConfigClose.left, g_rcConfigClose.top);
+  RECT rcTitle = kTitle;
   dcMem.DrawText(m_strTitle, &rcTitle, nFormat);
-  DrawPng(&dcMem, strSkins + L"/Config/New-Config.png", 14, 582);
-  RECT rcNew{30, 575, 80, 598};
+  DrawPng(&dcMem, strSkins + L"/Config/New-Config.png", kNewSignAt.x, kNewSignAt.y);
+  RECT rcNew = kNewCaption;
   dcMem.DrawText(m_strNew, &rcNew, nFormat);
-  DrawPng(&dcMem, strSkins + L"/Config/Del-Config.png", 124, 582);
-  RECT rcDelete{140, 575, 190, 598};
+  DrawPng(&dcMem, strSkins + L"/Config/Del-Config.png", kDeleteSignAt.x, kDeleteSignAt.y);
+  RECT rcDelete = kDeleteCaption;
   dcMem.DrawText(m_strDelete, &rcDelete, nFormat);
   dcMem.SelectObject(pOldFont);
 }

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "ids/resource.h"
+#include "panels/profile_list_layout.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/ini/save_failure.h"
@@ -58,11 +59,9 @@ class ProfileListView {
 
 }  // namespace vq
 
-// The fixed client rectangles of the window.
-extern const RECT g_rcConfigClose;
-extern const RECT g_rcConfigList;
-extern const RECT g_rcConfigNew;
-extern const RECT g_rcConfigDelete;
+// The fixed client rectangles of the window (g_rcConfigClose,
+// g_rcConfigList, g_rcConfigNew, g_rcConfigDelete) are its layout,
+// panels/profile_list_layout.h.
 
 class CConfigDialog : public CDialog {
  public:

@@ -5,6 +5,8 @@
 #include "controls/png_draw.h"
 #include "profile/profile_settings.h"
 
+using namespace vq::report_rate_layout;
+
 BEGIN_MESSAGE_MAP(CDlgUSBReportRate, vq::SettingPanel)
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -13,7 +15,7 @@ CDlgUSBReportRate::CDlgUSBReportRate() : SettingPanel(IDD, L"Skins\\USBReportRat
 
 BOOL CDlgUSBReportRate::OnInitDialog() {
   SettingPanel::OnInitDialog();
-  m_rcDial = RECT{57, 5, 185, 128};
+  m_rcDial = kDial;
   vq::CreatePanelFont(m_font, 13);
   return TRUE;
 }
@@ -23,7 +25,7 @@ void CDlgUSBReportRate::PaintContent(CDC& dc) {
   // The picture of the rate (an interval other than 1, 2, 4, 8 names one that does not exist).
   CString strDial;
   strDial.Format(L"/USBReportRate/%dHZ.png", 1000 / g_Profile.m_byReportRate);
-  DrawPng(&dc, SkinPath(L"Skins\\") + strDial, 57, 5);
+  DrawPng(&dc, SkinPath(L"Skins\\") + strDial, kDial.left, kDial.top);
 }
 
 void CDlgUSBReportRate::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -31,7 +33,7 @@ void CDlgUSBReportRate::OnLButtonDown(UINT nFlags, CPoint point) {
   const int cy = m_rcDial.top + (m_rcDial.bottom - m_rcDial.top) / 2;
   const int dx = point.x - cx, dy = point.y - cy;
   const double r = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-  if (r >= 35 && r <= 64 && dx != 0 && dy != 0) {
+  if (r >= kRingInner && r <= kRingOuter && dx != 0 && dy != 0) {
     if (dy < 0)
       g_Profile.m_byReportRate = dx > 0 ? 1 : 8;
     else

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ids/resource.h"
+#include "panels/report_rate_layout.h"
 #include "panels/setting_panel.h"
 
 class CDlgUSBReportRate : public vq::SettingPanel {
@@ -17,7 +18,7 @@ class CDlgUSBReportRate : public vq::SettingPanel {
   enum { IDD = IDD_USBREPORTRATE };
   CDlgUSBReportRate();
 
-  RECT m_rcDial{57, 5, 185, 128};  // the dial picture's rectangle
+  RECT m_rcDial = vq::report_rate_layout::kDial;  // the dial picture's rectangle
 
  protected:
   BOOL OnInitDialog() override;

@@ -11,12 +11,12 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.295780490442965;  // 180 / 3.1415926
-constexpr int kDialRadius = 71;                           // the centre's offset in the picture, and the outer ring
-constexpr int kInnerRadius = 43;
 
 }  // namespace
 
 namespace vq {
+
+using namespace speed_dials_layout;
 
 BEGIN_MESSAGE_MAP(SpeedDialPanel, SettingPanel)
 ON_WM_LBUTTONDOWN()
@@ -32,11 +32,11 @@ BOOL SpeedDialPanel::OnInitDialog() {
 }
 
 void SpeedDialPanel::PaintContent(CDC& dc) {
-  m_rcDial = RECT{50, 20, 192, 103};
+  m_rcDial = kDial;
   // The picture of the current step (a step outside 1..11 names a picture that does not exist).
   CString strDial;
   strDial.Format(L"/MouseAttribute/Speed/%d.png", static_cast<int>(Step()));
-  DrawPng(&dc, SkinPath(L"Skins\\") + strDial, 50, 20);
+  DrawPng(&dc, SkinPath(L"Skins\\") + strDial, kDial.left, kDial.top);
   RECT rcSlow{m_rcDial.left - 45, m_rcDial.bottom - 30, m_rcDial.left, m_rcDial.bottom};
   dc.DrawText(g_UiTextTable[UI_TEXT_DIAL_SLOW], &rcSlow, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   RECT rcFast{m_rcDial.right, m_rcDial.bottom - 30, m_rcDial.right + 45, m_rcDial.bottom};
@@ -45,12 +45,12 @@ void SpeedDialPanel::PaintContent(CDC& dc) {
 
 void SpeedDialPanel::OnLButtonDown(UINT nFlags, CPoint point) {
   // 1..2. Below the centre line the click is dropped altogether.
-  const double dx = point.x - (m_rcDial.left + kDialRadius);
-  const double dy = point.y - (m_rcDial.top + kDialRadius);
+  const double dx = point.x - (m_rcDial.left + kRingCentre);
+  const double dy = point.y - (m_rcDial.top + kRingCentre);
   if (dy > 0) return;
   // 3. On the ring: the angle from the right-hand end, counter-clockwise.
   const double r = std::sqrt(dx * dx + dy * dy);
-  if (r >= kInnerRadius && r <= kDialRadius) {
+  if (r >= kRingInner && r <= kRingOuter) {
     double a;
     if (dx > 0) {
       a = std::atan(std::fabs(dy) / std::fabs(dx)) * kDegreesPerRadian;

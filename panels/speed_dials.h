@@ -12,6 +12,7 @@
 
 #include "ids/resource.h"
 #include "panels/setting_panel.h"
+#include "panels/speed_dials_layout.h"
 
 namespace vq {
 
@@ -19,7 +20,7 @@ namespace vq {
 // answer to WM_ERASEBKGND and the double-click dial's debug line.
 class SpeedDialPanel : public SettingPanel {
  public:
-  RECT m_rcDial{50, 20, 192, 103};  // the dial picture's rectangle
+  RECT m_rcDial = speed_dials_layout::kDial;  // the dial picture's rectangle
 
  protected:
   explicit SpeedDialPanel(UINT nIDTemplate);

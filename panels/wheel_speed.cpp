@@ -25,7 +25,7 @@ BOOL CDlgMouseWheelSpeed::OnInitDialog() {
 
 void CDlgMouseWheelSpeed::InitControls() {
   vq::CreatePanelFont(m_font, 13);
-  m_rcEdit = RECT{150, 15, 186, 29};
+  m_rcEdit = vq::wheel_speed_layout::kLinesEdit;
   m_editLines.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER | ES_CENTER, m_rcEdit, this, IDC_WHEEL_LINES);
   // The panel's font: the dialog font's line would not fit the edit's 14 pixels.
   m_editLines.SetFont(&m_font);
@@ -65,10 +65,10 @@ void CDlgMouseWheelSpeed::DecreaseLines() {
 
 void CDlgMouseWheelSpeed::PaintContent(CDC& dc) {
   // 1. The radios' and arrows' places, from the edit's.
-  m_rcLinesRadio = RECT{5, 17, 16, 30};
-  m_rcPageRadio = RECT{5, 50, 16, 62};
-  m_rcArrowUp = RECT{m_rcEdit.right + 4, m_rcEdit.top, m_rcEdit.right + 14, m_rcEdit.top + 6};
-  m_rcArrowDown = RECT{m_rcEdit.right + 4, m_rcEdit.top + 8, m_rcEdit.right + 14, m_rcEdit.top + 14};
+  m_rcLinesRadio = vq::wheel_speed_layout::kLinesRadio;
+  m_rcPageRadio = vq::wheel_speed_layout::kPageRadio;
+  m_rcArrowUp = vq::wheel_speed_layout::ArrowUpOf(m_rcEdit);
+  m_rcArrowDown = vq::wheel_speed_layout::ArrowDownOf(m_rcEdit);
   // 2. The radios: one screen lit only for a page byte of exactly 1.
   const bool bPage = g_Profile.m_byWheelScrollPage == 1;
   const CString strEnable = SkinPath(L"Skins\\MouseAttribute\\ScrollSpeed\\Enable.png");

@@ -13,6 +13,7 @@
 
 #include "ids/resource.h"
 #include "panels/setting_panel.h"
+#include "panels/wheel_speed_layout.h"
 #include "platform/mfc/afxedit.h"
 
 class CDlgMouseWheelSpeed : public vq::SettingPanel {
@@ -27,11 +28,11 @@ class CDlgMouseWheelSpeed : public vq::SettingPanel {
 
   CEdit m_editLines;
   CString m_strLines;
-  RECT m_rcEdit{150, 15, 186, 29};
-  RECT m_rcLinesRadio{5, 17, 16, 30};
-  RECT m_rcPageRadio{5, 50, 16, 62};
-  RECT m_rcArrowUp{190, 15, 200, 21};
-  RECT m_rcArrowDown{190, 23, 200, 29};
+  RECT m_rcEdit = vq::wheel_speed_layout::kLinesEdit;
+  RECT m_rcLinesRadio = vq::wheel_speed_layout::kLinesRadio;
+  RECT m_rcPageRadio = vq::wheel_speed_layout::kPageRadio;
+  RECT m_rcArrowUp = vq::wheel_speed_layout::ArrowUpOf(vq::wheel_speed_layout::kLinesEdit);
+  RECT m_rcArrowDown = vq::wheel_speed_layout::ArrowDownOf(vq::wheel_speed_layout::kLinesEdit);
 
  protected:
   BOOL OnInitDialog() override;

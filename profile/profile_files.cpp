@@ -54,6 +54,13 @@ CString ReadValue(LPCWSTR section, LPCWSTR key, const CString& strFile) {
   return CString(buf);
 }
 
+// A report interval of 0 stands for 2 ms (500 Hz), as the report-rate
+// panel shows it; the mouse takes no 0, and Apply sends the record whether
+// or not the panel was ever shown.
+void MendReportRate(ProfileSettings& record) {
+  if (record.m_byReportRate == 0) record.m_byReportRate = 2;
+}
+
 // Reads a profile file into g_byFirstRunFlag and g_Profile.  A short file
 // fills only the beginning of the record; further bytes are ignored.  The
 // record read holds no report interval of 0.
@@ -73,10 +80,7 @@ bool ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText
   size_t flagRead = std::fread(&g_byFirstRunFlag, 1, 1, file);
   size_t recordRead = flagRead ? std::fread(RecordBytes(g_Profile), 1, kProfileSettingsSize, file) : 0;
   std::fclose(file);
-  // A report interval of 0 stands for 2 ms (500 Hz), as the report-rate
-  // panel shows it; the mouse takes no 0, and Apply sends the record
-  // whether or not the panel was ever shown.
-  if (g_Profile.m_byReportRate == 0) g_Profile.m_byReportRate = 2;
+  MendReportRate(g_Profile);
   if (bWithText) {
     CString text;
     text.Format(L"Program First Run Flag:%d\nRead Size is: %d", g_byFirstRunFlag, static_cast<int>(recordRead));
@@ -85,10 +89,28 @@ bool ReadProfileFile(const CString& strPath, LPCWSTR missingText, bool bWithText
   return true;
 }
 
-bool FileSizeIs(const CString& strPath, DWORD size) {
+// Reads a file that is exactly a profile file, flag byte and whole record,
+// into `flag` and `record`.  False, both untouched, for anything else: no
+// such file, no regular file (a pipe of that name is not even opened, as
+// its opening would wait for a writer), another size, or a read that did
+// not give every byte and no more.
+bool ReadWholeProfileFile(const CString& strPath, BYTE& flag, ProfileSettings& record) {
   struct stat st;
-  return stat(vq::MapPathUtf8(std::wstring(strPath)).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         static_cast<unsigned long long>(st.st_size) == size;
+  if (stat(vq::MapPathUtf8(std::wstring(strPath)).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_size) != kProfileConfigFileSize)
+    return false;
+  FILE* file = _wfopen(strPath, L"rb");
+  if (!file) return false;
+  // One byte more is asked for: a file that grew since it was measured is
+  // not a profile file either.
+  std::string bytes(kProfileConfigFileSize + 1, '\0');
+  const size_t nRead = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  if (nRead != kProfileConfigFileSize) return false;
+  flag = static_cast<BYTE>(bytes[0]);
+  std::memcpy(RecordBytes(record), bytes.data() + 1, kProfileSettingsSize);
+  MendReportRate(record);
+  return true;
 }
 
 }  // namespace
@@ -296,15 +318,18 @@ bool ProfileFiles::ImportProfile() {
     DebugText(L"Config file is not exist.\n");
     return false;
   }
-  // Only a file of exactly the profile file's size is taken; the strings
-  // only from a companion file that is there (a missing one would blank
-  // every caption and gun name).
-  const bool bRecord = FileSizeIs(strPath, kProfileConfigFileSize);
-  const CString strStrings = vq::CompanionStringsPath(strPath);
-  const bool bStrings = PathFileExistsW(strStrings) != FALSE;
-  if (!bRecord && !bStrings) return false;
-  if (bRecord) ReadProfileFile(strPath, nullptr, false);
-  if (bStrings) LoadStrIniFrom(strStrings);
+  // An import takes a whole profile file or nothing.  The captions and gun
+  // names name what the record's buttons do, so they come with it, from
+  // its companion strings file; without one they are empty, as a missing
+  // strings file reads.  A file of another size is not imported at all:
+  // its companion's captions alone would be shown, and saved, over a
+  // record they were not written for.
+  ProfileSettings record;
+  BYTE byFlag = 0;
+  if (!ReadWholeProfileFile(strPath, byFlag, record)) return false;
+  g_byFirstRunFlag = byFlag;
+  g_Profile = record;
+  LoadStrIniFrom(vq::CompanionStringsPath(strPath));
   ReadProgramPath();
   m_strConfigPath = ProgramFolder(m_strModulePath) + FileNameOf(strPath);
   return true;
@@ -347,6 +372,11 @@ void ProfileFiles::LoadFactoryProfile() {
 
   g_Profile.m_byProfileNo = byProfileNo;
   std::memcpy(g_Profile.m_abyMacroData, abyMacroData, kFactoryMacroBytes);
+  // The factory pair is only read: the current files are the current
+  // profile's own again, so that a save of the reset profile never goes
+  // into config.bin or the factory strings file, which every profile
+  // without files of its own starts from (and str.ini holds the list).
+  SetProfilePaths(AppState().m_nCurProfile);
 }
 
 }  // namespace vq

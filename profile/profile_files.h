@@ -77,17 +77,21 @@ class ProfileFiles {
   void LoadProfileStrings(int nProfile);
   std::optional<SaveFailure> SaveStrIni();
   std::optional<SaveFailure> SaveStrIniTo(const CString& strFile);
-  // True when something of the chosen file was read: the record when the
-  // file has a profile file's size, the strings when its companion .ini
-  // exists.  False, nothing changed, when the user cancelled, chose no
-  // profile file, or neither could be read.
+  // True when the chosen file was imported: a whole profile file (exactly
+  // a profile file's size, read to its end) gives g_Profile its record and
+  // the captions and gun names of its companion .ini, which are empty when
+  // there is none.  False, nothing changed (record, strings, paths), when
+  // the user cancelled or chose anything else: no .bin, a missing file, a
+  // file of another size, whose companion's strings are not taken alone.
   bool ImportProfile();
   // The first file of the export that could not be written, if any.
   std::optional<SaveFailure> ExportProfile();
   // The factory reset's part in the profile store: g_Profile from
   // config.bin with the factory values over it and the factory strings,
-  // keeping the profile number and the start of the macro data.  The main
-  // window's ResetProfileToDefaults runs it, then writes to the mouse.
+  // keeping the profile number and the start of the macro data.  It saves
+  // nothing, and leaves the current profile's own files current (never the
+  // factory pair it read).  The main window's ResetProfileToDefaults runs
+  // it, then writes to the mouse and saves.
   void LoadFactoryProfile();
   // The profile whose files were at index nOld now has them at nNew: the
   // current paths that named nOld's files name nNew's.

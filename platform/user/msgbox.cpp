@@ -28,6 +28,7 @@ constexpr int kMinWidth      = 220;
 
 struct Box {
   std::wstring text;
+  std::wstring shown;  // the text with its overlong words broken (BreakOverlongWords)
   std::wstring caption;
   UINT type = 0;
   RECT textRect{};  // client coordinates
@@ -71,8 +72,55 @@ void DrawIcon(HDC dc, const RECT& r, UINT icon) {
   DeleteObject(font);
 }
 
+int LineWidth(const std::wstring& text) { return MeasureFaceText(text, 1 << 20, DT_SINGLELINE | DT_NOPREFIX).cx; }
+
+// The text as the box shows it: a word (a run without blanks) that the
+// word wrap cannot fit into `maxWidth`, such as a long path, is broken onto
+// further lines, each line as long as fits, ending after its last path
+// separator when that keeps at least half of it; so the box never grows
+// past its text width and the whole word stays readable.
+std::wstring BreakOverlongWords(const std::wstring& text, int maxWidth) {
+  constexpr UINT kWrap = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+  std::wstring out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find_first_of(L" \t\r\n", i);
+    if (end == i) {
+      out += text[i++];
+      continue;
+    }
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring word = text.substr(i, end - i);
+    i = end;
+    if (MeasureFaceText(word, maxWidth, kWrap).cx <= maxWidth) {
+      out += word;
+      continue;
+    }
+    while (word.size() > 1 && LineWidth(word) > maxWidth) {
+      // The longest start that fits (at least one character).
+      size_t lo = 1, hi = word.size() - 1;
+      while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (LineWidth(word.substr(0, mid)) <= maxWidth)
+          lo = mid;
+        else
+          hi = mid - 1;
+      }
+      size_t cut = lo;
+      const size_t sep = word.find_last_of(L"/\\", lo - 1);
+      if (sep != std::wstring::npos && 2 * (sep + 1) >= lo) cut = sep + 1;
+      out += word.substr(0, cut);
+      out += L'\n';
+      word.erase(0, cut);
+    }
+    out += word;
+  }
+  return out;
+}
+
 void Layout(HWND dlg, Box& box) {
-  SIZE text = MeasureFaceText(box.text, kMaxTextWidth, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  box.shown = BreakOverlongWords(box.text, kMaxTextWidth);
+  SIZE text = MeasureFaceText(box.shown, kMaxTextWidth, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   SIZE caption = MeasureFaceText(box.caption, 10000, DT_SINGLELINE | DT_NOPREFIX);
   bool icon = (box.type & MB_ICONMASK) != 0;
   auto buttons = ButtonsOf(box.type);
@@ -111,7 +159,7 @@ void Paint(HWND dlg, const Box& box) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kFaceText);
   RECT text = box.textRect;
-  DrawTextW(dc, box.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  DrawTextW(dc, box.shown.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, old);
   if (box.type & MB_ICONMASK) DrawIcon(dc, box.iconRect, box.type & MB_ICONMASK);
   EndPaint(dlg, &ps);

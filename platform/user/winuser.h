@@ -1151,7 +1151,9 @@ void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items);
 
 // ---- message boxes -------------------------------------------------------------
 // MessageBoxW: a modal box drawn by the layer in one plain dark style, sized
-// to its text (word-wrapped at blanks and between CJK characters), centred
+// to its text (word-wrapped at blanks and between CJK characters; a word
+// wider than the box's text, such as a long path, is broken onto further
+// lines, after a path separator where one comes late enough), centred
 // on its owner's top-level window (the screen without one), the owner
 // disabled while it is open; its loop is the dialog loop, so sent messages,
 // timers and other windows' messages keep running.  Enter gives the default

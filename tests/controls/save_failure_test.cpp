@@ -1,5 +1,6 @@
-// The save-failure box names the file and the reason in the profile's
-// language, and unknown codes fall back to English and to the error number.
+// The save-failure box names the file (as the file system names it) and the
+// reason in the profile's language, and unknown codes fall back to English
+// and to the error number.
 #include "controls/save_failure.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,14 @@ TEST(SaveFailure, TextNamesTheFileAndTheReasonInTheProfilesLanguage) {
     AppState().m_strLanguage = c.language;
     EXPECT_EQ(vq::SaveFailureReason(c.error), c.reason);
     EXPECT_EQ(vq::SaveFailureCaption(), c.caption);
-    const std::wstring text = vq::SaveFailureText({L"/opt/vq318/Profile/config0.bin", c.error});
-    EXPECT_NE(text.find(L"/opt/vq318/Profile/config0.bin"), std::wstring::npos);
-    EXPECT_NE(text.find(c.reason), std::wstring::npos);
+    // The file as the file system names it, whichever form the program
+    // gave it in.
+    for (const wchar_t* path : {L"/opt/vq318/Profile/config0.bin", L"\\opt\\vq318\\Profile\\config0.bin"}) {
+      const std::wstring text = vq::SaveFailureText({path, c.error});
+      EXPECT_NE(text.find(L"\n/opt/vq318/Profile/config0.bin\n"), std::wstring::npos);
+      EXPECT_EQ(text.find(L'\\'), std::wstring::npos);
+      EXPECT_NE(text.find(c.reason), std::wstring::npos);
+    }
   }
   AppState().m_strLanguage = L"";
 }

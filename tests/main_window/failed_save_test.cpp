@@ -68,11 +68,9 @@ class FailedSave : public MainWindowTest {
     return box;
   }
   std::string Strings0() const { return folder_.File("str0.ini"); }
-  // A file of the program folder as the program names it.
-  std::wstring ProgramPath(const std::wstring& name) const {
-    const std::wstring config(dlg_->m_profileFiles.m_strConfigPath);
-    return config.substr(0, config.find_last_of(L"\\/") + 1) + name;
-  }
+  // A file of the program folder as the user's file system has it (the
+  // program itself names it in Windows form).
+  std::wstring FolderPath(const std::string& name) const { return folder_.WFile(name); }
 };
 
 TEST_F(FailedSave, ApplyThatCannotWriteSaysSoOnceAndTheNextApplySaves) {
@@ -96,11 +94,11 @@ TEST_F(FailedSave, ApplyThatCannotWriteSaysSoOnceAndTheNextApplySaves) {
     const std::string oldStrings = ReadBytes(Strings0());
     FailWrites(c.error, {"config0.bin", "str0.ini"});
     const Box box = ClickReadingBoxes();
-    // One box, for the first file that failed, by the name the program
-    // gives it.
+    // One box, for the first file that failed, by the name the file
+    // system gives it.
     EXPECT_EQ(box.shown, 1);
     EXPECT_EQ(box.caption, L"ATTENTION!!");
-    EXPECT_NE(box.text.find(ProgramPath(L"config0.bin")), std::wstring::npos) << box.text;
+    EXPECT_NE(box.text.find(L"\n" + FolderPath("config0.bin") + L"\n"), std::wstring::npos) << box.text;
     EXPECT_NE(box.text.find(c.reason), std::wstring::npos) << box.text;
     // The mouse has the record, the window keeps it, the failed files are
     // as they were.
@@ -126,7 +124,7 @@ TEST_P(FailedSaveLanguage, TheBoxSpeaksTheProfilesLanguage) {
   const Box box = ClickReadingBoxes(nullptr, std::string("FailedSave.Box-") + GetParam());
   EXPECT_EQ(box.shown, 1);
   EXPECT_EQ(box.caption, vq::SaveFailureCaption());
-  EXPECT_EQ(box.text, vq::SaveFailureText({ProgramPath(L"config0.bin"), ERROR_DISK_FULL}));
+  EXPECT_EQ(box.text, vq::SaveFailureText({FolderPath("config0.bin"), ERROR_DISK_FULL}));
   EXPECT_TRUE(EveryImageLoaded());
 }
 

@@ -4,7 +4,10 @@
 // hides the window and takes the tray icon away, the lost-mouse event
 // comes after that.  Plugged in again, the
 // tray icon comes back with the window hidden, and a double click on the
-// icon brings the window, connected again.
+// icon brings the window, connected again.  A Reset made with no mouse
+// there writes no file.
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -145,6 +148,45 @@ TEST_F(PulledOut, WhileTheTrayMenuIsOpen) {
   ASSERT_TRUE(vq::ClickTrayIcon(hMain_, TRAY_ICON_ID, WM_LBUTTONDBLCLK));
   Pump();
   EXPECT_TRUE(IsWindowVisible(hMain_));
+}
+
+// Reset while the device link holds no mouse.  No input reaches it (the
+// removal answers the question box with Cancel and hides the window, which
+// hides itself again while no mouse is there), so the test shows the
+// window again itself after the removal, its hiding spent; the user's
+// Reset and OK then put the factory profile into the window only: no file
+// of the folder is written, neither the profile's two files (which keep
+// their record and captions together) nor the factory pair that Reset
+// read, and nothing reaches the mouse.
+TEST_F(PulledOut, ResetWithoutTheMouseWritesNoFile) {
+  UnplugMouse();
+  ASSERT_FALSE(g_bConnected);
+  g_nNcPaintHideCount = 0;
+  ShowWindow(hMain_, SW_SHOW);
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(hMain_));
+  auto folderFiles = [this] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      if (entry.is_regular_file()) files.emplace_back(entry.path().string(), ReadBytes(entry.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto files = folderFiles();
+  const std::string backup = RecordBytes(g_ProfileBackup);
+  mouse_->ClearTranscript();
+
+  ClickResetAndOk();
+  Pump();
+  EXPECT_EQ(g_Profile.m_bySensitivityX, 5) << "the factory record, in the window";
+  EXPECT_EQ(dlg_->m_markerX.m_nPos, 5);
+  EXPECT_EQ(RecordBytes(g_ProfileBackup), backup);
+  const auto after = folderFiles();
+  EXPECT_EQ(after.size(), files.size()) << "no file made";
+  for (const auto& [path, bytes] : files)
+    EXPECT_TRUE(std::find(after.begin(), after.end(), std::pair{path, bytes}) != after.end()) << path << " written";
+  EXPECT_TRUE(mouse_->Transcript().empty());
+  EXPECT_EQ(g_byUseFactoryProfile, 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "platform/base/unicode.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/ini/ini.h"
 #include "profile/app_state.h"
@@ -293,40 +295,58 @@ TEST_F(ProfileFilesTest, StringsFileRoundTrip) {
   EXPECT_EQ(dlg.m_astrPoint[3], CString(L"6"));
 }
 
-TEST_F(ProfileFilesTest, ImportTakesOnlyWholeProfileFiles) {
+// An import takes a whole profile file with the strings of its companion
+// .ini (none when it has none: the captions name the record's buttons), or
+// nothing at all: a file of another size is not imported, and its
+// companion's strings are not taken without it.
+TEST_F(ProfileFilesTest, ImportTakesOnlyWholeProfileFilesWithTheirOwnStrings) {
   std::filesystem::create_directories(dir.File("x.bin.d"));
   const std::string fileDir = dir.File("x.bin.d");
   WriteBytes(fileDir + "/whole.bin", ProfileFile(0x61));
+  WriteBytes(fileDir + "/alone.bin", ProfileFile(0x63));
   WriteBytes(fileDir + "/short.bin", ProfileFile(0x62, kProfileSettingsSize));
-  WritePrivateProfileStringW(L"Setting-EN", L"Item1", L"Whole", dir.WFile("x.bin.d/whole.ini").c_str());
-  WritePrivateProfileStringW(L"Setting-EN", L"Item1", L"Short", dir.WFile("x.bin.d/short.ini").c_str());
-  WritePrivateProfileStringW(L"Key11", L"Gun0", L"枪", dir.WFile("x.bin.d/short.ini").c_str());
+  WriteBytes(fileDir + "/long.bin", ProfileFile(0x64, kProfileConfigFileSize + 1));
+  std::filesystem::create_directories(fileDir + "/folder.bin");
+  ASSERT_EQ(mkfifo((fileDir + "/pipe.bin").c_str(), 0600), 0);  // opening it would wait for a writer
+  for (const char* name : {"whole", "short", "long"}) {
+    const std::wstring ini = dir.WFile(std::string("x.bin.d/") + name + ".ini");
+    WritePrivateProfileStringW(L"Setting-EN", L"Item1", vq::Utf8ToWide(name).c_str(), ini.c_str());
+    WritePrivateProfileStringW(L"Key11", L"Gun0", L"枪", ini.c_str());
+  }
   dlg.m_strConfigPath = dir.WFile("config0.bin").c_str();
 
   struct Case {
     const char* name;
     std::wstring chosen;  // empty: cancelled
-    char record;          // what g_Profile holds afterwards
+    bool imported;
+    char record;  // what g_Profile holds afterwards
     const wchar_t* caption;
+    const wchar_t* gun;
     const wchar_t* text;
     const wchar_t* configPath;  // afterwards, below the program folder
   } cases[] = {
-      {"whole", dir.WFile("x.bin.d/whole.bin"), 0x61, L"Whole", L"", L"whole.bin"},
-      {"wrong size", dir.WFile("x.bin.d/short.bin"), '\xEE', L"Short", L"", L"short.bin"},
-      {"missing", dir.WFile("x.bin.d/none.bin"), '\xEE', L"", L"Config file is not exist.\n", nullptr},
-      {"not .bin", dir.WFile("x.bin.d/whole.bin.txt"), '\xEE', L"", L"", nullptr},
-      {"cancelled", L"", '\xEE', L"", L"", nullptr},
+      {"whole", dir.WFile("x.bin.d/whole.bin"), true, 0x61, L"whole", L"枪", L"", L"whole.bin"},
+      {"whole, no .ini", dir.WFile("x.bin.d/alone.bin"), true, 0x63, L"", L"", L"", L"alone.bin"},
+      {"short", dir.WFile("x.bin.d/short.bin"), false, '\xEE', L"before", L"gun before", L"", nullptr},
+      {"long", dir.WFile("x.bin.d/long.bin"), false, '\xEE', L"before", L"gun before", L"", nullptr},
+      {"missing", dir.WFile("x.bin.d/none.bin"), false, '\xEE', L"before", L"gun before",
+       L"Config file is not exist.\n", nullptr},
+      {"not .bin", dir.WFile("x.bin.d/whole.bin.txt"), false, '\xEE', L"before", L"gun before", L"", nullptr},
+      {"a folder", dir.WFile("x.bin.d/folder.bin"), false, '\xEE', L"before", L"gun before", L"", nullptr},
+      {"a pipe", dir.WFile("x.bin.d/pipe.bin"), false, '\xEE', L"before", L"gun before", L"", nullptr},
+      {"cancelled", L"", false, '\xEE', L"before", L"gun before", L"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::memset(&g_Profile, 0xEE, sizeof g_Profile);
-    for (CString& item : dlg.m_strItem) item = CString();
+    for (CString& item : dlg.m_strItem) item = L"before";
+    g_strGunName[0] = L"gun before";
     const CString before = dlg.m_strConfigPath;
     view.m_requests.clear();
     view.m_answer = c.chosen.empty() ? std::nullopt : std::optional<CString>(c.chosen.c_str());
     debug.Clear();
 
-    dlg.ImportProfile();
+    EXPECT_EQ(dlg.ImportProfile(), c.imported);
 
     ASSERT_EQ(view.m_requests.size(), 1u);
     const vq::FileDialogRequest& r = view.m_requests[0];
@@ -336,6 +356,7 @@ TEST_F(ProfileFilesTest, ImportTakesOnlyWholeProfileFiles) {
     EXPECT_EQ(r.strFilter, CString(L"Gaming Mouse Profile(*.bin)|*.bin||"));
     EXPECT_EQ(Record(g_Profile), std::string(kProfileSettingsSize, c.record));
     EXPECT_EQ(dlg.m_strItem[0], CString(c.caption));
+    EXPECT_EQ(g_strGunName[0], CString(c.gun));
     EXPECT_EQ(debug.Text(), c.text);
     if (c.configPath) {
       EXPECT_EQ(Mapped(dlg.m_strConfigPath), dir.WFile("") + c.configPath);
@@ -343,7 +364,6 @@ TEST_F(ProfileFilesTest, ImportTakesOnlyWholeProfileFiles) {
       EXPECT_EQ(dlg.m_strConfigPath, before);
     }
   }
-  EXPECT_EQ(g_strGunName[0], CString(L"枪"));
 }
 
 // The export writes the record and the strings; the final extension alone
@@ -398,7 +418,9 @@ TEST_F(ProfileFilesTest, CompanionPathLooksAtTheFinalExtension) {
 // The factory reset's part in the profile store loads config.bin with the
 // factory values and the factory strings, keeping the profile number and
 // the start of the macro data; it saves nothing (the main window's reset
-// writes and saves while the mouse is connected).
+// writes and saves while the mouse is connected), and the current files
+// are the profile's own afterwards, never the factory pair it read: a
+// strings save then goes to str1.ini, not into strGaming.ini.
 TEST_F(ProfileFilesTest, FactoryProfileLoadKeepsTheNumberAndTheMacroStartAndSavesNothing) {
   WriteProfileList(L"Gaming", L"2", {L"Standard", L"Gaming"});
   WriteProfileFiles();
@@ -426,7 +448,13 @@ TEST_F(ProfileFilesTest, FactoryProfileLoadKeepsTheNumberAndTheMacroStartAndSave
   EXPECT_EQ(Record(g_ProfileBackup), std::string(kProfileSettingsSize, '\xAB'));
   EXPECT_EQ(ReadBytes(dir.File("config1.bin")), config1);
   EXPECT_FALSE(Exists(dir.File("str1.ini")));
-  EXPECT_EQ(Mapped(g_strCurStrIni), dir.WFile("strGaming.ini"));
+  EXPECT_EQ(Mapped(g_strCurStrIni), dir.WFile("str1.ini"));
+  EXPECT_EQ(Mapped(dlg.m_strConfigPath), dir.WFile("config1.bin"));
+  const std::string factoryStrings = ReadBytes(dir.File("strGaming.ini"));
+  view.m_captions[7] = L"Fire Mode";
+  dlg.SaveStrIni();
+  EXPECT_EQ(ReadBytes(dir.File("strGaming.ini")), factoryStrings);
+  EXPECT_EQ(Get(L"Setting-EN", L"Item8", dir.WFile("str1.ini")), L"Fire Mode");
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // str.ini that is not text is kept aside and replaced, and the files follow
 // the names as always; a section that cannot be written moves no file,
 // switches to nothing and says so, and the next close writes it; a section
-// that could not be read is repaired with the names the user gave it.
+// that could not be read is repaired with the names the user gave it.  An
+// export that cannot be written says where, as the file system names it.
 #include <cerrno>
+#include <filesystem>
 
+#include "controls/save_failure.h"
+#include "platform/base/unicode.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/user/inspect.h"
 #include "tests/profile_list/profile_list_fixture.h"
@@ -132,5 +136,55 @@ TEST_F(FailedListSave, AListThatCouldNotBeReadIsRepairedWithTheNamesAdded) {
     StopMainWindow();
   }
 }
+
+// The list's Save into a folder far below the program's, on a full disk:
+// one box names the profile file as the file system has it (no Windows
+// separators), whole and inside the box, a path too long for a line
+// wrapped after its separators; in the profile's language.
+class FailedExport : public FailedListSave, public testing::WithParamInterface<const char*> {};
+
+TEST_P(FailedExport, TheBoxNamesTheFileWholeWhereTheUserChoseIt) {
+  WriteProfiles({L"A", L"B"}, 0, GetParam());
+  const std::string deep =
+      "Exported profiles/of the gaming mouse/kept_for_the_tournament_season_of_the_year_2027_and_after/team";
+  std::filesystem::create_directories(folder_.File(deep));
+  Start();
+  OpenList();
+  vq::SetAtomicWriteHookForTesting([](vq::AtomicWriteStage stage, const std::string& temp) {
+    return stage == vq::AtomicWriteStage::kWrite && temp.find("/.Practice.bin.") != std::string::npos ? ENOSPC : 0;
+  });
+  std::wstring text;
+  RECT rcBox{};
+  int boxes = 0;
+  vq::HeadlessDisplay& d = screen_.display();
+  auto readBox = [&d, &text, &rcBox, &boxes] {
+    HWND box = GetActiveWindow();
+    if (boxes++ == 0) SaveScreenshot("box");
+    text = vq::MessageBoxText(box);
+    GetWindowRect(box, &rcBox);
+    d.Click(CentreOf(GetDlgItem(box, IDOK)));
+  };
+  // Queued from the menu, after the file dialog's steps.
+  ChooseFromMenu(
+      0, 4,
+      [&] {
+        for (int i = 0; i < 2; ++i) d.ThenWhen([] { return !vq::MessageBoxText(GetActiveWindow()).empty(); }, readBox);
+      },
+      vq::Utf8ToWide(deep + "/Practice.bin"));
+  PumpProgram();
+  d.ClearSteps();
+  EXPECT_EQ(boxes, 1);
+  const std::wstring file = folder_.WFile(deep + "/Practice.bin");
+  EXPECT_EQ(text, vq::SaveFailureText({file, ERROR_DISK_FULL}));
+  EXPECT_NE(text.find(file), std::wstring::npos) << vq::WideToUtf8(text);
+  EXPECT_EQ(text.find(L'\\'), std::wstring::npos) << vq::WideToUtf8(text);
+  const RECT work = vq::GetWorkArea();
+  EXPECT_GE(rcBox.left, work.left);
+  EXPECT_LE(rcBox.right, work.right);
+  EXPECT_LE(rcBox.right - rcBox.left, 14 + 420 + 14) << "the box keeps its text width";
+  EXPECT_TRUE(EveryImageLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FailedExport, testing::Values("EN", "DE", "CHS", "CHT"));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/base/unicode.h"
 #include "tests/profile_list/profile_list_fixture.h"
 
 using namespace vq::test;
@@ -49,23 +50,30 @@ class ProfileOwners : public ProfileListTest {
   }
 };
 
-// The list opened on A, B picked, Load answered with no file or with a
-// file that reads nothing: nothing changes, so Apply, Cancel and Reset stay
-// disabled and a click on Apply or Cancel does nothing (the window back
-// from the tray if Cancel hid it); the list closed on A again, the next
-// Apply writes A's record and captions into A's files, B's untouched.
+// The list opened on A, B picked, Load answered with no file, with a file
+// that is no profile file, or with one a byte short of a profile file
+// beside a strings file of its name: nothing is imported (not the strings
+// alone, which would caption A's record), so the captions stay, Apply,
+// Cancel and Reset stay disabled and a click on Apply or Cancel does
+// nothing (the window back from the tray if Cancel hid it); the list
+// closed on A again, the next Apply writes A's record and captions into
+// A's files, B's untouched.
 TEST_F(ProfileOwners, AnImportThatReadsNothingLeavesTheProfileAndTheCommandsAsTheyWere) {
-  for (const wchar_t* answer : {kEscape, L"junk.bin"}) {
+  for (const wchar_t* answer : {kEscape, L"junk.bin", L"half.bin"}) {
     for (const bool bCancel : {false, true}) {
-      SCOPED_TRACE(std::string(answer == kEscape ? "no file" : "junk.bin") + (bCancel ? ", Cancel" : ", Apply"));
+      SCOPED_TRACE((answer == kEscape ? std::string("no file") : vq::WideToUtf8(answer)) +
+                   (bCancel ? ", Cancel" : ", Apply"));
       WriteProfiles({L"A", L"B"}, 0);
       WriteBytes(folder_.File("junk.bin"), "not a profile");
+      WriteBytes(folder_.File("half.bin"), ReadBytes(ConfigFile(1)).substr(1));
+      WriteBytes(folder_.File("half.ini"), ReadBytes(StringsFile(1)));
       const std::vector<std::string> before = SavedFiles(2);
       Start();
       OpenList();
       ClickLine(1);
       ChooseFromMenu(1, 3, {}, answer);
       PumpProgram();
+      EXPECT_EQ(std::wstring(dlg_->m_btnAssign[0].m_strText), L"A key 1");
       EXPECT_FALSE(CommandsEnabled());
       ClickButton(bCancel ? dlg_->m_btnCancel : dlg_->m_btnApply);
       EXPECT_TRUE(IsWindowVisible(hMain_));
@@ -79,6 +87,35 @@ TEST_F(ProfileOwners, AnImportThatReadsNothingLeavesTheProfileAndTheCommandsAsTh
       EXPECT_TRUE(after[2] == before[2] && after[3] == before[3]) << "B's files untouched";
       StopMainWindow();
     }
+  }
+}
+
+// A whole profile file imported into B, with its strings file or without
+// one, and the list closed on B: Apply writes the imported record into B's
+// file with the captions that came with it, none when none came (never
+// A's, which name A's buttons); A's files untouched.
+TEST_F(ProfileOwners, AnImportIsSavedWithItsOwnCaptionsOrNone) {
+  for (const bool bWithStrings : {true, false}) {
+    SCOPED_TRACE(bWithStrings ? "with its strings file" : "alone");
+    WriteProfiles({L"A", L"B", L"C"}, 0);
+    std::string imported = ReadBytes(ConfigFile(2));
+    imported[1 + offsetof(ProfileSettings, m_abyReserved08) + 3] = '\xEE';
+    WriteBytes(folder_.File("x.bin"), imported);
+    std::remove(folder_.File("x.ini").c_str());
+    if (bWithStrings) WriteBytes(folder_.File("x.ini"), ReadBytes(StringsFile(2)));
+    const std::vector<std::string> filesOfA = {ReadBytes(ConfigFile(0)), ReadBytes(StringsFile(0))};
+    Start();
+    OpenList();
+    ClickLine(1);
+    ChooseFromMenu(1, 3, {}, L"x.bin");
+    const std::wstring caption = bWithStrings ? L"C key 1" : L"";
+    EXPECT_EQ(std::wstring(dlg_->m_btnAssign[0].m_strText), caption);
+    CloseOnAndApply(1);
+    ASSERT_TRUE(RecordOf(1).has_value());
+    EXPECT_EQ(Marker(*RecordOf(1)), 0xEE) << "the imported record, B's now";
+    EXPECT_EQ(Caption1Of(1), caption);
+    EXPECT_TRUE((std::vector<std::string>{ReadBytes(ConfigFile(0)), ReadBytes(StringsFile(0))}) == filesOfA);
+    StopMainWindow();
   }
 }
 

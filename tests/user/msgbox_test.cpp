@@ -77,7 +77,8 @@ TEST_F(MessageBoxes, NullCaptionShowsTheApplicationTitle) {
 }
 
 // The box grows with its text up to a width, then wraps; Chinese text wraps
-// between characters.  Screenshots of each kind in both languages.
+// between characters, a path too long for a line after its separators.
+// Screenshots of each kind in both languages.
 TEST_F(MessageBoxes, SizedToTheirTextAndWrapped) {
   HWND owner = Make(WS_POPUP | WS_VISIBLE, 400, 200, 800, 600);
   struct Case {
@@ -94,6 +95,11 @@ TEST_F(MessageBoxes, SizedToTheirTextAndWrapped) {
        L"Assign the left click to another button first, then change this one. The settings are written to "
        L"the mouse only when you press Apply.",
        L"Info", MB_OK | MB_ICONINFORMATION},
+      {"en_path",
+       L"The settings could not be saved to\n"
+       L"/home/somebody/Games/Mice/VQ318 configuration program/a folder with a long name/"
+       L"another_folder_whose_name_has_no_blanks_at_all_and_goes_on/config0.bin\n\nThe disk is full.",
+       L"ATTENTION!!", MB_OK},
       {"chs_ok", L"超出限制(Max. Macro)", L"超出限制", MB_OK | MB_ICONINFORMATION},
       {"chs_okcancel", L"确定要恢复出厂设置吗？", L"注意!!", MB_OKCANCEL | MB_ICONQUESTION},
       {"chs_long",

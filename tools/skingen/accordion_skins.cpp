@@ -5,13 +5,17 @@
 // panel's radios and the field with its arrows under the line count edit.
 //
 // Every picture is blended onto its panel's background, so each is drawn
-// on that background's colour and fully opaque.  A dial's ring lies where
-// the panel counts its clicks: the speed ring from radius 43 to 71 around
-// (71, 71) of its picture, upper half only; the report-rate ring from 35
-// to 64 around (64, 61), one quadrant per rate.
+// on that background's colour and fully opaque.  A dial is the size of the
+// panel's dial rectangle and its ring lies where the panel counts its
+// clicks (a pixel inside that band): the speed ring's upper half, the
+// report-rate ring one quadrant per rate.  The wheel panel's field and
+// arrows lie under its edit and where it counts the arrows' clicks.
 #include <cmath>
 #include <string>
 
+#include "panels/report_rate_layout.h"
+#include "panels/speed_dials_layout.h"
+#include "panels/wheel_speed_layout.h"
 #include "tools/skingen/skins.h"
 
 namespace skingen {
@@ -73,11 +77,12 @@ void Ring(SkinCanvas& c, double cx, double cy, double r0, double r1, ColourAt co
 // end up to the step's place, tick marks between the steps and a needle.
 Drawing SpeedDial(int step) {
   return [step](SkinCanvas& c) {
+    using namespace vq::speed_dials_layout;
     c.Fill({0, 0, c.Width(), c.Height()}, kPanel);
-    const double cx = 71, cy = 71;
+    const double cx = kRingCentre, cy = kRingCentre;
     // Step s stands at 180 - 18 (s - 1) degrees, step 11 at 0.
     const double lit = 180.0 - 18.0 * (step - 1);
-    Ring(c, cx, cy, 44, 70, [&](double a) {
+    Ring(c, cx, cy, kRingInner + 1, kRingOuter - 1, [&](double a) {
       if (a > 180) return kPanel;
       return a >= lit ? (a >= lit + 1 ? kRed : kRedBright) : kRing;
     });
@@ -93,7 +98,7 @@ Drawing SpeedDial(int step) {
     const double a = lit * kPi / 180;
     c.Line(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(cx + 40 * std::cos(a)),
            static_cast<int>(cy - 40 * std::sin(a)), kWhite);
-    c.Fill({68, 68, 75, 75}, kOutlineBright);
+    c.Fill({kRingCentre - 3, kRingCentre - 3, kRingCentre + 4, kRingCentre + 4}, kOutlineBright);
     c.Fill({0, 76, c.Width(), 77}, kRing);
   };
 }
@@ -102,11 +107,13 @@ Drawing SpeedDial(int step) {
 // chosen one lit, each with its rate, and the chosen rate in the middle.
 Drawing RateDial(int rate) {
   return [rate](SkinCanvas& c) {
+    using namespace vq::report_rate_layout;
     c.Fill({0, 0, c.Width(), c.Height()}, kPanel);
-    const double cx = 64, cy = 61;
+    const int centreX = Width(kDial) / 2, centreY = Height(kDial) / 2;
+    const double cx = centreX, cy = centreY;
     // Upper right 1000, upper left 125, lower left 250, lower right 500.
     auto quadrantRate = [](double a) { return a < 90 ? 1000 : a < 180 ? 125 : a < 270 ? 250 : 500; };
-    Ring(c, cx, cy, 36, 63, [&](double a) {
+    Ring(c, cx, cy, kRingInner + 1, kRingOuter - 1, [&](double a) {
       const double within = std::fmod(a, 90.0);
       if (within < 3 || within > 87) return kPanel;  // the gaps on the axes
       return quadrantRate(a) == rate ? kRed : kRing;
@@ -120,18 +127,31 @@ Drawing RateDial(int rate) {
     for (const Label& label : labels)
       c.Text(label.rc, std::to_wstring(label.rate).c_str(), 11, label.rate == rate ? kWhite : kGlyph,
              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    c.Text({34, 50, 94, 72}, (std::to_wstring(rate) + L" Hz").c_str(), 13, kWhite,
-           DT_CENTER | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
+    c.Text({centreX - 30, centreY - 11, centreX + 30, centreY + 11}, (std::to_wstring(rate) + L" Hz").c_str(), 13,
+           kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
   };
 }
 
-// The field under the line count edit (x 0..36) and the up and down arrows right of it (x 40..50).
+// The wheel panel's line count edit, its arrows and ScrollLines.png's
+// size (from the edit's left to the arrows' right, the edit's height), in
+// the picture's coordinates: it is drawn at the edit's top-left.
+constexpr RECT InLinesPicture(const RECT& rc) {
+  const RECT& edit = vq::wheel_speed_layout::kLinesEdit;
+  return {rc.left - edit.left, rc.top - edit.top, rc.right - edit.left, rc.bottom - edit.top};
+}
+constexpr RECT kLinesField = InLinesPicture(vq::wheel_speed_layout::kLinesEdit);
+constexpr RECT kArrowUp = InLinesPicture(vq::wheel_speed_layout::ArrowUpOf(vq::wheel_speed_layout::kLinesEdit));
+constexpr RECT kArrowDown = InLinesPicture(vq::wheel_speed_layout::ArrowDownOf(vq::wheel_speed_layout::kLinesEdit));
+
+// The field under the line count edit and the up and down arrows right of it.
 void ScrollLines(SkinCanvas& c) {
   c.Fill({0, 0, c.Width(), c.Height()}, kPanel);
-  c.Fill({0, 0, 36, 14}, RGB(16, 16, 16));
-  c.Frame({0, 0, 36, 14}, kOutline);
-  c.Triangle(POINT{40, 5}, POINT{49, 5}, POINT{44, 0}, kGlyph);
-  c.Triangle(POINT{40, 8}, POINT{49, 8}, POINT{44, 13}, kGlyph);
+  c.Fill(kLinesField, RGB(16, 16, 16));
+  c.Frame(kLinesField, kOutline);
+  c.Triangle(POINT{kArrowUp.left, kArrowUp.bottom - 1}, POINT{kArrowUp.right - 1, kArrowUp.bottom - 1},
+             POINT{kArrowUp.left + 4, kArrowUp.top}, kGlyph);
+  c.Triangle(POINT{kArrowDown.left, kArrowDown.top}, POINT{kArrowDown.right - 1, kArrowDown.top},
+             POINT{kArrowDown.left + 4, kArrowDown.bottom - 1}, kGlyph);
 }
 
 }  // namespace
@@ -150,14 +170,18 @@ std::vector<SkinImage> AccordionSkins() {
       {"MouseAttribute/BK_ScrollSpeed.png",         242, 70,  kOpaque, PanelBackground},
       {"MouseAttribute/ScrollSpeed/Enable.png",     11,  12,  kOpaque, Mark(true)},
       {"MouseAttribute/ScrollSpeed/Disable.png",    11,  12,  kOpaque, Mark(false)},
-      {"MouseAttribute/ScrollSpeed/ScrollLines.png", 50, 14,  kOpaque, ScrollLines},
+      {"MouseAttribute/ScrollSpeed/ScrollLines.png", kArrowUp.right, Height(kLinesField), kOpaque, ScrollLines},
       {"AngleSnap/BK_AngleSnap.png",                242, 60,  kOpaque, PanelBackground},
   };
   // clang-format on
+  const RECT& speedDial = vq::speed_dials_layout::kDial;
   for (int step = 1; step <= 11; ++step)
-    images.push_back({"MouseAttribute/Speed/" + std::to_string(step) + ".png", 142, 83, kOpaque, SpeedDial(step)});
+    images.push_back({"MouseAttribute/Speed/" + std::to_string(step) + ".png", Width(speedDial), Height(speedDial),
+                      kOpaque, SpeedDial(step)});
+  const RECT& rateDial = vq::report_rate_layout::kDial;
   for (int rate : {1000, 500, 250, 125})
-    images.push_back({"USBReportRate/" + std::to_string(rate) + "HZ.png", 128, 123, kOpaque, RateDial(rate)});
+    images.push_back({"USBReportRate/" + std::to_string(rate) + "HZ.png", Width(rateDial), Height(rateDial), kOpaque,
+                      RateDial(rate)});
   return images;
 }
 

@@ -3,7 +3,15 @@
 // edit's field), its close button, its push buttons (OK and Cancel; New and
 // Delete, which the picker's OK and Cancel share), the ticks, the Record
 // button, the picker's surface macro-key.png and its mode marks; the
-// gun-macro manager's surface, push buttons, record-row buttons and ticks.
+// gun-macro manager's surface, push buttons, record-row buttons and ticks;
+// the insert dialogs' surfaces.  Every frame, field and tile is drawn
+// round the place the dialog's layout gives its control or area.
+#include "macro/gun_insert_cursor_layout.h"
+#include "macro/gun_insert_key_layout.h"
+#include "macro/gun_insert_mouse_layout.h"
+#include "macro/gun_macro_manager_layout.h"
+#include "macro/macro_manager_layout.h"
+#include "macro/macro_picker_layout.h"
 #include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
@@ -27,8 +35,6 @@ struct ManagerLayout {
   RECT loopField;
 };
 
-RECT Inside(const RECT& rc) { return {rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}; }
-
 void ManagerSurface(SkinCanvas& c, const ManagerLayout& l) {
   const int w = c.Width(), h = c.Height();
   c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
@@ -39,28 +45,42 @@ void ManagerSurface(SkinCanvas& c, const ManagerLayout& l) {
   }
   for (const RECT& rc : l.lists) {
     c.Frame(rc, kOutline);
-    c.Fill(Inside(rc), kList);
+    c.Fill(Grown(rc, -1), kList);
   }
   c.RoundedFrame(l.options, kOutline, RGB(30, 30, 32));
-  c.Fill(Inside(l.loopField), kLoopField);
+  c.Fill(Grown(l.loopField, -1), kLoopField);
   c.Frame(l.loopField, kOutline);
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
+// The heading bars reach two pixels above and below the headings' text
+// rectangles; the title bar ends under the title.  The option area lies
+// under the third heading, from two pixels below its bar down to the lists'
+// frames' bottom.
 void MacroManagerSurface(SkinCanvas& c) {
-  ManagerSurface(c, {31,
-                     {{16, 58, 134, 80}, {148, 58, 266, 80}, {279, 58, 397, 80}},
-                     {{20, 81, 131, 354}, {152, 81, 263, 354}},
-                     {279, 82, 397, 354},
-                     {296, 331, 381, 347}});
+  using namespace vq::macro_manager_layout;
+  RECT bars[3];
+  for (int i = 0; i < 3; ++i)
+    bars[i] = {kHeadings[i].left, kHeadings[i].top - 2, kHeadings[i].right, kHeadings[i].bottom + 2};
+  const RECT names = Grown(kNameList, 1), steps = Grown(kStepList, 1);
+  ManagerSurface(c, {kTitle.bottom,
+                     {bars[0], bars[1], bars[2]},
+                     {names, steps},
+                     {kHeadings[2].left, bars[2].bottom + 2, kHeadings[2].right, names.bottom},
+                     Grown(kLoopEdit, 2)});
 }
 
+// The heading bars are the headings' rectangles.  The option area lies
+// under the third heading, from two pixels below it down to a little below
+// the loop count's field.
 void GunManagerSurface(SkinCanvas& c) {
+  using namespace vq::gun_macro_manager_layout;
+  const RECT loopField = Grown(kLoopEdit, 2);
   ManagerSurface(c, {34,
-                     {{18, 58, 138, 82}, {150, 58, 270, 82}, {280, 58, 400, 82}},
-                     {{18, 84, 133, 371}, {150, 84, 265, 371}},
-                     {280, 84, 400, 356},
-                     {296, 331, 382, 348}});
+                     {kHeadings[0], kHeadings[1], kHeadings[2]},
+                     {Grown(kNameList, 1), Grown(kStepList, 1)},
+                     {kHeadings[2].left, kHeadings[2].bottom + 2, kHeadings[2].right, loopField.bottom + 8},
+                     loopField});
 }
 
 void Tick(SkinCanvas& c, bool bOn) {
@@ -91,10 +111,11 @@ void PickerSurface(SkinCanvas& c) {
   const int w = c.Width(), h = c.Height();
   c.VerticalGradient({0, 0, w, h}, RGB(40, 40, 43), RGB(22, 22, 24));
   TitleBar(c, 30);
-  // The drop-down box: the name field and its arrow.
-  c.Fill({42, 128, 151, 144}, RGB(40, 40, 40));
-  c.Frame({41, 127, 152, 145}, kOutline);
-  c.Triangle({139, 133}, {147, 133}, {143, 139}, kGlyph);
+  // The drop-down box: the name field and its arrow at its right end.
+  const RECT& box = g_rcPickBox;
+  c.Fill(box, RGB(40, 40, 40));
+  c.Frame(Grown(box, 1), kOutline);
+  c.Triangle({box.right - 12, box.top + 5}, {box.right - 4, box.top + 5}, {box.right - 8, box.top + 11}, kGlyph);
   c.Line(205, 60, 205, 215, kOutline);
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
@@ -107,18 +128,17 @@ void InsertSurface(SkinCanvas& c) {
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
+// A frame round the key name field.
 void KeyInsertSurface(SkinCanvas& c) {
   InsertSurface(c);
-  c.Frame({51, 85, 361, 121}, kOutline);
+  c.Frame(Grown(vq::gun_insert_key_layout::kKeyName, 1), kOutline);
 }
 
-// Five button tiles: three above, two below, each with a mouse glyph.
+// The five button tiles where the choices lie, each with a mouse glyph.
 void MouseInsertSurface(SkinCanvas& c) {
   InsertSurface(c);
-  const RECT tiles[5] = {{20, 50, 134, 168}, {155, 50, 269, 168}, {285, 50, 399, 168}, {20, 185, 134, 303},
-                         {155, 185, 269, 303}};
   for (int i = 0; i < 5; ++i) {
-    const RECT& rc = tiles[i];
+    const RECT& rc = vq::gun_insert_mouse_layout::kChoiceAreas[i];
     c.RoundedFrame(rc, kOutline, RGB(32, 32, 35));
     const int cx = (rc.left + rc.right) / 2;
     c.RoundedFrame({cx - 18, rc.top + 20, cx + 18, rc.top + 72}, kOutlineBright, RGB(50, 50, 54));
@@ -139,20 +159,23 @@ void Selector(SkinCanvas& c) {
   for (int i = 0; i < 2; ++i) c.Frame({i, i, w - i, h - i}, kRedBright);
 }
 
-// The pad with its axes.
+// The pad with its axes through the zero point, and a field under each edit.
 void CursorInsertSurface(SkinCanvas& c) {
+  using namespace vq::gun_insert_cursor_layout;
   InsertSurface(c);
-  c.Fill({80, 76, 335, 331}, RGB(30, 30, 33));
-  c.Frame({79, 75, 336, 332}, kOutline);
-  c.Line(207, 76, 207, 330, kOutline);
-  c.Line(80, 203, 334, 203, kOutline);
-  c.Fill({74, 379, 131, 394}, kList);
-  c.Fill({74, 399, 131, 414}, kList);
+  const RECT& pad = kGunCursorPad;
+  c.Fill(pad, RGB(30, 30, 33));
+  c.Frame(Grown(pad, 1), kOutline);
+  c.Line(kGunCursorZero.x, pad.top, kGunCursorZero.x, pad.bottom - 1, kOutline);
+  c.Line(pad.left, kGunCursorZero.y, pad.right - 1, kGunCursorZero.y, kOutline);
+  c.Fill(Grown(kCursorEditX, 1), kList);
+  c.Fill(Grown(kCursorEditY, 1), kList);
 }
 
 }  // namespace
 
 std::vector<SkinImage> MacroSkins() {
+  const RECT& tile = vq::gun_insert_mouse_layout::kChoiceAreas[0];  // every tile is this size
   // clang-format off
   return {
       {"MacroManagement/MacroManagement.png",     490, 432, kOpaque, MacroManagerSurface},  // its size is the window's
@@ -179,7 +202,7 @@ std::vector<SkinImage> MacroSkins() {
       {"MacroGunMan/Sel-down.png",                14,  14,  kOpaque, [](SkinCanvas& c) { Tick(c, true); }},
       {"MacroGunMan/box.png",                     390, 410, kOpaque, KeyInsertSurface},
       {"MacroGunMan/Insert Mouse/main.png",       420, 428, kOpaque, MouseInsertSurface},
-      {"MacroGunMan/Insert Mouse/Selector.png",   114, 118, kAlpha,  Selector},
+      {"MacroGunMan/Insert Mouse/Selector.png",   Width(tile), Height(tile), kAlpha, Selector},
       {"MacroGunMan/Insert Cursor/main.png",      420, 432, kOpaque, CursorInsertSurface},
       {"MacroGunMan/Insert Cursor/Select.png",    4,   4,   kOpaque, [](SkinCanvas& c) { c.Fill({0, 0, 4, 4}, kRedBright); }},
   };

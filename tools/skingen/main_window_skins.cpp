@@ -5,17 +5,24 @@
 // shared close button, view tabs, the macro header, the assignment
 // drop-down boxes).
 //
-// The hot spots are placed at the points the window draws them at; each
-// image reaches from that point to its shape, so a spot's shape lands on
-// its part of the mouse picture.  The "-normal" image shows the part
-// unlit (the picture itself leaves the small parts out), the "-over" image
-// shows it glowing.  Shapes are drawn with 4 x 4 supersampling into
-// straight-alpha pixels.
+// The hot spots are placed at the points the window's layout draws them
+// at; each image reaches from that point to its shape, so a spot's shape
+// lands on its part of the mouse picture.  The frames of main.png, the
+// mouse pictures and the sections' rows and grooves are drawn for the
+// places of the same layout.  The mouse itself is drawn at its place in
+// the window: a picture's corner chooses the part of it that the picture
+// covers.  The "-normal" image shows the part unlit (the picture itself
+// leaves the small parts out), the "-over" image shows it glowing.  Shapes
+// are drawn with 4 x 4 supersampling into straight-alpha pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
+#include <stdexcept>
 
+#include "app/main_window_layout.h"
 #include "platform/gdi/surface.h"
 #include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
@@ -25,6 +32,7 @@ namespace skingen {
 namespace {
 
 using namespace colours;
+using namespace vq::main_window_layout;
 
 // ---- painting with coverage ----------------------------------------------------
 
@@ -176,23 +184,23 @@ Shape FrontBody() {
 // The groove between the two main buttons, where the wheel sits.
 Shape FrontGroove() { return RoundRect(kFrontCx - 14, 88, kFrontCx + 14, 238, 7); }
 
-struct HotSpot {
-  const char* name;  // the image's base name
-  POINT at;          // where the window draws it
-  Shape shape;       // in window coordinates
+// The shape of the hot spot whose images have this base name.
+struct HotSpotShape {
+  const char* name;
+  Shape shape;  // in window coordinates
 };
 
-std::vector<HotSpot> FrontSpots() {
+std::vector<HotSpotShape> FrontShapes() {
   const Shape body = FrontBody();
   const Shape buttons = And(body, And(Not(FrontGroove()), [](double, double y) { return y >= 86 && y < 236; }));
   return {
-      {"F-1", {362, 82}, And(buttons, [](double x, double) { return x < kFrontCx - 3; })},   // left button
-      {"F-2", {540, 82}, And(buttons, [](double x, double) { return x >= kFrontCx + 3; })},  // right button
-      {"F-3", {492, 159}, RoundRect(kFrontCx - 9, 163, kFrontCx + 9, 207, 8)},               // the wheel
-      {"F-7", {492, 250}, RoundRect(kFrontCx - 18, 256, kFrontCx + 18, 274, 6)},             // behind the buttons
-      {"F-6", {356, 226}, RoundRect(362, 232, 440, 272, 9)},                                 // side, rear
-      {"F-5", {503, 176}, RoundRect(kFrontCx - 8, 214, kFrontCx + 8, 232, 4)},               // below the wheel
-      {"F-4", {358, 165}, RoundRect(364, 170, 440, 222, 9)},                                 // side, front
+      {"F-1", And(buttons, [](double x, double) { return x < kFrontCx - 3; })},   // left button
+      {"F-2", And(buttons, [](double x, double) { return x >= kFrontCx + 3; })},  // right button
+      {"F-3", RoundRect(kFrontCx - 9, 163, kFrontCx + 9, 207, 8)},                // the wheel
+      {"F-7", RoundRect(kFrontCx - 18, 256, kFrontCx + 18, 274, 6)},              // behind the buttons
+      {"F-6", RoundRect(362, 232, 440, 272, 9)},                                  // side, rear
+      {"F-5", RoundRect(kFrontCx - 8, 214, kFrontCx + 8, 232, 4)},                // below the wheel
+      {"F-4", RoundRect(364, 170, 440, 222, 9)},                                  // side, front
   };
 }
 
@@ -212,27 +220,29 @@ Shape TopButton(double x0, double x1) {
   return [=](double x, double y) { return x >= x0 && x < x1 && y >= SideTop(x) + 2 && y < SideTop(x) + 15; };
 }
 
-std::vector<HotSpot> SideSpots() {
+std::vector<HotSpotShape> SideShapes() {
   return {
-      {"S-8", {465, 146}, TopButton(470, 512)},                // k11
-      {"S-9", {500, 272}, RoundRect(506, 300, 552, 318, 7)},   // k10
-      {"S-10", {530, 145}, TopButton(518, 556)},               // k9
-      {"S-11", {565, 145}, TopButton(562, 604)},               // k8
-      {"S-12", {585, 300}, RoundRect(592, 306, 640, 324, 7)},  // k7
+      {"S-8", TopButton(470, 512)},                // k11
+      {"S-9", RoundRect(506, 300, 552, 318, 7)},   // k10
+      {"S-10", TopButton(518, 556)},               // k9
+      {"S-11", TopButton(562, 604)},               // k8
+      {"S-12", RoundRect(592, 306, 640, 324, 7)},  // k7
   };
 }
 
-// A hot-spot image: from its point to its shape and a glow's margin.
-SkinImage SpotImage(const std::string& folder, const HotSpot& spot, bool over) {
+// A hot-spot image: from its point to its shape and a glow's margin,
+// within the picture area.
+SkinImage SpotImage(const std::string& folder, const MouseHotSpot& spot, const Shape& shape, bool over) {
+  const RECT& area = g_rcMousePicture;
   int right = spot.at.x, bottom = spot.at.y;
-  for (int y = spot.at.y; y < 460; ++y)
-    for (int x = spot.at.x; x < 740; ++x)
-      if (spot.shape(x + 0.5, y + 0.5)) {
+  for (int y = spot.at.y; y < area.bottom; ++y)
+    for (int x = spot.at.x; x < area.right; ++x)
+      if (shape(x + 0.5, y + 0.5)) {
         right = std::max(right, x + 1);
         bottom = std::max(bottom, y + 1);
       }
-  const int w = std::min(right + 6, 734) - spot.at.x, h = std::min(bottom + 6, 450) - spot.at.y;
-  Shape shape = spot.shape;
+  const int w = std::min<int>(right + 6, area.right) - spot.at.x,
+            h = std::min<int>(bottom + 6, area.bottom) - spot.at.y;
   POINT at = spot.at;
   return SkinImage{folder + spot.name + (over ? "-over.png" : "-normal.png"), w, h, kAlpha,
                    [shape, at, over](SkinCanvas& c) {
@@ -249,8 +259,20 @@ SkinImage SpotImage(const std::string& folder, const HotSpot& spot, bool over) {
                    }};
 }
 
+// Both images of every hot spot the window draws, each with its shape.
+void AddSpotImages(std::vector<SkinImage>& images, const std::string& folder, std::span<const MouseHotSpot> spots,
+                   const std::vector<HotSpotShape>& shapes) {
+  for (const MouseHotSpot& spot : spots) {
+    const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                    [&](const HotSpotShape& s) { return std::strcmp(s.name, spot.name) == 0; });
+    if (shape == shapes.end()) throw std::logic_error(std::string("no shape for the hot spot ") + spot.name);
+    images.push_back(SpotImage(folder, spot, shape->shape, false));
+    images.push_back(SpotImage(folder, spot, shape->shape, true));
+  }
+}
+
 void MouseFront(SkinCanvas& c) {
-  Pixels px(c, {380, 55});
+  Pixels px(c, kMouseFrontAt);
   px.Clear();
   const Shape body = FrontBody();
   px.Glow(body, RGB(0, 0, 0), 6, 0.5);
@@ -265,7 +287,7 @@ void MouseFront(SkinCanvas& c) {
 }
 
 void MouseSide(SkinCanvas& c) {
-  Pixels px(c, {305, 233});
+  Pixels px(c, kMouseSideAt);
   px.Clear();
   const Shape body = SideBody();
   px.Glow(body, RGB(0, 0, 0), 6, 0.5);
@@ -285,24 +307,28 @@ void Panel(SkinCanvas& c, COLORREF top, COLORREF bottom) {
   c.Frame({0, 0, c.Width(), c.Height()}, RGB(48, 48, 51));
 }
 
+// The top of the bottom bar behind the command buttons.
+constexpr int kBarTop = 598;
+
 // main.png: the window's surface.  Title strip, the frame of the four
 // areas (left column, picture, accordion, bottom bar).
 void MainSurface(SkinCanvas& c) {
   const int w = c.Width(), h = c.Height();
+  const RECT& picture = g_rcMousePicture;
   c.Fill({0, 0, w, h}, kWindow);
   c.VerticalGradient({0, 0, w, 28}, RGB(44, 44, 47), RGB(26, 26, 28));
   c.Line(0, 28, w - 1, 28, kRed);
   c.Fill({0, 0, 4, 28}, kRedBright);
   c.Text({14, 0, 400, 28}, L"VQ318", 15, kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE, FW_BOLD);
   // The areas the window paints over, each framed.
-  c.Frame({19, 31, 263, 598}, RGB(44, 44, 47));
-  c.Frame({261, 31, 735, 451}, RGB(44, 44, 47));
-  c.Fill({262, 451, 734, 598}, RGB(24, 24, 26));
-  c.Frame({261, 450, 735, 598}, RGB(44, 44, 47));
-  c.Frame({734, 31, 996, 594}, RGB(44, 44, 47));
+  c.Frame({kLogoAt.x - 1, kLogoAt.y - 1, kLeftColumn.right + 1, kBarTop}, RGB(44, 44, 47));
+  c.Frame(Grown(picture, 1), RGB(44, 44, 47));
+  c.Fill({picture.left, picture.bottom + 1, picture.right, kBarTop}, RGB(24, 24, 26));
+  c.Frame({picture.left - 1, picture.bottom, picture.right + 1, kBarTop}, RGB(44, 44, 47));
+  c.Frame(Grown(kAccordion, 1), RGB(44, 44, 47));
   // The bottom bar behind the four command buttons.
-  c.VerticalGradient({0, 598, w, h}, RGB(26, 26, 28), RGB(18, 18, 19));
-  c.Line(0, 598, w - 1, 598, RGB(52, 52, 55));
+  c.VerticalGradient({0, kBarTop, w, h}, RGB(26, 26, 28), RGB(18, 18, 19));
+  c.Line(0, kBarTop, w - 1, kBarTop, RGB(52, 52, 55));
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 
@@ -339,24 +365,30 @@ void MLogo(SkinCanvas& c) {
   TextOver(c, {51, 36, 180, 52}, L"GAMING GEAR", 11, kGlyph, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
-// The rows of the Button Assignment section: label left, drop-down box
-// right, a faint line between rows.  Rows start 27 pixels down, 20 apart.
+// The rows of the Button Assignment section, each where the window puts
+// its button: a field behind the row's label, a faint line under the row.
 Drawing AssignmentPanel(int rows) {
   return [rows](SkinCanvas& c) {
     Panel(c, RGB(34, 34, 37), RGB(26, 26, 28));
+    const POINT at{kAssignSection.left, kAssignSection.top};
     for (int r = 0; r < rows; ++r) {
-      const int top = 25 + 20 * r;
-      c.Fill({8, top + 2, 98, top + 18}, RGB(40, 40, 44));
-      c.Fill({8, top + 2, 10, top + 18}, kRed);
-      c.Line(8, top + 19, c.Width() - 9, top + 19, RGB(40, 40, 43));
+      const RECT& row = g_rcAssignRow[r];
+      const RECT label = AssignLabel(r);
+      const int left = label.left - 3 - at.x, right = label.right + 3 - at.x;
+      const int top = row.top - at.y, bottom = row.bottom - at.y;
+      c.Fill({left, top, right, bottom}, RGB(40, 40, 44));
+      c.Fill({left, top, left + 2, bottom}, kRed);
+      c.Line(left, bottom + 1, c.Width() - 9, bottom + 1, RGB(40, 40, 43));
     }
   };
 }
 
-// The Axis Sensitivity section: two slider grooves under their labels.
+// The Axis Sensitivity section: a groove round each slider, under its label.
 void SensitivityPanel(SkinCanvas& c) {
   Panel(c, RGB(34, 34, 37), RGB(26, 26, 28));
-  for (int top : {25, 70}) c.Frame({16, top - 1, 226, top + 10}, RGB(56, 56, 60));
+  const int left = kSliderLeft - kLeftColumn.left;
+  for (int top : {kSliderXTop, kSliderYTop})
+    c.Frame(Grown({left, top, left + kSliderSize.cx, top + kSliderSize.cy}, 1), RGB(56, 56, 60));
 }
 
 // ---- buttons -----------------------------------------------------------------------
@@ -394,7 +426,7 @@ std::vector<SkinImage> MainWindowSkins() {
   std::vector<SkinImage> images = {
       {"main.png",                                      1000, 645, kOpaque, MainSurface},  // its size is the window's
       {"Logo.png",                                      242,  70,  kOpaque, Logo},
-      {"BK_MainMid.png",                                472,  418, kOpaque, MainMid},
+      {"BK_MainMid.png",                                Width(g_rcMousePicture), Height(g_rcMousePicture), kOpaque, MainMid},
       {"BK_MainLeft.png",                               242,  490, kOpaque, MainLeft},
       {"MLogo.png",                                     180,  60,  kAlpha,  MLogo},
       {"ButtonAssignment/BK_ButtonAssignment.png",      242,  174, kOpaque, AssignmentPanel(7)},
@@ -425,14 +457,8 @@ std::vector<SkinImage> MainWindowSkins() {
       {"ButtonAssignment/DropdownBox-over.png",         130,  16,  kOpaque, DropdownBox(true)},
   };
   // clang-format on
-  for (const HotSpot& spot : FrontSpots()) {
-    images.push_back(SpotImage("Mouse/Front/", spot, false));
-    images.push_back(SpotImage("Mouse/Front/", spot, true));
-  }
-  for (const HotSpot& spot : SideSpots()) {
-    images.push_back(SpotImage("Mouse/Side/", spot, false));
-    images.push_back(SpotImage("Mouse/Side/", spot, true));
-  }
+  AddSpotImages(images, "Mouse/Front/", kFrontSpots, FrontShapes());
+  AddSpotImages(images, "Mouse/Side/", kSideSpots, SideShapes());
   return images;
 }
 

@@ -1,6 +1,8 @@
 // The profile list's images: its surface Config.png (title bar, the list's
-// area, the bar of New and Delete) and the two small signs of New and
-// Delete, drawn on the bar's colour.
+// area, the bar of New and Delete, each where the window's layout puts
+// it) and the two small signs of New and Delete, drawn on the bar's
+// colour.
+#include "panels/profile_list_layout.h"
 #include "tools/skingen/button_looks.h"
 #include "tools/skingen/skins.h"
 
@@ -14,14 +16,16 @@ constexpr COLORREF kBar = RGB(34, 34, 36);
 
 void ConfigSurface(SkinCanvas& c) {
   const int w = c.Width(), h = c.Height();
-  // The title bar (0,0)-(263,31) with a red line under it.
-  TitleBar(c, 31);
-  // The list's area (0,31)-(263,575), which the list box covers.
-  c.Fill({0, 31, w, 575}, RGB(40, 40, 40));
-  // The bar of New (0..100) and Delete (110..230) below it.
-  c.Fill({0, 575, w, h}, kBar);
-  c.Line(0, 575, w - 1, 575, kRedDeep);
-  c.Line(105, 579, 105, h - 4, kOutline);
+  // The title bar with a red line under it.
+  TitleBar(c, vq::profile_list_layout::kTitleBar.bottom);
+  // The list's area, which the list box covers.
+  c.Fill(g_rcConfigList, RGB(40, 40, 40));
+  // The bar of New and Delete below it, a divider between the two.
+  const int barTop = g_rcConfigList.bottom;
+  c.Fill({0, barTop, w, h}, kBar);
+  c.Line(0, barTop, w - 1, barTop, kRedDeep);
+  const int divider = (g_rcConfigNew.right + g_rcConfigDelete.left) / 2;
+  c.Line(divider, barTop + 4, divider, h - 4, kOutline);
   c.Frame({0, 0, w, h}, RGB(70, 70, 74));
 }
 

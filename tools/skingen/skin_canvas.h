@@ -65,6 +65,13 @@ class SkinCanvas {
 
 COLORREF Mix(COLORREF a, COLORREF b, int percentOfB);
 
+// Measures of a window's layout rectangle, which the skins draw round:
+// `rc` grown by `by` pixels on every side (shrunk for a negative `by`),
+// its size.
+constexpr RECT Grown(const RECT& rc, int by) { return {rc.left - by, rc.top - by, rc.right + by, rc.bottom + by}; }
+constexpr int Width(const RECT& rc) { return rc.right - rc.left; }
+constexpr int Height(const RECT& rc) { return rc.bottom - rc.top; }
+
 // How one image is drawn: onto a canvas of the image's size.
 using Drawing = std::function<void(SkinCanvas&)>;
 
