@@ -1,0 +1,178 @@
+#include "macro/gun_insert_key.h"
+
+#include <tuple>
+
+#include "controls/png_draw.h"
+#include "controls/swallowed_keys.h"
+#include "macro/gun_insert_common.h"
+#include "macro/keystroke_recorder.h"
+#include "macro/macro_skin_paths.h"
+#include "macro/manager_shared.h"
+#include "platform/base/debug.h"
+#include "platform/user/winuser.h"
+#include "profile/key_tables.h"
+
+HWND g_hInsertKeyDlg = nullptr;
+HHOOK g_hInsertKeyHook = nullptr;
+CString g_strInsertKeyName;
+namespace {
+BOOL g_bHoverClose = FALSE, g_bHoverOk = FALSE, g_bHoverCancel = FALSE;  // the key insert's drawn buttons
+}  // namespace
+
+void vq::ResetGunInsertKeyForTesting() {
+  if (g_hInsertKeyHook) UnhookWindowsHookEx(g_hInsertKeyHook);
+  g_hInsertKeyDlg = nullptr;
+  g_hInsertKeyHook = nullptr;
+  g_strInsertKeyName.Empty();
+  g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
+}
+
+namespace {
+const RECT kKeyClose{362, 6, 380, 24};
+const RECT kKeyOk{270, 376, 324, 401};
+const RECT kKeyCancel{325, 376, 379, 401};
+}  // namespace
+
+LRESULT CALLBACK InsertKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode != HC_ACTION) return CallNextHookEx(g_hInsertKeyHook, nCode, wParam, lParam);
+  const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+  const DWORD flags = pKey->flags & (LLKHF_UP | LLKHF_EXTENDED);
+  CString text;
+  text.Format(L"vk code=%x,scan code=%x,key flag=%x\n", pKey->vkCode, pKey->scanCode, flags);
+  OutputDebugStringW(text);
+  // The key the user pressed, by its place: the one the mouse will send.
+  DWORD vk = KeyAtPosition(pKey->vkCode, pKey->scanCode, flags);
+  if (vk == VK_RETURN && (flags & LLKHF_EXTENDED)) vk = 0x6C;  // "Num Enter"
+  g_strInsertKeyName = GetKeyStr(vk);
+  PostMessageW(g_hInsertKeyDlg, WM_KEYCAPTURED, 0, 0);
+  return 1;
+}
+
+BEGIN_MESSAGE_MAP(CDlgMacroGunInsertKB, CDialog)
+ON_WM_PAINT()
+ON_WM_CTLCOLOR()
+ON_WM_MOUSEHOVER()
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_KEYCAPTURED, &CDlgMacroGunInsertKB::OnKeyCaptured)
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CDlgMacroGunInsertKB::CDlgMacroGunInsertKB(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CDlgMacroGunInsertKB::~CDlgMacroGunInsertKB() {
+  if (g_hInsertKeyHook) UnhookWindowsHookEx(g_hInsertKeyHook);
+  g_hInsertKeyHook = nullptr;
+  g_hInsertKeyDlg = nullptr;
+  if (m_hBackground) ::DeleteObject(m_hBackground);
+}
+
+BOOL CDlgMacroGunInsertKB::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (!vq::LoadInsertDialogBackground(*this, m_hBackground, L"MacroGunMan/box.png",
+                                      L"Single Key Dialog Load background image failed!!!"))
+    return FALSE;
+  vq::CreateInsertDialogFont(m_font);
+  const bool bChs = vq::IsLanguage(L"CHS"), bCht = vq::IsLanguage(L"CHT"), bDe = vq::IsLanguage(L"DE");
+  m_strTitle = bChs || bCht || bDe ? L"插入键盘动作" : L"Insert Keyboard Key";
+  m_strOk = bChs ? L"确定" : bCht ? L"確定" : bDe ? L"OK" : L"Ok";
+  m_strCancel = bChs || bCht ? L"取消" : bDe ? L"Abbrechen" : L"Cancel";
+  m_strPrompt = bChs   ? L"请输入键盘按键"
+                : bCht ? L"請指派一個鍵盤按鍵"
+                : bDe  ? L"Bitte wählen Sie eine Taste aus."
+                       : L"Please assign a key";
+  g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
+  if (!m_brushName.m_hObject) m_brushName.CreateSolidBrush(RGB(109, 109, 109));
+  m_stcKeyName.Create(m_strKey, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, CRect(52, 86, 360, 120), this,
+                      IDC_GUN_KEY_NAME);
+  m_stcKeyName.SetFont(&m_font);
+  g_hInsertKeyDlg = m_hWnd;
+  g_hInsertKeyHook = vq::InstallKeyboardHook(&InsertKeyHookProc);
+  if (!g_hInsertKeyHook) {
+    CString text;
+    text.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
+    MessageBox(text, nullptr, MB_OK);
+    return FALSE;
+  }
+  m_stcKeyName.SetWindowText(m_strKey);
+  return TRUE;
+}
+
+BOOL CDlgMacroGunInsertKB::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->wParam == VK_LWIN || pMsg->wParam == VK_RWIN) return TRUE;
+  if (vq::IsSwallowedDialogKey(*pMsg)) return TRUE;
+  return CDialog::PreTranslateMessage(pMsg);
+}
+
+LRESULT CDlgMacroGunInsertKB::OnKeyCaptured(WPARAM, LPARAM) {
+  m_strKey = g_strInsertKeyName;
+  m_stcKeyName.SetWindowText(m_strKey);
+  m_stcKeyName.Invalidate();
+  return 1;
+}
+
+BOOL CDlgMacroGunInsertKB::OnEraseBkgnd(CDC*) { return FALSE; }
+
+void CDlgMacroGunInsertKB::OnPaint() {
+  vq::PaintInsertDialog(*this, m_hBackground, L"MacroGunMan\\box.png", m_font, [&](CDC& dc) {
+    dc.TextOut(10, 6, m_strTitle);
+    dc.TextOut(11, 50, m_strPrompt);
+    DrawPng(&dc, vq::MacroSkinPath(g_bHoverClose ? L"button-close-over.png" : L"button-close-normal.png"),
+            kKeyClose.left, kKeyClose.top);
+    for (auto [pRect, bHover, pText] :
+         {std::tuple{&kKeyOk, g_bHoverOk, &m_strOk}, std::tuple{&kKeyCancel, g_bHoverCancel, &m_strCancel}}) {
+      DrawPng(&dc,
+              vq::MacroSkinPath(bHover ? L"MacroManagement\\button-cancel-over.png"
+                                       : L"MacroManagement\\button-cancel-normal.png"),
+              pRect->left, pRect->top);
+      RECT rc = *pRect;
+      dc.DrawText(*pText, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+  });
+}
+
+HBRUSH CDlgMacroGunInsertKB::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+  if (!pWnd || pWnd->m_hWnd != m_stcKeyName.m_hWnd) return hbr;
+  pDC->SetTextColor(RGB(255, 255, 255));
+  pDC->SetBkMode(TRANSPARENT);
+  return m_brushName;
+}
+
+void CDlgMacroGunInsertKB::OnMouseMove(UINT nFlags, CPoint point) {
+  if (::PtInRect(&kKeyClose, point) || ::PtInRect(&kKeyOk, point) || ::PtInRect(&kKeyCancel, point)) {
+    vq::RequestHoverNotice(m_hWnd, 1);
+  } else if (g_bHoverClose || g_bHoverOk || g_bHoverCancel) {
+    g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
+    Invalidate(FALSE);
+    UpdateWindow();
+  }
+  CDialog::OnMouseMove(nFlags, point);
+}
+
+void CDlgMacroGunInsertKB::OnMouseHover(UINT, CPoint point) {
+  if (::PtInRect(&kKeyClose, point)) g_bHoverClose = TRUE;
+  if (::PtInRect(&kKeyOk, point)) g_bHoverOk = TRUE, g_bHoverCancel = FALSE;
+  if (::PtInRect(&kKeyCancel, point)) g_bHoverCancel = TRUE, g_bHoverOk = FALSE;
+  Invalidate(FALSE);
+  UpdateWindow();
+}
+
+void CDlgMacroGunInsertKB::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (::PtInRect(&kKeyOk, point)) {
+    OnOK();
+    return;
+  }
+  if (::PtInRect(&kKeyCancel, point) || ::PtInRect(&kKeyClose, point)) {
+    OnCancel();
+    return;
+  }
+  vq::DragByAnyPoint(*this, point);
+  CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CDlgMacroGunInsertKB::OnClose() {
+  m_font.DeleteObject();
+  CDialog::OnClose();
+}
