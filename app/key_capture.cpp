@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "controls/dialog_skin.h"
+#include "controls/drawn_areas.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
@@ -62,7 +63,8 @@ constexpr SingleKeyTexts kTexts[UI_LANG_COUNT] = {
 
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
-bool In(const RECT& rc, CPoint point) { return PtInRect(&rc, point) != FALSE; }
+// The drawn areas, in the order of m_areas.
+enum DrawnArea { kCloseArea, kOkArea, kCancelArea };
 
 }  // namespace
 
@@ -76,7 +78,13 @@ ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CSingleDialog::CSingleDialog(CWnd* pParent) : CDialog(IDD, pParent) {}
+CSingleDialog::CSingleDialog(CWnd* pParent)
+    : CDialog(IDD, pParent),
+      m_areas(*this,
+              {{&g_rcSingleKeyClose, &g_nSingleKeyHoverClose},
+               {&g_rcSingleKeyOk, &g_nSingleKeyHoverOk, &g_nSingleKeyHoverCancel},
+               {&g_rcSingleKeyCancel, &g_nSingleKeyHoverCancel, &g_nSingleKeyHoverOk}},
+              1, vq::DrawnAreas::Repaint::kWindowNow) {}
 
 CSingleDialog::~CSingleDialog() {
   UnhookWindowsHookEx(g_hSingleKeyHook);
@@ -205,46 +213,21 @@ HBRUSH CSingleDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 void CSingleDialog::OnMouseMove(UINT nFlags, CPoint point) {
-  if (!In(g_rcSingleKeyClose, point) && !In(g_rcSingleKeyOk, point) && !In(g_rcSingleKeyCancel, point)) {
-    const bool bWasSet = g_nSingleKeyHoverClose || g_nSingleKeyHoverOk || g_nSingleKeyHoverCancel;
-    g_nSingleKeyHoverClose = g_nSingleKeyHoverOk = g_nSingleKeyHoverCancel = 0;
-    if (bWasSet) {
-      Invalidate();
-      UpdateWindow();
-    }
-  } else {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_HOVER;
-    tme.hwndTrack = m_hWnd;
-    tme.dwHoverTime = 1;
-    TrackMouseEvent(&tme);
-  }
+  m_areas.OnMouseMove(point);
   CDialog::OnMouseMove(nFlags, point);
 }
 
-void CSingleDialog::OnMouseHover(UINT, CPoint point) {
-  if (In(g_rcSingleKeyClose, point)) {
-    g_nSingleKeyHoverClose = 1;
-  } else if (In(g_rcSingleKeyOk, point)) {
-    g_nSingleKeyHoverOk = 1;
-    g_nSingleKeyHoverCancel = 0;
-  } else if (In(g_rcSingleKeyCancel, point)) {
-    g_nSingleKeyHoverCancel = 1;
-    g_nSingleKeyHoverOk = 0;
-  }
-  Invalidate();
-  UpdateWindow();
-}
+void CSingleDialog::OnMouseHover(UINT, CPoint point) { m_areas.OnMouseHover(point); }
 
 BOOL CSingleDialog::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CSingleDialog::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (In(g_rcSingleKeyOk, point))
+  const int nArea = m_areas.At(point);
+  if (nArea == kOkArea)
     OnOK();
-  else if (In(g_rcSingleKeyCancel, point) || In(g_rcSingleKeyClose, point))
+  else if (nArea == kCancelArea || nArea == kCloseArea)
     OnCancel();
-  PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 

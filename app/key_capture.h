@@ -23,6 +23,7 @@
 // dialog through g_hSingleKeyDlg and drives it by the pointer and the keys.
 #pragma once
 
+#include "controls/drawn_areas.h"
 #include "ids/resource.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
@@ -59,7 +60,8 @@ class CSingleDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CBrush m_brushField;  // the key field's white background
+  CBrush m_brushField;     // the key field's white background
+  vq::DrawnAreas m_areas;  // close, OK, Cancel
 };
 
 // The WH_KEYBOARD_LL procedure of the dialog: names the key, posts it to

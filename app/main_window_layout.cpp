@@ -3,6 +3,7 @@
 // captions, the sliders' positions, dragging by any free point, the key
 // filters and the hiding while no mouse is connected.
 #include "app/main_window.h"
+#include "controls/drawn_areas.h"
 #include "controls/swallowed_keys.h"
 #include "device/hid_device.h"
 #include "profile/profile_settings.h"
@@ -138,7 +139,7 @@ void CMouseConfigurationDlg::UpdateSensitivityMarkers() {
 
 void CMouseConfigurationDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   ClearButtonSelection();
-  PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 

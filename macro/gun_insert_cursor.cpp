@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "controls/drawn_areas.h"
 #include "controls/png_draw.h"
 #include "controls/swallowed_keys.h"
 #include "macro/gun_insert_common.h"
 #include "macro/macro_skin_paths.h"
-#include "macro/manager_shared.h"
 #include "platform/user/winuser.h"
 
 BEGIN_MESSAGE_MAP(CDlgMacroGunMInsertCoor, CDialog)

@@ -2,12 +2,12 @@
 
 #include <tuple>
 
+#include "controls/drawn_areas.h"
 #include "controls/png_draw.h"
 #include "controls/swallowed_keys.h"
 #include "macro/gun_insert_common.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
-#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/user/winuser.h"
 #include "profile/key_tables.h"
@@ -31,6 +31,8 @@ namespace {
 const RECT kKeyClose{362, 6, 380, 24};
 const RECT kKeyOk{270, 376, 324, 401};
 const RECT kKeyCancel{325, 376, 379, 401};
+// The drawn areas, in the order of m_areas.
+enum DrawnArea { kCloseArea, kOkArea, kCancelArea };
 }  // namespace
 
 LRESULT CALLBACK InsertKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
@@ -59,7 +61,13 @@ ON_WM_LBUTTONDOWN()
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CDlgMacroGunInsertKB::CDlgMacroGunInsertKB(CWnd* pParent) : CDialog(IDD, pParent) {}
+CDlgMacroGunInsertKB::CDlgMacroGunInsertKB(CWnd* pParent)
+    : CDialog(IDD, pParent),
+      m_areas(*this,
+              {{&kKeyClose, &g_bHoverClose},
+               {&kKeyOk, &g_bHoverOk, &g_bHoverCancel},
+               {&kKeyCancel, &g_bHoverCancel, &g_bHoverOk}},
+              1, vq::DrawnAreas::Repaint::kWindowNow) {}
 
 CDlgMacroGunInsertKB::~CDlgMacroGunInsertKB() {
   if (g_hInsertKeyHook) UnhookWindowsHookEx(g_hInsertKeyHook);
@@ -82,7 +90,7 @@ BOOL CDlgMacroGunInsertKB::OnInitDialog() {
                 : bCht ? L"請指派一個鍵盤按鍵"
                 : bDe  ? L"Bitte wählen Sie eine Taste aus."
                        : L"Please assign a key";
-  g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
+  m_areas.ClearHover();
   if (!m_brushName.m_hObject) m_brushName.CreateSolidBrush(RGB(109, 109, 109));
   m_stcKeyName.Create(m_strKey, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, CRect(52, 86, 360, 120), this,
                       IDC_GUN_KEY_NAME);
@@ -141,30 +149,19 @@ HBRUSH CDlgMacroGunInsertKB::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 void CDlgMacroGunInsertKB::OnMouseMove(UINT nFlags, CPoint point) {
-  if (::PtInRect(&kKeyClose, point) || ::PtInRect(&kKeyOk, point) || ::PtInRect(&kKeyCancel, point)) {
-    vq::RequestHoverNotice(m_hWnd, 1);
-  } else if (g_bHoverClose || g_bHoverOk || g_bHoverCancel) {
-    g_bHoverClose = g_bHoverOk = g_bHoverCancel = FALSE;
-    Invalidate(FALSE);
-    UpdateWindow();
-  }
+  m_areas.OnMouseMove(point);
   CDialog::OnMouseMove(nFlags, point);
 }
 
-void CDlgMacroGunInsertKB::OnMouseHover(UINT, CPoint point) {
-  if (::PtInRect(&kKeyClose, point)) g_bHoverClose = TRUE;
-  if (::PtInRect(&kKeyOk, point)) g_bHoverOk = TRUE, g_bHoverCancel = FALSE;
-  if (::PtInRect(&kKeyCancel, point)) g_bHoverCancel = TRUE, g_bHoverOk = FALSE;
-  Invalidate(FALSE);
-  UpdateWindow();
-}
+void CDlgMacroGunInsertKB::OnMouseHover(UINT, CPoint point) { m_areas.OnMouseHover(point); }
 
 void CDlgMacroGunInsertKB::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (::PtInRect(&kKeyOk, point)) {
+  const int nArea = m_areas.At(point);
+  if (nArea == kOkArea) {
     OnOK();
     return;
   }
-  if (::PtInRect(&kKeyCancel, point) || ::PtInRect(&kKeyClose, point)) {
+  if (nArea == kCancelArea || nArea == kCloseArea) {
     OnCancel();
     return;
   }

@@ -9,6 +9,7 @@
 // program-wide).
 #pragma once
 
+#include "controls/drawn_areas.h"
 #include "ids/resource.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
@@ -48,6 +49,7 @@ class CDlgMacroGunInsertKB : public CDialog {
 
  private:
   CBrush m_brushName;
+  vq::DrawnAreas m_areas;  // close, OK, Cancel
 };
 
 namespace vq {

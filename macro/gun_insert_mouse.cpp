@@ -1,10 +1,10 @@
 #include "macro/gun_insert_mouse.h"
 
+#include "controls/drawn_areas.h"
 #include "controls/png_draw.h"
 #include "controls/swallowed_keys.h"
 #include "macro/gun_insert_common.h"
 #include "macro/macro_skin_paths.h"
-#include "macro/manager_shared.h"
 #include "platform/user/winuser.h"
 
 namespace {

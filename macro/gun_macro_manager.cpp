@@ -4,6 +4,7 @@
 #include "macro/gun_macro_manager.h"
 
 #include "controls/dialog_skin.h"
+#include "controls/drawn_areas.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "macro/gun_insert_cursor.h"

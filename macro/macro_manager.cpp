@@ -76,6 +76,9 @@ const ManagerTexts kManagerTexts[] = {
 };
 // clang-format on
 
+// The drawn areas, in the order of m_areas.
+enum DrawnArea { kCloseArea, kOkArea, kCancelArea, kNewArea, kDeleteArea };
+
 bool ChineseInterface() {
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
   return nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT;
@@ -104,7 +107,15 @@ ON_COMMAND(ID_MACRO_INSERT_RBUTTON, &CMacroProgramDialog::OnInsertRButton)
 ON_COMMAND(ID_MACRO_INSERT_DELAY, &CMacroProgramDialog::OnInsertDelay)
 END_MESSAGE_MAP()
 
-CMacroProgramDialog::CMacroProgramDialog(CWnd* pParent) : CDialog(IDD, pParent) {
+CMacroProgramDialog::CMacroProgramDialog(CWnd* pParent)
+    : CDialog(IDD, pParent),
+      m_areas(*this,
+              {{&g_rcMacroClose, &m_bHoverClose},
+               {&g_rcMacroOk, &m_bHoverOk, &m_bHoverCancel},
+               {&g_rcMacroCancel, &m_bHoverCancel, &m_bHoverOk},
+               {&g_rcMacroNew, &m_bHoverNew, &m_bHoverDelete},
+               {&g_rcMacroDelete, &m_bHoverDelete, &m_bHoverNew}},
+              10, vq::DrawnAreas::Repaint::kAreas) {
   std::memset(m_MacroLoopBlocks, 0, sizeof m_MacroLoopBlocks);
 }
 
@@ -134,7 +145,7 @@ BOOL CMacroProgramDialog::OnInitDialog() {
   g_nMacroRecordState = MACRO_RECORD_STARTED;
   g_nMacroRecordedEvents = 0;
   g_MacroHookKeyNames.clear();
-  m_bHoverClose = m_bHoverOk = m_bHoverCancel = m_bHoverNew = m_bHoverDelete = FALSE;
+  m_areas.ClearHover();
   m_bRenaming = false;
   m_hiddenNames.clear();
   // 2. The skin image gives the window its size and its surface; without
@@ -246,39 +257,24 @@ HBRUSH CMacroProgramDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 void CMacroProgramDialog::OnMouseMove(UINT nFlags, CPoint point) {
-  const RECT* areas[5] = {&g_rcMacroClose, &g_rcMacroOk, &g_rcMacroCancel, &g_rcMacroNew, &g_rcMacroDelete};
-  bool bOver = false;
-  for (const RECT* pArea : areas) bOver = bOver || ::PtInRect(pArea, point);
-  if (bOver) {
-    vq::RequestHoverNotice(m_hWnd, 10);
-  } else if (m_bHoverClose || m_bHoverOk || m_bHoverCancel || m_bHoverNew || m_bHoverDelete) {
-    m_bHoverClose = m_bHoverOk = m_bHoverCancel = m_bHoverNew = m_bHoverDelete = FALSE;
-    for (const RECT* pArea : areas) InvalidateRect(pArea, FALSE);
-  }
+  m_areas.OnMouseMove(point);
   CDialog::OnMouseMove(nFlags, point);
 }
 
-void CMacroProgramDialog::OnMouseHover(UINT, CPoint point) {
-  if (::PtInRect(&g_rcMacroClose, point)) m_bHoverClose = TRUE;
-  if (::PtInRect(&g_rcMacroOk, point)) m_bHoverOk = TRUE, m_bHoverCancel = FALSE;
-  if (::PtInRect(&g_rcMacroCancel, point)) m_bHoverCancel = TRUE, m_bHoverOk = FALSE;
-  if (::PtInRect(&g_rcMacroNew, point)) m_bHoverNew = TRUE, m_bHoverDelete = FALSE;
-  if (::PtInRect(&g_rcMacroDelete, point)) m_bHoverDelete = TRUE, m_bHoverNew = FALSE;
-  for (const RECT* pArea : {&g_rcMacroClose, &g_rcMacroOk, &g_rcMacroCancel, &g_rcMacroNew, &g_rcMacroDelete})
-    InvalidateRect(pArea, FALSE);
-}
+void CMacroProgramDialog::OnMouseHover(UINT, CPoint point) { m_areas.OnMouseHover(point); }
 
 void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   m_listSteps.SetFocus();
   OutputDebugStringW(L"OnLButtonDown\n");
-  if (::PtInRect(&g_rcMacroOk, point)) {
+  const int nArea = m_areas.At(point);
+  if (nArea == kOkArea) {
     StopRecording();
     OnWriteMacroToIni();
     m_font.DeleteObject();
     OnOK();
     return;
   }
-  if (::PtInRect(&g_rcMacroCancel, point) || ::PtInRect(&g_rcMacroClose, point)) {
+  if (nArea == kCancelArea || nArea == kCloseArea) {
     StopRecording();
     m_font.DeleteObject();
     OnCancel();
@@ -294,13 +290,13 @@ void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
     EnableLoopEdit();
     InvalidateRect(&g_rcMacroLoopTick, FALSE);
   }
-  if (::PtInRect(&g_rcMacroNew, point)) {
+  if (nArea == kNewArea) {
     vq::ManagerStoreAction action(m_hWnd);  // the current macro, the new one and the list: one rewrite
     StopRecording();
     OnWriteMacroToIni();
     NewMacro();
   }
-  if (::PtInRect(&g_rcMacroDelete, point)) {
+  if (nArea == kDeleteArea) {
     StopRecording();
     DeleteMacro();
   }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "controls/bitmap_btn.h"
+#include "controls/drawn_areas.h"
 #include "ids/resource.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
@@ -174,6 +175,7 @@ class CMacroProgramDialog : public CDialog {
   CString m_strRenameFrom;                  // the name a running rename began with
   bool m_bRenaming = false;
   BOOL m_bHoverClose = FALSE, m_bHoverOk = FALSE, m_bHoverCancel = FALSE, m_bHoverNew = FALSE, m_bHoverDelete = FALSE;
+  vq::DrawnAreas m_areas;  // close, OK, Cancel, New, Delete
 };
 
 namespace vq {

@@ -153,18 +153,3 @@ HBRUSH vq::ManagerControlColours(CDC* pDC, const CWnd* pWnd, HBRUSH hbr, const C
   pDC->SelectObject(&font);
   return bEdit ? brushEdit : brushList;
 }
-
-void vq::RequestHoverNotice(HWND hWnd, DWORD hoverMs) {
-  TRACKMOUSEEVENT tme{};
-  tme.cbSize = sizeof tme;
-  tme.dwFlags = TME_HOVER;
-  tme.hwndTrack = hWnd;
-  tme.dwHoverTime = hoverMs;
-  ::TrackMouseEvent(&tme);
-}
-
-void vq::DragByAnyPoint(CWnd& wnd, CPoint point) {
-  CPoint screen = point;
-  wnd.ClientToScreen(&screen);
-  wnd.PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
-}

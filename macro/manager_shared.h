@@ -6,9 +6,8 @@
 // delete of the selected macro, a recorded macro's write, the refusal of a
 // name that may not stand, the second click that edits a delay, the step
 // popup, the message filter and the colours of the lists and the loop edit.
-// The pickers and the insert dialogs share the two pointer helpers at the
-// end.  Each window passes its own controls, list section and state;
-// nothing here keeps state of its own.
+// Each window passes its own controls, list section and state; nothing
+// here keeps state of its own.
 //
 // UI thread only.
 #pragma once
@@ -119,11 +118,5 @@ bool IsManagerSwallowedMessage(const MSG& msg);
 // for the two lists; `hbr` (the default result) for any other control.
 HBRUSH ManagerControlColours(CDC* pDC, const CWnd* pWnd, HBRUSH hbr, const CEdit& loopEdit, const CListBox& names,
                              const CListBox& steps, CFont& font, CBrush& brushEdit, CBrush& brushList);
-
-// Asks for WM_MOUSEHOVER over the window after `hoverMs` milliseconds.
-void RequestHoverNotice(HWND hWnd, DWORD hoverMs);
-// Lets a window without a caption be dragged from the client point
-// `point`: posts it WM_NCLBUTTONDOWN with HTCAPTION at that point.
-void DragByAnyPoint(CWnd& wnd, CPoint point);
 
 }  // namespace vq
