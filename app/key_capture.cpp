@@ -7,14 +7,13 @@
 #include "app/application.h"
 #include "controls/dialog_skin.h"
 #include "controls/drawn_areas.h"
+#include "controls/keyboard_hook.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
-#include "platform/base/debug.h"
 #include "platform/base/sysinfoapi.h"
 #include "platform/user/winuser.h"
 #include "profile/app_state.h"
-#include "profile/key_tables.h"
 #include "texts/ui_text_table.h"
 
 // ---- the dialog's globals ------------------------------------------------------
@@ -125,13 +124,8 @@ BOOL CSingleDialog::OnInitDialog() {
   // 7.
   g_hSingleKeyDlg = m_hWnd;
   // 8. The hook; refused, the dialog runs without capture.
-  g_hSingleKeyHook = SetWindowsHookExW(WH_KEYBOARD_LL, SingleKeyHookProc, AfxGetInstanceHandle(), 0);
-  if (!g_hSingleKeyHook) {
-    CString strError;
-    strError.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
-    MessageBox(strError, nullptr, MB_OK);
-    return FALSE;
-  }
+  g_hSingleKeyHook = vq::InstallKeyboardHook(*this, SingleKeyHookProc);
+  if (!g_hSingleKeyHook) return FALSE;
   m_stcKeyName.SetWindowText(m_strKey);
   return TRUE;
 }
@@ -146,17 +140,8 @@ void CSingleDialog::LoadLanguageTexts() {
 
 LRESULT CALLBACK SingleKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode != HC_ACTION) return CallNextHookEx(g_hSingleKeyHook, nCode, wParam, lParam);
-  const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-  const DWORD dwFlags = pKey->flags & (LLKHF_EXTENDED | LLKHF_UP);
-  CString strDebug;
-  strDebug.Format(L"vk code=%x,scan code=%x,key flag=%x\n", pKey->vkCode, pKey->scanCode, dwFlags);
-  OutputDebugStringW(strDebug);
-  // The key the user pressed, by its place: the one the mouse will send.
-  DWORD vkCode = KeyAtPosition(pKey->vkCode, pKey->scanCode, dwFlags);
-  // Keypad Enter is the extended Enter; its name is that of 0x6C.
-  if (vkCode == VK_RETURN && (dwFlags == LLKHF_EXTENDED || dwFlags == (LLKHF_EXTENDED | LLKHF_UP))) vkCode = 0x6C;
-  g_strSingleKeyName = GetKeyStr(vkCode);
-  PostMessageW(g_hSingleKeyDlg, WM_SINGLEKEY_CAPTURED, 0, 0);
+  vq::PostHookedKeyName(*reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), g_strSingleKeyName, g_hSingleKeyDlg,
+                        WM_SINGLEKEY_CAPTURED);
   return 1;
 }
 

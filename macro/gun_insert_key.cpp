@@ -3,14 +3,12 @@
 #include <tuple>
 
 #include "controls/drawn_areas.h"
+#include "controls/keyboard_hook.h"
 #include "controls/png_draw.h"
 #include "controls/swallowed_keys.h"
 #include "macro/gun_insert_common.h"
-#include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
-#include "platform/base/debug.h"
 #include "platform/user/winuser.h"
-#include "profile/key_tables.h"
 
 HWND g_hInsertKeyDlg = nullptr;
 HHOOK g_hInsertKeyHook = nullptr;
@@ -37,16 +35,8 @@ enum DrawnArea { kCloseArea, kOkArea, kCancelArea };
 
 LRESULT CALLBACK InsertKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode != HC_ACTION) return CallNextHookEx(g_hInsertKeyHook, nCode, wParam, lParam);
-  const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-  const DWORD flags = pKey->flags & (LLKHF_UP | LLKHF_EXTENDED);
-  CString text;
-  text.Format(L"vk code=%x,scan code=%x,key flag=%x\n", pKey->vkCode, pKey->scanCode, flags);
-  OutputDebugStringW(text);
-  // The key the user pressed, by its place: the one the mouse will send.
-  DWORD vk = KeyAtPosition(pKey->vkCode, pKey->scanCode, flags);
-  if (vk == VK_RETURN && (flags & LLKHF_EXTENDED)) vk = 0x6C;  // "Num Enter"
-  g_strInsertKeyName = GetKeyStr(vk);
-  PostMessageW(g_hInsertKeyDlg, WM_KEYCAPTURED, 0, 0);
+  vq::PostHookedKeyName(*reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), g_strInsertKeyName, g_hInsertKeyDlg,
+                        WM_KEYCAPTURED);
   return 1;
 }
 
@@ -96,13 +86,8 @@ BOOL CDlgMacroGunInsertKB::OnInitDialog() {
                       IDC_GUN_KEY_NAME);
   m_stcKeyName.SetFont(&m_font);
   g_hInsertKeyDlg = m_hWnd;
-  g_hInsertKeyHook = vq::InstallKeyboardHook(&InsertKeyHookProc);
-  if (!g_hInsertKeyHook) {
-    CString text;
-    text.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
-    MessageBox(text, nullptr, MB_OK);
-    return FALSE;
-  }
+  g_hInsertKeyHook = vq::InstallKeyboardHook(*this, &InsertKeyHookProc);
+  if (!g_hInsertKeyHook) return FALSE;
   m_stcKeyName.SetWindowText(m_strKey);
   return TRUE;
 }

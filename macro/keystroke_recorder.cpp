@@ -1,6 +1,7 @@
 #include "macro/keystroke_recorder.h"
 
 #include "controls/bitmap_btn.h"
+#include "controls/keyboard_hook.h"
 #include "ids/resource.h"
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
@@ -34,8 +35,6 @@ std::vector<CString> GunRecordedMacroArray;
 std::deque<MacroHookEvent> g_GunHookKeyNames;
 
 namespace {
-
-DWORD g_dwHookFailureForTesting = 0;
 
 LRESULT RecordHookEvent(vq::KeystrokeRecorder& r, int nCode, WPARAM wParam, LPARAM lParam);
 
@@ -75,17 +74,6 @@ vq::KeystrokeRecorder& vq::GunKeystrokeRecorder() {
 void vq::ResetKeystrokeRecorderForTesting() {
   ResetRecorder(MacroKeystrokeRecorder());
   ResetRecorder(GunKeystrokeRecorder());
-  g_dwHookFailureForTesting = 0;
-}
-
-void vq::FailMacroRecordHookForTesting(DWORD error) { g_dwHookFailureForTesting = error; }
-
-HHOOK vq::InstallKeyboardHook(HOOKPROC proc) {
-  if (g_dwHookFailureForTesting != 0) {
-    SetLastError(g_dwHookFailureForTesting);
-    return nullptr;
-  }
-  return SetWindowsHookExW(WH_KEYBOARD_LL, proc, AfxGetInstanceHandle(), 0);
 }
 
 LRESULT CALLBACK JournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
@@ -108,11 +96,8 @@ bool vq::StartKeystrokeRecording(KeystrokeRecorder& r, CWnd& wnd, CListBox& step
     UnhookWindowsHookEx(r.hook);
     r.hook = nullptr;
   }
-  r.hook = InstallKeyboardHook(r.proc);
+  r.hook = InstallKeyboardHook(wnd, r.proc);
   if (!r.hook) {
-    CString text;
-    text.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
-    wnd.MessageBox(text, nullptr, MB_OK);
     r.recordedArray.clear();
     return false;
   }
