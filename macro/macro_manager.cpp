@@ -10,7 +10,6 @@
 #include "controls/skin_paint.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
-#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/image.h"
 #include "platform/user/winuser.h"
@@ -115,7 +114,9 @@ CMacroProgramDialog::CMacroProgramDialog(CWnd* pParent)
                {&g_rcMacroCancel, &m_bHoverCancel, &m_bHoverOk},
                {&g_rcMacroNew, &m_bHoverNew, &m_bHoverDelete},
                {&g_rcMacroDelete, &m_bHoverDelete, &m_bHoverNew}},
-              10, vq::DrawnAreas::Repaint::kAreas) {
+              10, vq::DrawnAreas::Repaint::kAreas),
+      m_editor(*this, {kMacroListSection, kGunMacroListSection, vq::MacroKeystrokeRecorder(), g_bMacroLoopCountOn},
+               [this] { OnMacroNameListSelchange(); }) {
   std::memset(m_MacroLoopBlocks, 0, sizeof m_MacroLoopBlocks);
 }
 
@@ -139,18 +140,10 @@ CString CMacroProgramDialog::SkinPath(LPCWSTR pszFile) const { return vq::MacroS
 BOOL CMacroProgramDialog::OnInitDialog() {
   // 1.
   CDialog::OnInitDialog();
-  g_bMacroRecordDelay = FALSE;
-  g_bMacroLoopCountOn = FALSE;
-  g_bMacroRecording = FALSE;
-  g_nMacroRecordState = MACRO_RECORD_STARTED;
-  g_nMacroRecordedEvents = 0;
-  g_MacroHookKeyNames.clear();
+  m_editor.Open();  // the ticks, the recorder's state, the record.ini path
   m_areas.ClearHover();
-  m_bRenaming = false;
-  m_hiddenNames.clear();
   // 2. The skin image gives the window its size and its surface; without
   //    it the window ends as Cancel does.
-  m_strRecordIni = AppState().m_strRecordIni;
   if (m_hBackground) ::DeleteObject(m_hBackground);
   m_hBackground = vq::LoadDialogSkin(*this, vq::MacroSkinPath(L"/MacroManagement/MacroManagement.png", true),
                                      L"Macro Manager Dialog Load background image failed!!!");
@@ -159,8 +152,6 @@ BOOL CMacroProgramDialog::OnInitDialog() {
   m_font.DeleteObject();
   m_font.CreateFont(12, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, FF_SWISS, ChineseInterface() ? L"黑体" : L"Arial");
-  if (!m_brushEdit.m_hObject) m_brushEdit.CreateSolidBrush(RGB(34, 24, 21));
-  if (!m_brushList.m_hObject) m_brushList.CreateSolidBrush(RGB(109, 109, 109));
   // 4.
   m_bHookInstalled = FALSE;
   LoadLanguageTexts();
@@ -252,8 +243,7 @@ void CMacroProgramDialog::OnPaint() {
 }
 
 HBRUSH CMacroProgramDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  return vq::ManagerControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor), m_editLoop, m_listNames,
-                                   m_listSteps, m_font, m_brushEdit, m_brushList);
+  return m_editor.ControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor));
 }
 
 void CMacroProgramDialog::OnMouseMove(UINT nFlags, CPoint point) {
@@ -287,7 +277,7 @@ void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   if (::PtInRect(&g_rcMacroLoopTick, point)) {
     StopRecording();
     g_bMacroLoopCountOn = !g_bMacroLoopCountOn;
-    EnableLoopEdit();
+    m_editor.EnableLoopEdit();
     InvalidateRect(&g_rcMacroLoopTick, FALSE);
   }
   if (nArea == kNewArea) {
@@ -310,8 +300,6 @@ void CMacroProgramDialog::OnClose() {
   m_font.DeleteObject();
   CDialog::OnClose();
 }
-
-void CMacroProgramDialog::EnableLoopEdit() { m_editLoop.EnableWindow(g_bMacroLoopCountOn ? TRUE : FALSE); }
 
 BOOL CMacroProgramDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam != 0 && reinterpret_cast<HWND>(lParam) == m_btnRecord.m_hWnd) {
