@@ -6,14 +6,14 @@
 
 #include "app/application.h"
 #include "controls/dialog_skin.h"
+#include "controls/drawn_areas.h"
+#include "controls/keyboard_hook.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
 #include "controls/swallowed_keys.h"
-#include "platform/base/debug.h"
 #include "platform/base/sysinfoapi.h"
 #include "platform/user/winuser.h"
 #include "profile/app_state.h"
-#include "profile/key_tables.h"
 #include "texts/ui_text_table.h"
 
 // ---- the dialog's globals ------------------------------------------------------
@@ -56,7 +56,8 @@ constexpr SingleKeyTexts kTexts[UI_LANG_COUNT] = {
 
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
-bool In(const RECT& rc, CPoint point) { return PtInRect(&rc, point) != FALSE; }
+// The drawn areas, in the order of m_areas.
+enum DrawnArea { kCloseArea, kOkArea, kCancelArea };
 
 }  // namespace
 
@@ -70,7 +71,13 @@ ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CSingleDialog::CSingleDialog(CWnd* pParent) : CDialog(IDD, pParent) {}
+CSingleDialog::CSingleDialog(CWnd* pParent)
+    : CDialog(IDD, pParent),
+      m_areas(*this,
+              {{&g_rcSingleKeyClose, &g_nSingleKeyHoverClose},
+               {&g_rcSingleKeyOk, &g_nSingleKeyHoverOk, &g_nSingleKeyHoverCancel},
+               {&g_rcSingleKeyCancel, &g_nSingleKeyHoverCancel, &g_nSingleKeyHoverOk}},
+              1, vq::DrawnAreas::Repaint::kWindowNow) {}
 
 CSingleDialog::~CSingleDialog() {
   UnhookWindowsHookEx(g_hSingleKeyHook);
@@ -111,13 +118,8 @@ BOOL CSingleDialog::OnInitDialog() {
   // 7.
   g_hSingleKeyDlg = m_hWnd;
   // 8. The hook; refused, the dialog runs without capture.
-  g_hSingleKeyHook = SetWindowsHookExW(WH_KEYBOARD_LL, SingleKeyHookProc, AfxGetInstanceHandle(), 0);
-  if (!g_hSingleKeyHook) {
-    CString strError;
-    strError.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
-    MessageBox(strError, nullptr, MB_OK);
-    return FALSE;
-  }
+  g_hSingleKeyHook = vq::InstallKeyboardHook(*this, SingleKeyHookProc);
+  if (!g_hSingleKeyHook) return FALSE;
   m_stcKeyName.SetWindowText(m_strKey);
   return TRUE;
 }
@@ -132,17 +134,8 @@ void CSingleDialog::LoadLanguageTexts() {
 
 LRESULT CALLBACK SingleKeyHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode != HC_ACTION) return CallNextHookEx(g_hSingleKeyHook, nCode, wParam, lParam);
-  const auto* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-  const DWORD dwFlags = pKey->flags & (LLKHF_EXTENDED | LLKHF_UP);
-  CString strDebug;
-  strDebug.Format(L"vk code=%x,scan code=%x,key flag=%x\n", pKey->vkCode, pKey->scanCode, dwFlags);
-  OutputDebugStringW(strDebug);
-  // The key the user pressed, by its place: the one the mouse will send.
-  DWORD vkCode = KeyAtPosition(pKey->vkCode, pKey->scanCode, dwFlags);
-  // Keypad Enter is the extended Enter; its name is that of 0x6C.
-  if (vkCode == VK_RETURN && (dwFlags == LLKHF_EXTENDED || dwFlags == (LLKHF_EXTENDED | LLKHF_UP))) vkCode = 0x6C;
-  g_strSingleKeyName = GetKeyStr(vkCode);
-  PostMessageW(g_hSingleKeyDlg, WM_SINGLEKEY_CAPTURED, 0, 0);
+  vq::PostHookedKeyName(*reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), g_strSingleKeyName, g_hSingleKeyDlg,
+                        WM_SINGLEKEY_CAPTURED);
   return 1;
 }
 
@@ -199,46 +192,21 @@ HBRUSH CSingleDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 void CSingleDialog::OnMouseMove(UINT nFlags, CPoint point) {
-  if (!In(g_rcSingleKeyClose, point) && !In(g_rcSingleKeyOk, point) && !In(g_rcSingleKeyCancel, point)) {
-    const bool bWasSet = g_nSingleKeyHoverClose || g_nSingleKeyHoverOk || g_nSingleKeyHoverCancel;
-    g_nSingleKeyHoverClose = g_nSingleKeyHoverOk = g_nSingleKeyHoverCancel = 0;
-    if (bWasSet) {
-      Invalidate();
-      UpdateWindow();
-    }
-  } else {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_HOVER;
-    tme.hwndTrack = m_hWnd;
-    tme.dwHoverTime = 1;
-    TrackMouseEvent(&tme);
-  }
+  m_areas.OnMouseMove(point);
   CDialog::OnMouseMove(nFlags, point);
 }
 
-void CSingleDialog::OnMouseHover(UINT, CPoint point) {
-  if (In(g_rcSingleKeyClose, point)) {
-    g_nSingleKeyHoverClose = 1;
-  } else if (In(g_rcSingleKeyOk, point)) {
-    g_nSingleKeyHoverOk = 1;
-    g_nSingleKeyHoverCancel = 0;
-  } else if (In(g_rcSingleKeyCancel, point)) {
-    g_nSingleKeyHoverCancel = 1;
-    g_nSingleKeyHoverOk = 0;
-  }
-  Invalidate();
-  UpdateWindow();
-}
+void CSingleDialog::OnMouseHover(UINT, CPoint point) { m_areas.OnMouseHover(point); }
 
 BOOL CSingleDialog::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CSingleDialog::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (In(g_rcSingleKeyOk, point))
+  const int nArea = m_areas.At(point);
+  if (nArea == kOkArea)
     OnOK();
-  else if (In(g_rcSingleKeyCancel, point) || In(g_rcSingleKeyClose, point))
+  else if (nArea == kCancelArea || nArea == kCloseArea)
     OnCancel();
-  PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 

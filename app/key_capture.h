@@ -24,6 +24,7 @@
 #pragma once
 
 #include "app/key_capture_layout.h"
+#include "controls/drawn_areas.h"
 #include "ids/resource.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
@@ -60,7 +61,8 @@ class CSingleDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CBrush m_brushField;  // the key field's white background
+  CBrush m_brushField;     // the key field's white background
+  vq::DrawnAreas m_areas;  // close, OK, Cancel
 };
 
 // The WH_KEYBOARD_LL procedure of the dialog: names the key, posts it to

@@ -4,6 +4,7 @@
 // filters and the hiding while no mouse is connected.
 #include "app/main_window_layout.h"
 #include "app/main_window.h"
+#include "controls/drawn_areas.h"
 #include "controls/swallowed_keys.h"
 #include "device/hid_device.h"
 #include "profile/profile_settings.h"
@@ -139,7 +140,7 @@ void CMouseConfigurationDlg::UpdateSensitivityMarkers() {
 
 void CMouseConfigurationDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   ClearButtonSelection();
-  PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+  vq::DragByAnyPoint(*this, point);
   CDialog::OnLButtonDown(nFlags, point);
 }
 

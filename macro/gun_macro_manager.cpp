@@ -4,13 +4,15 @@
 #include "macro/gun_macro_manager.h"
 
 #include "controls/dialog_skin.h"
+#include "controls/drawn_areas.h"
 #include "controls/png_draw.h"
 #include "controls/skin_paint.h"
-#include "macro/gun_insert_dialogs.h"
+#include "macro/gun_insert_cursor.h"
+#include "macro/gun_insert_key.h"
+#include "macro/gun_insert_mouse.h"
 #include "macro/gun_macro_manager_layout.h"
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_skin_paths.h"
-#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/image.h"
 #include "platform/user/winuser.h"
@@ -75,7 +77,10 @@ ON_COMMAND(ID_GUN_DELETE_STEP, &CDlgMacroGunMan::OnDeleteItem)
 ON_EN_CHANGE(IDC_GUN_LOOP_EDIT, &CDlgMacroGunMan::OnChangeLoopCount)
 END_MESSAGE_MAP()
 
-CDlgMacroGunMan::CDlgMacroGunMan(CWnd* pParent) : CDialog(IDD, pParent) {}
+CDlgMacroGunMan::CDlgMacroGunMan(CWnd* pParent)
+    : CDialog(IDD, pParent),
+      m_editor(*this, {kGunMacroListSection, kMacroListSection, vq::GunKeystrokeRecorder(), g_bGunLoopCountOn},
+               [this] { OnMacroNameListSelchange(); }) {}
 
 CDlgMacroGunMan::~CDlgMacroGunMan() {
   // The recorder's hook never outlives its manager; what it recorded is
@@ -94,14 +99,7 @@ BOOL CDlgMacroGunMan::OnInitDialog() {
   // 1.
   CDialog::OnInitDialog();
   s_pOpen = this;
-  m_strRecordIni = AppState().m_strRecordIni;
-  g_bGunRecordDelay = FALSE;
-  g_bGunLoopCountOn = FALSE;
-  g_nGunRecordedEvents = 0;
-  g_nGunRecordState = MACRO_RECORD_STARTED;
-  g_bGunRecording = FALSE;
-  g_GunHookKeyNames.clear();
-  m_bRenaming = false;
+  m_editor.Open();  // the record.ini path, the ticks, the recorder's state
   // 2. The skin image gives the window its size and its surface; without
   //    it the window ends as Cancel does.
   if (m_hBackground) ::DeleteObject(m_hBackground);
@@ -119,7 +117,7 @@ BOOL CDlgMacroGunMan::OnInitDialog() {
   m_listNames.Invalidate();
   m_listSteps.Invalidate();
   ShowTickLooks();
-  EnableLoopEdit();
+  m_editor.EnableLoopEdit();
   m_editLoop.SetWindowText(m_strLoopText);
   m_btnInsertCursor.EnableWindow(FALSE);
   m_btnInsertDelay.EnableWindow(FALSE);
@@ -190,8 +188,6 @@ void CDlgMacroGunMan::CreateControls() {
     pInsert->m_nAlign = CBitmapBtn::kAlignCentreWrapped;
     pInsert->m_nFontHeight = 12;
   }
-  if (!m_brushEdit.m_hObject) m_brushEdit.CreateSolidBrush(RGB(34, 24, 21));
-  if (!m_brushList.m_hObject) m_brushList.CreateSolidBrush(RGB(109, 109, 109));
   m_listNames.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kNameList, this, IDC_GUN_NAME_LIST);
   m_listNames.SetFont(&m_font);
   m_listSteps.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, kStepList, this,
@@ -224,8 +220,7 @@ void CDlgMacroGunMan::OnPaint() {
 }
 
 HBRUSH CDlgMacroGunMan::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  return vq::ManagerControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor), m_editLoop, m_listNames,
-                                   m_listSteps, m_font, m_brushEdit, m_brushList);
+  return m_editor.ControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor));
 }
 
 void CDlgMacroGunMan::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -238,8 +233,6 @@ void CDlgMacroGunMan::OnClose() {
   m_font.DeleteObject();
   CDialog::OnClose();
 }
-
-void CDlgMacroGunMan::EnableLoopEdit() { m_editLoop.EnableWindow(g_bGunLoopCountOn ? TRUE : FALSE); }
 
 void CDlgMacroGunMan::ShowTickLooks() {
   m_btnDelayTick.SetCheck(g_bGunRecordDelay ? 1 : 0);
@@ -295,7 +288,7 @@ BOOL CDlgMacroGunMan::OnCommand(WPARAM wParam, LPARAM lParam) {
       g_bGunRecordDelay = !g_bGunRecordDelay;
     } else {
       g_bGunLoopCountOn = !g_bGunLoopCountOn;
-      EnableLoopEdit();
+      m_editor.EnableLoopEdit();
     }
     ShowTickLooks();
   }

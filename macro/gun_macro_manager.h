@@ -13,7 +13,10 @@
 // destroys it; only a delete tells it which position went, through the
 // vq::MacroManagerView it was given (the guns bound to later gun macros
 // follow them).  Every change is written to record.ini
-// at once, each as one store operation; Cancel undoes nothing.
+// at once, each as one store operation; Cancel undoes nothing.  What it
+// does alike with the macro manager is its vq::MacroListEditor
+// (macro/macro_list_editor.h); its preset lock, its step editing and its
+// full write at the end of an in-place edit are here.
 //
 // UI thread only.  PreTranslateMessage swallows Enter, Esc, Space, F1 and
 // every message whose wParam is VK_LWIN or VK_RWIN.
@@ -24,7 +27,7 @@
 
 #include "controls/bitmap_btn.h"
 #include "ids/resource.h"
-#include "macro/macro_manager.h"
+#include "macro/macro_list_editor.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/afxgdi.h"
@@ -48,7 +51,7 @@ class CDlgMacroGunMan : public CDialog {
 
   // The manager whose window is open (one at a time), or null.
   static CDlgMacroGunMan* Open() { return s_pOpen; }
-  void SetView(vq::MacroManagerView* pView) { m_pView = pView; }
+  void SetView(vq::MacroManagerView* pView) { m_editor.SetView(pView); }
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -74,10 +77,6 @@ class CDlgMacroGunMan : public CDialog {
   void LoadLanguageTexts();
   void CreateControls();
   void LoadMacrosFromIni();
-  // After an action whose files could not be written (its lists emptied):
-  // the lists as the file holds them, line `nSel` selected again where it
-  // still is.
-  void ShowStoreAgain(int nSel);
   void EnableEditControls();
   void NewMacro();
   void DeleteMacro();
@@ -106,34 +105,19 @@ class CDlgMacroGunMan : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // The end of a recording without its write; false when this window was
-  // not recording.
-  bool EndRecording();
-  void SelectMacroAfterDelete();
-  void EnableLoopEdit();
   void ShowTickLooks();
   void ShowStepMenu();
   bool PresetSelected() const;
   // The common refusal of the three dialog inserts.
   bool StepInsertRefused() const;
   void InsertPair(const CString& strFirst, const CString& strSecond, bool bFirstAfterDelay);
-  std::vector<std::wstring> ListNames() const;
-  std::vector<std::wstring> MacroNames() const;
-  CString LineText(const CListBox& list, int nIndex) const;
-  bool SelectedImage(MacroSectionImage& image) const;
   // The end of an in-place edit: the full write, a rename as one operation.
   void WriteEditedMacroToIni();
-  void RefuseUnfitName();
 
   static CDlgMacroGunMan* s_pOpen;
-  vq::MacroManagerView* m_pView = nullptr;
   CBitmap m_bmpBtnNormal, m_bmpBtnDown, m_bmpRecordNormal, m_bmpRecordOver, m_bmpRecordDown, m_bmpSelNormal,
       m_bmpSelDown;
-  CBrush m_brushEdit, m_brushList;
-  std::vector<std::wstring> m_hiddenNames;  // names past the shown positions
-  CString m_strRenameFrom;
-  int m_nRenameIndex = -1;
-  bool m_bRenaming = false;
+  vq::MacroListEditor m_editor;
 };
 
 namespace vq {

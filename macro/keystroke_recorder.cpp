@@ -1,12 +1,7 @@
 #include "macro/keystroke_recorder.h"
 
-#include "controls/bitmap_btn.h"
 #include "ids/resource.h"
-#include "platform/base/clock.h"
 #include "platform/base/debug.h"
-#include "platform/base/kernel.h"
-#include "platform/mfc/afxlistbox.h"
-#include "platform/mfc/afxwin.h"
 #include "profile/key_tables.h"
 
 HHOOK g_hMacroRecordHook = nullptr;
@@ -34,8 +29,6 @@ std::vector<CString> GunRecordedMacroArray;
 std::deque<MacroHookEvent> g_GunHookKeyNames;
 
 namespace {
-
-DWORD g_dwHookFailureForTesting = 0;
 
 LRESULT RecordHookEvent(vq::KeystrokeRecorder& r, int nCode, WPARAM wParam, LPARAM lParam);
 
@@ -75,17 +68,6 @@ vq::KeystrokeRecorder& vq::GunKeystrokeRecorder() {
 void vq::ResetKeystrokeRecorderForTesting() {
   ResetRecorder(MacroKeystrokeRecorder());
   ResetRecorder(GunKeystrokeRecorder());
-  g_dwHookFailureForTesting = 0;
-}
-
-void vq::FailMacroRecordHookForTesting(DWORD error) { g_dwHookFailureForTesting = error; }
-
-HHOOK vq::InstallKeyboardHook(HOOKPROC proc) {
-  if (g_dwHookFailureForTesting != 0) {
-    SetLastError(g_dwHookFailureForTesting);
-    return nullptr;
-  }
-  return SetWindowsHookExW(WH_KEYBOARD_LL, proc, AfxGetInstanceHandle(), 0);
 }
 
 LRESULT CALLBACK JournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
@@ -94,81 +76,6 @@ LRESULT CALLBACK JournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK GunJournalRecordHook(int nCode, WPARAM wParam, LPARAM lParam) {
   return RecordHookEvent(vq::GunKeystrokeRecorder(), nCode, wParam, lParam);
-}
-
-bool vq::StartKeystrokeRecording(KeystrokeRecorder& r, CWnd& wnd, CListBox& steps, CBitmapBtn& record,
-                                 const CString& strName, const CString& strLoop, const CString& strStopCaption,
-                                 BOOL& bHookInstalled) {
-  CString strTick;
-  strTick.Format(L"%d", r.recordDelay ? 1 : 0);
-  r.recordedArray.assign({strName, strTick, strLoop});
-  r.events = 0;
-  r.queue.clear();
-  if (r.hook) {
-    UnhookWindowsHookEx(r.hook);
-    r.hook = nullptr;
-  }
-  r.hook = InstallKeyboardHook(r.proc);
-  if (!r.hook) {
-    CString text;
-    text.Format(L"JournalRecordHook Install error code :%d\n", static_cast<int>(GetLastError()));
-    wnd.MessageBox(text, nullptr, MB_OK);
-    r.recordedArray.clear();
-    return false;
-  }
-  // The recording replaces the macro's steps.
-  steps.ResetContent();
-  bHookInstalled = TRUE;
-  r.recordState = MACRO_RECORD_STARTED;
-  r.recording = TRUE;
-  record.SetText(strStopCaption);
-  record.Invalidate();
-  record.SetCheck(1);
-  return true;
-}
-
-bool vq::EndKeystrokeRecording(KeystrokeRecorder& r, CBitmapBtn& record, const CString& strIdleCaption,
-                               BOOL& bHookInstalled) {
-  r.events = 0;
-  if (!bHookInstalled || !r.hook) return false;
-  // Events posted before this point are dropped with their names.
-  UnhookWindowsHookEx(r.hook);
-  r.hook = nullptr;
-  r.recordState = MACRO_RECORD_STOPPED;
-  r.recording = FALSE;
-  r.queue.clear();
-  bHookInstalled = FALSE;
-  record.SetText(strIdleCaption);
-  record.Invalidate();
-  record.SetCheck(0);
-  return true;
-}
-
-vq::RecordedKey vq::RecordKeystroke(KeystrokeRecorder& r, WPARAM wParam, BOOL bHookInstalled, DWORD& dwLastEventTick,
-                                    CListBox& steps) {
-  // Only while this window records: an event posted before a stop belongs
-  // to no macro.
-  if (!bHookInstalled || !r.recording || r.queue.empty()) return RecordedKey::kIgnored;
-  const MacroHookEvent event = r.queue.front();
-  r.queue.pop_front();
-  // Counted by the event's own number, however many were posted since.
-  if (event.nNumber > r.eventLimit) return RecordedKey::kPastLimit;
-  auto append = [&](const CString& strStep) {
-    steps.AddString(strStep);
-    r.recordedArray.push_back(strStep);
-  };
-  const DWORD now = GetTickCount();
-  if (r.recordState == MACRO_RECORD_STARTED) {
-    r.recordState = MACRO_RECORD_RUNNING;
-  } else if (r.recordDelay) {
-    CString strDelay;
-    strDelay.Format(L"%d ms", static_cast<int>(now - dwLastEventTick));
-    append(strDelay);
-  }
-  append(event.strKeyName + (wParam == 0 ? L"   Dn" : L"   Up"));
-  dwLastEventTick = now;
-  steps.SetCurSel(steps.GetCount() - 1);
-  return RecordedKey::kRecorded;
 }
 
 namespace {

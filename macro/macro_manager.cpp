@@ -11,7 +11,6 @@
 #include "macro/keystroke_recorder.h"
 #include "macro/macro_manager_layout.h"
 #include "macro/macro_skin_paths.h"
-#include "macro/manager_shared.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/image.h"
 #include "platform/user/winuser.h"
@@ -62,6 +61,9 @@ const ManagerTexts kManagerTexts[] = {
 };
 // clang-format on
 
+// The drawn areas, in the order of m_areas.
+enum DrawnArea { kCloseArea, kOkArea, kCancelArea, kNewArea, kDeleteArea };
+
 bool ChineseInterface() {
   const int nLanguage = UiLanguageOfCode(AppState().m_strLanguage);
   return nLanguage == UI_LANG_CHS || nLanguage == UI_LANG_CHT;
@@ -90,7 +92,17 @@ ON_COMMAND(ID_MACRO_INSERT_RBUTTON, &CMacroProgramDialog::OnInsertRButton)
 ON_COMMAND(ID_MACRO_INSERT_DELAY, &CMacroProgramDialog::OnInsertDelay)
 END_MESSAGE_MAP()
 
-CMacroProgramDialog::CMacroProgramDialog(CWnd* pParent) : CDialog(IDD, pParent) {
+CMacroProgramDialog::CMacroProgramDialog(CWnd* pParent)
+    : CDialog(IDD, pParent),
+      m_areas(*this,
+              {{&g_rcMacroClose, &m_bHoverClose},
+               {&g_rcMacroOk, &m_bHoverOk, &m_bHoverCancel},
+               {&g_rcMacroCancel, &m_bHoverCancel, &m_bHoverOk},
+               {&g_rcMacroNew, &m_bHoverNew, &m_bHoverDelete},
+               {&g_rcMacroDelete, &m_bHoverDelete, &m_bHoverNew}},
+              10, vq::DrawnAreas::Repaint::kAreas),
+      m_editor(*this, {kMacroListSection, kGunMacroListSection, vq::MacroKeystrokeRecorder(), g_bMacroLoopCountOn},
+               [this] { OnMacroNameListSelchange(); }) {
   std::memset(m_MacroLoopBlocks, 0, sizeof m_MacroLoopBlocks);
 }
 
@@ -114,18 +126,10 @@ CString CMacroProgramDialog::SkinPath(LPCWSTR pszFile) const { return vq::MacroS
 BOOL CMacroProgramDialog::OnInitDialog() {
   // 1.
   CDialog::OnInitDialog();
-  g_bMacroRecordDelay = FALSE;
-  g_bMacroLoopCountOn = FALSE;
-  g_bMacroRecording = FALSE;
-  g_nMacroRecordState = MACRO_RECORD_STARTED;
-  g_nMacroRecordedEvents = 0;
-  g_MacroHookKeyNames.clear();
-  m_bHoverClose = m_bHoverOk = m_bHoverCancel = m_bHoverNew = m_bHoverDelete = FALSE;
-  m_bRenaming = false;
-  m_hiddenNames.clear();
+  m_editor.Open();  // the ticks, the recorder's state, the record.ini path
+  m_areas.ClearHover();
   // 2. The skin image gives the window its size and its surface; without
   //    it the window ends as Cancel does.
-  m_strRecordIni = AppState().m_strRecordIni;
   if (m_hBackground) ::DeleteObject(m_hBackground);
   m_hBackground = vq::LoadDialogSkin(*this, vq::MacroSkinPath(L"/MacroManagement/MacroManagement.png", true),
                                      L"Macro Manager Dialog Load background image failed!!!");
@@ -134,8 +138,6 @@ BOOL CMacroProgramDialog::OnInitDialog() {
   m_font.DeleteObject();
   m_font.CreateFont(12, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, FF_SWISS, ChineseInterface() ? L"黑体" : L"Arial");
-  if (!m_brushEdit.m_hObject) m_brushEdit.CreateSolidBrush(RGB(34, 24, 21));
-  if (!m_brushList.m_hObject) m_brushList.CreateSolidBrush(RGB(109, 109, 109));
   // 4.
   m_bHookInstalled = FALSE;
   LoadLanguageTexts();
@@ -227,44 +229,28 @@ void CMacroProgramDialog::OnPaint() {
 }
 
 HBRUSH CMacroProgramDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  return vq::ManagerControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor), m_editLoop, m_listNames,
-                                   m_listSteps, m_font, m_brushEdit, m_brushList);
+  return m_editor.ControlColours(pDC, pWnd, CDialog::OnCtlColor(pDC, pWnd, nCtlColor));
 }
 
 void CMacroProgramDialog::OnMouseMove(UINT nFlags, CPoint point) {
-  const RECT* areas[5] = {&g_rcMacroClose, &g_rcMacroOk, &g_rcMacroCancel, &g_rcMacroNew, &g_rcMacroDelete};
-  bool bOver = false;
-  for (const RECT* pArea : areas) bOver = bOver || ::PtInRect(pArea, point);
-  if (bOver) {
-    vq::RequestHoverNotice(m_hWnd, 10);
-  } else if (m_bHoverClose || m_bHoverOk || m_bHoverCancel || m_bHoverNew || m_bHoverDelete) {
-    m_bHoverClose = m_bHoverOk = m_bHoverCancel = m_bHoverNew = m_bHoverDelete = FALSE;
-    for (const RECT* pArea : areas) InvalidateRect(pArea, FALSE);
-  }
+  m_areas.OnMouseMove(point);
   CDialog::OnMouseMove(nFlags, point);
 }
 
-void CMacroProgramDialog::OnMouseHover(UINT, CPoint point) {
-  if (::PtInRect(&g_rcMacroClose, point)) m_bHoverClose = TRUE;
-  if (::PtInRect(&g_rcMacroOk, point)) m_bHoverOk = TRUE, m_bHoverCancel = FALSE;
-  if (::PtInRect(&g_rcMacroCancel, point)) m_bHoverCancel = TRUE, m_bHoverOk = FALSE;
-  if (::PtInRect(&g_rcMacroNew, point)) m_bHoverNew = TRUE, m_bHoverDelete = FALSE;
-  if (::PtInRect(&g_rcMacroDelete, point)) m_bHoverDelete = TRUE, m_bHoverNew = FALSE;
-  for (const RECT* pArea : {&g_rcMacroClose, &g_rcMacroOk, &g_rcMacroCancel, &g_rcMacroNew, &g_rcMacroDelete})
-    InvalidateRect(pArea, FALSE);
-}
+void CMacroProgramDialog::OnMouseHover(UINT, CPoint point) { m_areas.OnMouseHover(point); }
 
 void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   m_listSteps.SetFocus();
   OutputDebugStringW(L"OnLButtonDown\n");
-  if (::PtInRect(&g_rcMacroOk, point)) {
+  const int nArea = m_areas.At(point);
+  if (nArea == kOkArea) {
     StopRecording();
     OnWriteMacroToIni();
     m_font.DeleteObject();
     OnOK();
     return;
   }
-  if (::PtInRect(&g_rcMacroCancel, point) || ::PtInRect(&g_rcMacroClose, point)) {
+  if (nArea == kCancelArea || nArea == kCloseArea) {
     StopRecording();
     m_font.DeleteObject();
     OnCancel();
@@ -277,16 +263,16 @@ void CMacroProgramDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   if (::PtInRect(&g_rcMacroLoopTick, point)) {
     StopRecording();
     g_bMacroLoopCountOn = !g_bMacroLoopCountOn;
-    EnableLoopEdit();
+    m_editor.EnableLoopEdit();
     InvalidateRect(&g_rcMacroLoopTick, FALSE);
   }
-  if (::PtInRect(&g_rcMacroNew, point)) {
+  if (nArea == kNewArea) {
     vq::ManagerStoreAction action(m_hWnd);  // the current macro, the new one and the list: one rewrite
     StopRecording();
     OnWriteMacroToIni();
     NewMacro();
   }
-  if (::PtInRect(&g_rcMacroDelete, point)) {
+  if (nArea == kDeleteArea) {
     StopRecording();
     DeleteMacro();
   }
@@ -300,8 +286,6 @@ void CMacroProgramDialog::OnClose() {
   m_font.DeleteObject();
   CDialog::OnClose();
 }
-
-void CMacroProgramDialog::EnableLoopEdit() { m_editLoop.EnableWindow(g_bMacroLoopCountOn ? TRUE : FALSE); }
 
 BOOL CMacroProgramDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam != 0 && reinterpret_cast<HWND>(lParam) == m_btnRecord.m_hWnd) {

@@ -16,7 +16,10 @@
 // that follow it, told to the caller through the vq::MacroManagerView it
 // was given (the bindings of later macros move with them, the captions
 // take the new name); a set that cannot be written shows the save-failure
-// box and the manager shows the file as it stayed.
+// box and the manager shows the file as it stayed.  What it does alike
+// with the gun-macro manager is its vq::MacroListEditor
+// (macro/macro_list_editor.h); its loop blocks and its own writer at the
+// end of an in-place edit are here.
 //
 // UI thread only.  PreTranslateMessage swallows Enter, Esc, Space, F1 and
 // every message whose wParam is VK_LWIN or VK_RWIN, so a test drives it
@@ -28,7 +31,9 @@
 #include <vector>
 
 #include "controls/bitmap_btn.h"
+#include "controls/drawn_areas.h"
 #include "ids/resource.h"
+#include "macro/macro_list_editor.h"
 #include "macro/macro_manager_layout.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/cstring.h"
@@ -36,33 +41,6 @@
 #include "platform/mfc/afxedit.h"
 #include "platform/mfc/afxlistbox.h"
 #include "platform/mfc/afxwin.h"
-
-namespace vq {
-
-// A change of one of the two lists that the profiles follow: the macro at
-// `position` deleted (the later ones moved down one position), or renamed
-// from `oldName` to `newName`.
-struct MacroChange {
-  bool bGun = false;  // of "GunMacroName" (the gun manager); else of "MacroName"
-  int position = -1;
-  std::wstring oldName;
-  std::wstring newName;  // empty: deleted
-};
-
-// What the macro managers tell their owner.  Each change comes twice: first
-// inside the manager's set of files for the action (a vq::FileSetWrite
-// beside record.ini, platform/ini/file_set.h), where the saved profile files
-// and strings files that follow it are written into the set; then, once the
-// set is written, so that what the owner holds in memory follows.  A set
-// that fails gets no second call: nothing changed.
-class MacroManagerView {
- public:
-  virtual ~MacroManagerView() = default;
-  virtual void WriteFilesFollowing(const MacroChange& change) = 0;
-  virtual void FollowChange(const MacroChange& change) = 0;
-};
-
-}  // namespace vq
 
 // The loop count of one macro position, as the main window copies it into
 // the device macro block of that position.
@@ -88,7 +66,7 @@ class CMacroProgramDialog : public CDialog {
   explicit CMacroProgramDialog(CWnd* pParent = nullptr);
   ~CMacroProgramDialog() override;
 
-  void SetView(vq::MacroManagerView* pView) { m_pView = pView; }
+  void SetView(vq::MacroManagerView* pView) { m_editor.SetView(pView); }
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -116,10 +94,6 @@ class CMacroProgramDialog : public CDialog {
   void StopRecording();
   void LoadLanguageTexts();
   void LoadMacrosFromIni();
-  // After an action whose files could not be written (its lists emptied):
-  // the lists as the file holds them, line `nSel` selected again where it
-  // still is.
-  void ShowStoreAgain(int nSel);
   void NewMacro();
   void DeleteMacro();
   void OnWriteMacroToIni();
@@ -148,32 +122,14 @@ class CMacroProgramDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Recording's end without its write (steps 1..3 and 5 of a stop); false
-  // when this window was not recording.
-  bool EndRecording();
   void InsertButtonPair(LPCWSTR pszDown, LPCWSTR pszUp);
   void ShowStepMenu();
-  void SelectMacroAfterDelete();
-  void EnableLoopEdit();
-  // The names of the list, in order, followed by those past the list's
-  // last shown position (kept, never shown).
-  std::vector<std::wstring> ListNames() const;
-  std::vector<std::wstring> GunMacroNames() const;
-  CString LineText(const CListBox& list, int nIndex) const;
-  // The image of the selected macro's section from the lists.
-  bool SelectedImage(MacroSectionImage& image) const;
-  // The end of an in-place edit of a name: the name back when it may not
-  // stand beside the others.
-  void RefuseUnfitName();
   CString SkinPath(LPCWSTR pszFile) const;
 
-  vq::MacroManagerView* m_pView = nullptr;
   CBitmap m_bmpRecordNormal, m_bmpRecordOver;
-  CBrush m_brushEdit, m_brushList;
-  std::vector<std::wstring> m_hiddenNames;  // names past the shown positions
-  CString m_strRenameFrom;                  // the name a running rename began with
-  bool m_bRenaming = false;
   BOOL m_bHoverClose = FALSE, m_bHoverOk = FALSE, m_bHoverCancel = FALSE, m_bHoverNew = FALSE, m_bHoverDelete = FALSE;
+  vq::DrawnAreas m_areas;  // close, OK, Cancel, New, Delete
+  vq::MacroListEditor m_editor;
 };
 
 namespace vq {

@@ -6,7 +6,6 @@
 #include "controls/swallowed_keys.h"
 #include "macro/macro_picker_layout.h"
 #include "macro/macro_skin_paths.h"
-#include "macro/manager_shared.h"
 #include "macro_store/macro_store.h"
 #include "platform/base/paths.h"
 #include "platform/gdi/image.h"
@@ -15,6 +14,9 @@
 #include "texts/ui_text_table.h"
 
 namespace {
+
+// The drawn areas, in the order of m_areas.
+enum DrawnArea { kCloseArea, kOkArea, kCancelArea };
 
 // The window state every picker of one kind shares.
 vq::MacroPickerState g_macroPickerState, g_gunPickerState;
@@ -65,7 +67,14 @@ END_MESSAGE_MAP()
 CMacroDialog::CMacroDialog(CWnd* pParent) : CMacroDialog(vq::kMacroPickerKind, pParent) {}
 
 CMacroDialog::CMacroDialog(const vq::MacroPickerKind& kind, CWnd* pParent)
-    : CDialog(static_cast<UINT>(kind.idd), pParent), m_byLoopMode(kind.initialMode), m_kind(kind) {}
+    : CDialog(static_cast<UINT>(kind.idd), pParent),
+      m_byLoopMode(kind.initialMode),
+      m_kind(kind),
+      m_areas(*this,
+              {{&g_rcPickClose, &kind.pState->bHoverClose},
+               {&g_rcPickOk, &kind.pState->bHoverOk, &kind.pState->bHoverCancel},
+               {&g_rcPickCancel, &kind.pState->bHoverCancel, &kind.pState->bHoverOk}},
+              10, vq::DrawnAreas::Repaint::kWindowNow) {}
 
 CMacroDialog::~CMacroDialog() {
   if (m_hBackground) ::DeleteObject(m_hBackground);
@@ -144,12 +153,13 @@ void CMacroDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   // 1.
   if (!::PtInRect(&g_rcPickBox, point) && !::PtInRect(&g_rcPickList, point) && m_listMacros.m_hWnd) CloseMacroList();
   // 2.
-  if (::PtInRect(&g_rcPickOk, point)) {
+  const int nArea = m_areas.At(point);
+  if (nArea == kOkArea) {
     m_font.DeleteObject();
     OnOK();
     return;
   }
-  if (::PtInRect(&g_rcPickCancel, point) || ::PtInRect(&g_rcPickClose, point)) {
+  if (nArea == kCancelArea || nArea == kCloseArea) {
     m_font.DeleteObject();
     OnCancel();
     return;
@@ -167,23 +177,11 @@ void CMacroDialog::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CMacroDialog::OnMouseMove(UINT nFlags, CPoint point) {
-  if (::PtInRect(&g_rcPickClose, point) || ::PtInRect(&g_rcPickOk, point) || ::PtInRect(&g_rcPickCancel, point)) {
-    vq::RequestHoverNotice(m_hWnd, 10);
-  } else if (m_kind.pState->bHoverClose || m_kind.pState->bHoverOk || m_kind.pState->bHoverCancel) {
-    m_kind.pState->bHoverClose = m_kind.pState->bHoverOk = m_kind.pState->bHoverCancel = false;
-    Invalidate(FALSE);
-    UpdateWindow();
-  }
+  m_areas.OnMouseMove(point);
   CDialog::OnMouseMove(nFlags, point);
 }
 
-void CMacroDialog::OnMouseHover(UINT, CPoint point) {
-  if (::PtInRect(&g_rcPickClose, point)) m_kind.pState->bHoverClose = true;
-  if (::PtInRect(&g_rcPickOk, point)) m_kind.pState->bHoverOk = true, m_kind.pState->bHoverCancel = false;
-  if (::PtInRect(&g_rcPickCancel, point)) m_kind.pState->bHoverCancel = true, m_kind.pState->bHoverOk = false;
-  Invalidate(FALSE);
-  UpdateWindow();
-}
+void CMacroDialog::OnMouseHover(UINT, CPoint point) { m_areas.OnMouseHover(point); }
 
 void CMacroDialog::OnClose() {
   m_font.DeleteObject();

@@ -11,6 +11,7 @@
 // Enter, Esc, Space and F1, so a test drives it through the modal loop.
 #pragma once
 
+#include "controls/drawn_areas.h"
 #include "ids/resource.h"
 #include "macro/macro_picker_layout.h"
 #include "platform/base/cstring.h"
@@ -34,7 +35,7 @@ namespace vq {
 // The list-open and hover flags of one kind of picker.
 struct MacroPickerState {
   bool bListOpen = false;
-  bool bHoverClose = false, bHoverOk = false, bHoverCancel = false;
+  BOOL bHoverClose = FALSE, bHoverOk = FALSE, bHoverCancel = FALSE;
 };
 
 // What tells the gun-macro picker from the macro picker.
@@ -90,6 +91,7 @@ class CMacroDialog : public CDialog {
   void CloseMacroList();
   CBrush m_brush;
   const vq::MacroPickerKind& m_kind;
+  vq::DrawnAreas m_areas;  // close, OK, Cancel
 };
 
 // CDlgGunMacroSelector: the gun-macro picker, the twin of the macro picker

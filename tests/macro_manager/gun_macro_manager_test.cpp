@@ -373,7 +373,7 @@ TEST_F(GunManager, RecordsTypedKeysIntoAUserGunMacro) {
 TEST_F(GunManager, ARefusedHookKeepsTheSteps) {
   Start();
   WriteGuns({{L"A", {}}, {L"B", {}}, {L"C", {}}, {L"Mine", {L"M   Dn", L"M   Up"}}});
-  vq::FailMacroRecordHookForTesting(8);
+  vq::FailHooksForTesting(WH_KEYBOARD_LL, 8);
   RunGuns({
       [&] { ClickLine(Gun().m_listNames, 3); },
       [&] { Press(Gun().m_btnRecord); },

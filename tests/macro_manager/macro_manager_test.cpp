@@ -135,7 +135,7 @@ TEST_F(MacroManager, ARecordingTakesAtMostSixtyFourEvents) {
 TEST_F(MacroManager, ARefusedHookKeepsTheSteps) {
   Start();
   WriteStore({{L"Macro_1", {L"B   Dn", L"B   Up"}}});
-  vq::FailMacroRecordHookForTesting(8);
+  vq::FailHooksForTesting(WH_KEYBOARD_LL, 8);
   RunManager({
       [&] { ClickRecord(); },
       [&] {

@@ -7,7 +7,7 @@
 #include "controls/list_editor.h"
 #include "controls/skin_scroll_wnd.h"
 #include "device/hid_device.h"
-#include "macro/gun_insert_dialogs.h"
+#include "macro/gun_insert_key.h"
 #include "macro/gun_macro_manager.h"
 #include "macro/macro_manager.h"
 #include "macro/macro_picker.h"
@@ -34,7 +34,7 @@ void ResetProgramGlobals() {
   ClearImageCacheForTesting();
   ResetMacroManagerForTesting();
   ResetGunMacroManagerForTesting();
-  ResetGunInsertDialogsForTesting();
+  ResetGunInsertKeyForTesting();
   ResetMacroPickerForTesting();
   ResetAccordionForTesting();
   ResetDpiSettingForTesting();

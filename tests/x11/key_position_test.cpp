@@ -13,7 +13,7 @@
 #include "app/dialog_templates.h"
 #include "app/key_capture.h"
 #include "controls/list_editor.h"
-#include "macro/gun_insert_dialogs.h"
+#include "macro/gun_insert_key.h"
 #include "profile/app_state.h"
 #include "profile/key_tables.h"
 #include "tests/support/program_fixture.h"
