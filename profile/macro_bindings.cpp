@@ -135,6 +135,20 @@ CString TextOfSection(const CString& strSection, UiTextSlot slot) {
   return CString();
 }
 
+// The caption sections of the strings file that take a new caption of the
+// button whose key is `strItem`: each one that holds a caption for it (a
+// section that holds none stays as it is), and the program's own, the one
+// the window reads, whether it holds one or not.  So a file that holds none
+// (a damaged one, which the write then replaces by a new file of its lines
+// that read as text, kept aside) shows the new caption after a restart.
+std::vector<const wchar_t*> CaptionSectionsTaking(const CString& strItem, const CString& strFile) {
+  const CString strOwn = g_UiTextTable[UI_TEXT_CAPTION_SECTION];
+  std::vector<const wchar_t*> sections;
+  for (const wchar_t* section : kCaptionSections)
+    if (strOwn == CString(section) || HoldsKey(section, strItem, strFile)) sections.push_back(section);
+  return sections;
+}
+
 }  // namespace
 
 CString DeactivatedCaptionOfSection(const CString& strSection) {
@@ -146,11 +160,8 @@ void WriteDeactivatedCaption(const CString& strFile, int k) {
   CString strKey;
   strKey.Format(L"Item%d", k + 1);
   IniWriteScope scope;
-  for (const wchar_t* section : kCaptionSections) {
-    // A section that holds no caption for the button stays as it is.
-    if (!HoldsKey(section, strKey, strFile)) continue;
+  for (const wchar_t* section : CaptionSectionsTaking(strKey, strFile))
     WritePrivateProfileStringW(section, strKey, DeactivatedCaptionOfSection(section), strFile);
-  }
 }
 
 namespace {
@@ -211,10 +222,8 @@ void WriteKeptGunCaption(const CString& strFile, int k, int j) {
   const CString strKept(buffer);
   if (strKept.IsEmpty()) return;
   const CString strItem = Numbered(L"Item%d", k + 1);
-  for (const wchar_t* section : kCaptionSections) {
-    if (!HoldsKey(section, strItem, strFile)) continue;
+  for (const wchar_t* section : CaptionSectionsTaking(strItem, strFile))
     WritePrivateProfileStringW(section, strItem, strKept, strFile);
-  }
 }
 
 }  // namespace
@@ -255,10 +264,8 @@ void RenameMacroInProfileFiles(const CString& strFolder, int position, const CSt
     IniWriteScope scope;
     for (int k : buttons) {
       const CString strItem = Numbered(L"Item%d", k + 1);
-      for (const wchar_t* section : kCaptionSections) {
-        if (HoldsKey(section, strItem, strFile))
-          WritePrivateProfileStringW(section, strItem, MacroCaptionOfSection(section, strNewName), strFile);
-      }
+      for (const wchar_t* section : CaptionSectionsTaking(strItem, strFile))
+        WritePrivateProfileStringW(section, strItem, MacroCaptionOfSection(section, strNewName), strFile);
     }
   });
 }

@@ -19,6 +19,16 @@
 // A rename changes no binding (they name positions), but the captions of
 // the bound buttons and the names of the bound guns follow it.
 //
+// A button's new caption goes into each caption section of a strings file
+// that holds one for it, and always into the program's own caption section
+// (g_UiTextTable's, the one the window reads): a damaged strings file (not
+// text) holds none, and is then replaced by a new file of its lines that
+// read as text with the caption in it, the damaged one kept aside as
+// "str<n>.ini.damaged" (platform/ini/ini.h).  A gun's name and its
+// button's caption change only where the file shows the old name, so a
+// gun macro's rename leaves a strings file in which nothing reads as that
+// name (a damaged one included) as it is.
+//
 // Plain functions over records and files; UI thread (they touch the files
 // of the program folder).  Inside an open file set (platform/ini/file_set.h)
 // their writes go into the set.
@@ -82,8 +92,9 @@ std::vector<int> GunMacroGuns(const ProfileSettings& record, int position);
 // A rename follows into the saved profiles' strings files (a binding names
 // its macro by position, so the records stay as they are): in each
 // str<n>.ini whose config<n>.bin binds buttons to the macro at `position`,
-// those buttons' captions in every caption section that holds one become
-// the Macro text of the section's language, ":" and the new name.
+// those buttons' captions in every caption section that holds one, and in
+// the program's own, become the Macro text of the section's language, ":"
+// and the new name.
 void RenameMacroInProfileFiles(const CString& strFolder, int position, const CString& strNewName);
 // The same for a gun macro: each gun bound to it that still bears its old
 // name takes the new one (in every "Key%d" section), and so does each
@@ -100,8 +111,8 @@ CString MacroCaptionOfSection(const CString& strSection, const CString& strName)
 CString DeactivatedCaptionOfSection(const CString& strSection);
 
 // Writes the Deactivated caption of its language as button k's caption in
-// each caption section of the strings file that holds a caption for it,
-// as one rewrite of the file.
+// each caption section of the strings file that holds a caption for it and
+// in the program's own, as one rewrite of the file.
 void WriteDeactivatedCaption(const CString& strFile, int k);
 
 }  // namespace vq

@@ -56,9 +56,10 @@ std::optional<std::string> FactoryStringsBytes(const CString& strFolder, int nPr
     return bytes;
   }
   if (!ReadWholeFile(LinuxPath(strFolder, L"str.ini"), bytes)) return std::nullopt;
-  // str.ini also holds the profile list, which is no profile's string.
+  // str.ini also holds the profile list, which is no profile's string; of a
+  // str.ini that is not text, the lines that read as text.
   ini::Document doc = ini::Parse(bytes);
-  if (!doc.isText) return std::nullopt;
+  if (!doc.isText) doc = ini::Salvage(doc);
   doc.DeleteSection(L"Profile");
   return ini::Serialize(doc);
 }
@@ -69,15 +70,20 @@ std::optional<std::string> FollowingBytes(const CString& strFolder, const std::w
                                           int nProfile) {
   std::string bytes;
   const bool bRead = !from.empty() && ReadWholeFile(LinuxPath(strFolder, from), bytes);
-  // A profile without a file of its own (or with a damaged one) has the
-  // factory's.
-  if (!bRead || (bConfig && bytes.size() != kProfileConfigFileSize))
+  // A profile without a file of its own has the factory's.
+  if (!bRead)
     return bConfig ? std::optional<std::string>(FactoryConfigBytes(strFolder, nProfile))
                    : FactoryStringsBytes(strFolder, nProfile);
-  // The record carries the number of the profile it belongs to.
-  if (bConfig) bytes[1] = static_cast<char>(nProfile);
+  // A damaged file moves whole too: it is the profile's own.  The record
+  // carries the number of the profile it belongs to, where the file
+  // reaches that far.
+  if (bConfig && bytes.size() > 1) bytes[1] = static_cast<char>(nProfile);
   return bytes;
 }
+
+// The copy the ini layer keeps aside of a strings file that is not text
+// (platform/ini/ini.h): the profile's as its files are.
+std::wstring KeptAsideName(const std::wstring& name) { return name + L".damaged"; }
 
 }  // namespace
 
@@ -98,11 +104,20 @@ void WriteProfileFilesFollowing(const std::vector<int>& sources, int oldCount, c
       else
         set.Remove(WindowsPath(strFolder, name));  // without factory strings the name has no strings of anyone's
     }
+    // The copy kept aside of the source's damaged strings comes with them;
+    // the one of the name that was here went with that name.
+    const std::wstring aside = KeptAsideName(StringsName(j));
+    std::string kept;
+    if (bOld && ReadWholeFile(LinuxPath(strFolder, KeptAsideName(StringsName(from))), kept))
+      WriteFileAtomically(LinuxPath(strFolder, aside), kept);
+    else
+      set.Remove(WindowsPath(strFolder, aside));
   }
   // The names the new list no longer holds.
   for (int j = newCount; j < oldCount; ++j) {
     set.Remove(WindowsPath(strFolder, ConfigName(j)));
     set.Remove(WindowsPath(strFolder, StringsName(j)));
+    set.Remove(WindowsPath(strFolder, KeptAsideName(StringsName(j))));
   }
 }
 

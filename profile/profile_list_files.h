@@ -16,8 +16,16 @@
 //
 // The factory files of index n: config.bin with the factory values over it
 // (the button set of the gaming profile for n = 1) as config<n>.bin, and
-// strGaming.ini (n = 1) or str.ini without its section "Profile" as
-// str<n>.ini.  A source file that does not exist gives the factory file.
+// strGaming.ini (n = 1) or str.ini without its section "Profile" (of a
+// str.ini that is not text, its lines that read as text) as str<n>.ini.  A
+// source file that does not exist gives the factory file.
+//
+// A damaged file (a profile file of another size, a strings file that is
+// not text) is the profile's own and moves whole with its name, and so does
+// the copy the ini layer kept aside of a damaged strings file
+// ("str<n>.ini.damaged"): it never stays behind at an index that another
+// name takes (whose own copy would replace it).  A deleted name's files go
+// with it, those included.
 //
 // UI thread (the factory record is made in g_Profile, which is put back).
 #pragma once
@@ -35,10 +43,10 @@ inline constexpr int kFactoryProfileSource = -1;
 
 // Writes into `set` the files of a saved list whose entry j takes its files
 // from sources[j] (an old index below oldCount, or kFactoryProfileSource),
-// the list at its opening having held oldCount names: config<j>.bin and
-// str<j>.ini of each entry whose profile changes, and the removal of the
-// files of the indexes the list no longer names.  An entry that keeps its
-// own index needs nothing.
+// the list at its opening having held oldCount names: config<j>.bin,
+// str<j>.ini and its kept-aside copy of each entry whose profile changes,
+// and the removal of the files of the indexes the list no longer names.
+// An entry that keeps its own index needs nothing.
 void WriteProfileFilesFollowing(const std::vector<int>& sources, int oldCount, const CString& strFolder,
                                 FileSetWrite& set);
 

@@ -74,15 +74,6 @@ class KilledStore : public MacroTest {
     }
     g_Profile.m_byProfileNo = 0;
   }
-  static void BindGunToMine(ProfileSettings& record) {
-    record.m_abyButtonKind[6] = KIND_GUN;
-    record.m_abyGunEnabled[0] = 1;
-    record.m_abyGunButton[0] = 6;
-    record.m_abyMacroSlotInUse[6] = 1;
-    record.m_abyMacroSlotIsGun[6] = 1;
-    record.m_abyMacroSlotIndex[6] = 3;
-    record.m_abyMacroSlotButton[6] = 6;
-  }
 
   std::vector<std::string> WatchedFiles() const {
     return {folder_.File("record.ini"), ConfigFile(0), ConfigFile(1), folder_.File("str0.ini"),

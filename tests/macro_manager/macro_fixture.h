@@ -104,6 +104,17 @@ class MacroTest : public MainWindowTest {
       record.m_abyMacroSlotButton[s] = static_cast<BYTE>(k);
     }
   }
+  // Gun 0 of `record` on button 6, bound to the gun macro at position 3
+  // through gun slot 6.
+  static void BindGunToMine(ProfileSettings& record) {
+    record.m_abyButtonKind[6] = KIND_GUN;
+    record.m_abyGunEnabled[0] = 1;
+    record.m_abyGunButton[0] = 6;
+    record.m_abyMacroSlotInUse[6] = 1;
+    record.m_abyMacroSlotIsGun[6] = 1;
+    record.m_abyMacroSlotIndex[6] = 3;
+    record.m_abyMacroSlotButton[6] = 6;
+  }
 
   std::wstring ini_;
 };

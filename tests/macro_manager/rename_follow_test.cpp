@@ -36,13 +36,7 @@ class RenameFollow : public MacroTest {
   void Bind() {
     for (ProfileSettings* record : {&g_Profile, &g_ProfileBackup}) {
       BindThreeMacros(*record);
-      record->m_abyButtonKind[6] = KIND_GUN;
-      record->m_abyGunEnabled[0] = 1;
-      record->m_abyGunButton[0] = 6;
-      record->m_abyMacroSlotInUse[6] = 1;
-      record->m_abyMacroSlotIsGun[6] = 1;
-      record->m_abyMacroSlotIndex[6] = 3;
-      record->m_abyMacroSlotButton[6] = 6;
+      BindGunToMine(*record);
     }
     for (int k = 3; k < 6; ++k) dlg_->m_btnAssign[k].SetText(L"Macro:M" + std::to_wstring(k - 3));
     dlg_->m_btnAssign[6].SetText(L"Mine");
@@ -143,6 +137,63 @@ TEST_F(RenameFollow, AGunMacroRenameRenamesItsGunAndItsButton) {
   EXPECT_EQ(Value(L"Key0", L"Gun0"), L"Fire");
   EXPECT_EQ(Value(L"Setting-EN", L"Item7"), L"Fire");
   EXPECT_EQ(Value(L"Setting-EN", L"Item4"), L"Macro:M0");
+}
+
+// Saved profile 1's strings file damaged (random bytes around a few lines
+// of text), in each manager: a rename or a delete of the macro bound to its
+// button 3 keeps the damaged file aside and replaces it by a new one of its
+// lines that read as text with the button's caption in the program's own
+// caption section, the one the window reads after a restart; a gun macro's
+// rename finds nothing of its old name in it and leaves it as it is.
+TEST_F(RenameFollow, CaptionsFollowIntoADamagedStringsFile) {
+  Start();
+  using namespace std::string_literals;
+  std::string damaged = "\x01\xFE\0\x93[Setting-EN]\0Item4=Old\r\n[Setting-DE]\r\nItem2=Kept\r\n\xFF\xFE\0"s;
+  for (int i = 0; i < 512; ++i) damaged += static_cast<char>((i * 37) & 0xFF);
+  const std::string strings = folder_.File("str1.ini");
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const wchar_t* caption;  // button 3's in "Setting-EN"; nullptr: the file stays as it was
+  };
+  const Case kCases[] = {
+      {"rename", [&] { RunManager(Rename(&RenameFollow::MacroNames, 0, L"Fire", {[&] { ClickIn(g_rcMacroOk); }})); },
+       L"Macro:Fire"},
+      {"delete",
+       [&] {
+         RunManager({[&] { ClickLine(Manager().m_listNames, 0); }, [&] { ClickIn(g_rcMacroDelete); },
+                     [&] { ClickIn(g_rcMacroOk); }});
+       },
+       L"Deactivated"},
+      {"gun rename",
+       [&] {
+         std::vector<std::function<void()>> steps{[&] { ClickLine(Gun().m_listNames, 3); }};
+         for (auto& step :
+              Rename(&RenameFollow::GunNames, 3, L"Fire", {[&] { Click(CentreOf(Gun().m_btnOk.m_hWnd)); }}))
+           steps.push_back(step);
+         RunGunManager(steps);
+       },
+       nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteStore(kMacros, kGuns);
+    RewriteMacroSection(ini_, {L"Mine", 0, L"1", {L"M   Dn", L"M   Up"}});
+    Bind();
+    WriteBytes(strings, damaged);
+    std::remove((strings + ".damaged").c_str());
+    c.run();
+    if (!c.caption) {
+      EXPECT_EQ(ReadMacroList(ini_, kGunMacroListSection), (Steps{L"P", L"Q", L"R", L"Fire"}));
+      EXPECT_EQ(ReadBytes(strings), damaged);
+      EXPECT_FALSE(Exists(strings + ".damaged"));
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(strings + ".damaged"), damaged);
+    EXPECT_EQ(Value(L"Setting-EN", L"Item4"), c.caption);
+    EXPECT_EQ(Value(L"Setting-DE", L"Item2"), L"Kept") << "the lines that read as text";
+    EXPECT_EQ(Value(L"Setting-DE", L"Item4"), L"") << "a section that held no caption for the button";
+  }
 }
 
 // A write of the set that fails (the saved profile's record or strings,

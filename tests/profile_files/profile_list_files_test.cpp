@@ -1,11 +1,12 @@
 // The files that follow their names when the profile list is saved: every
 // index takes its source's files as they were before the save, a source
 // without files gives the factory files, the factory strings carry no
-// profile list, and the copies an older version's save kept aside are
-// tidied.
+// profile list, a damaged file follows its name, and the copies an older
+// version's save kept aside are tidied.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +133,96 @@ TEST(ProfileListFiles, MissingFilesGiveTheFactorysAndTheFactoryStringsHaveNoList
   WCHAR count[8];
   GetPrivateProfileStringW(L"Profile", L"ItemCount", L"none", count, 8, dir.WFile("str2.ini").c_str());
   EXPECT_EQ(std::wstring(count), L"none") << "no profile list in a profile's strings";
+}
+
+// A damaged file at index 3 of the old list (a strings file that is not
+// text, a profile file of another size, or the copy the ini layer kept
+// aside of a damaged strings file): it moves whole with its name, and goes
+// with a deleted name, never staying behind where another name's file or
+// copy would replace it.  The other files follow as always; a damaged
+// str.ini still gives a new name the factory strings it holds as text.
+TEST(ProfileListFiles, ADamagedFileAndItsKeptCopyFollowTheirName) {
+  vq::test::TempFolder dir;
+  const CString folder(dir.WFile("").c_str());
+  using namespace std::string_literals;
+  const std::string damagedStrings = "\x01\x93\0[Setting-EN]\r\nItem1=x\xFF\0"s;
+  const std::string shortConfig = std::string("\x01\x03", 2) + std::string(98, '\x55');
+  struct Case {
+    const char* name;
+    int oldCount;
+    std::vector<int> sources;
+    std::string damagedFile;  // of old index 3
+    const std::string* bytes;
+    std::string whereAfter;  // the file that holds its bytes after the save; empty: none
+  };
+  const Case kCases[] = {
+      {"strings of a name that moves", 4, {0, 1, 3}, Strings(3), &damagedStrings, Strings(2)},
+      {"profile file of a name that moves", 4, {0, 1, 3}, Config(3), &shortConfig, Config(2)},
+      {"kept copy of a name that moves",
+       4,
+       {0, 1, 3},
+       Strings(3) + ".damaged",
+       &damagedStrings,
+       Strings(2) + ".damaged"},
+      {"strings of the deleted last name", 4, {0, 1, 2}, Strings(3), &damagedStrings, ""},
+      {"strings of a deleted name, a new name in its place",
+       4,
+       {0, 1, 2, vq::kFactoryProfileSource},
+       Strings(3),
+       &damagedStrings,
+       ""},
+      {"kept copy of a deleted name, the next name in its place",
+       5,
+       {0, 1, 2, 4},
+       Strings(3) + ".damaged",
+       &damagedStrings,
+       ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
+    // str.ini holds its factory strings around a line that is not text.
+    vq::test::WriteBytes(dir.File("str.ini"), "[Profile]\r\nItemCount=1\r\n[Setting-EN]\r\nItem1=F\r\nBad=\0\r\n"s);
+    for (int i = 0; i < c.oldCount; ++i) {
+      std::string record(kProfileConfigFileSize, '\0');
+      record[0] = 1;
+      record[2] = static_cast<char>(0xA0 + i);
+      vq::test::WriteBytes(dir.File(Config(i)), record);
+      vq::test::WriteBytes(dir.File(Strings(i)), std::to_string(i));
+    }
+    vq::test::WriteBytes(dir.File(c.damagedFile), *c.bytes);
+    {
+      vq::FileSetWrite set(dir.WFile(""));
+      vq::WriteProfileFilesFollowing(c.sources, c.oldCount, folder, set);
+      ASSERT_TRUE(set.Commit());
+    }
+    std::string expected = *c.bytes;
+    if (c.whereAfter.rfind("config", 0) == 0) expected[1] = c.whereAfter[6] - '0';  // numbered for its new index
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name[0], '.') << "no temporaries left: " << name;
+      if (name == c.whereAfter) {
+        EXPECT_EQ(vq::test::ReadBytes(entry.path().string()), expected);
+      } else {
+        EXPECT_NE(entry.path().extension(), ".damaged") << name;
+        EXPECT_NE(vq::test::ReadBytes(entry.path().string()), *c.bytes) << name;
+      }
+    }
+    if (!c.whereAfter.empty()) {
+      EXPECT_TRUE(vq::test::Exists(dir.File(c.whereAfter)));
+    }
+    for (int j = 0; j < static_cast<int>(c.sources.size()); ++j) {
+      const int from = c.sources[static_cast<size_t>(j)];
+      if (c.whereAfter == Strings(j)) continue;
+      if (from >= 0) {
+        EXPECT_EQ(vq::test::ReadBytes(dir.File(Strings(j))), std::to_string(from)) << j;
+      } else {
+        WCHAR caption[8];
+        GetPrivateProfileStringW(L"Setting-EN", L"Item1", L"-", caption, 8, dir.WFile(Strings(j)).c_str());
+        EXPECT_EQ(std::wstring(caption), L"F") << "the factory strings that read as text";
+      }
+    }
+  }
 }
 
 // The copies an older version's save kept aside: each goes back where the

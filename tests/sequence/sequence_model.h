@@ -165,7 +165,7 @@ struct Avoid {
   bool renameLeavesCaptions = false;      // a renamed macro's captions keep its old name
   bool killInMacroDelete = false;         // a kill in a macro's or gun macro's delete leaves a mix
   bool importIntoMovedLine = false;       // Apply after an import into a line a delete moved writes another file
-  bool renameOverDamagedStrings = true;   // a rename's caption save leaves a damaged strings file as it was
+  bool renameOverDamagedStrings = false;  // a rename's caption save leaves a damaged strings file as it was
   bool exportAfterImport = true;          // the model: an export after an import reads the imported-into profile back
 };
 

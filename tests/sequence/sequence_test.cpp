@@ -591,9 +591,11 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   }
 
   // The damaged strings files kept aside once rewritten (or still whole in
-  // a strings file: a list save moves a name's files with it).
-  std::string CheckDamagedKept() {
+  // a strings file: a list save moves a name's files with it); a deleted
+  // name's went with it.
+  std::string CheckDamagedKept(const Model& m) {
     for (const auto& [n, bytes] : damaged_) {
+      if (m.IndexOf(damagedOwner_[n]) < 0) continue;
       const std::string strings = StringsFile(n);
       if (Exists(strings) && ReadBytes(strings) == bytes) continue;
       bool kept = false;
@@ -616,7 +618,7 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     if (e.empty() && step && m.connected &&
         (step->act == Act::kApply || (step->act == Act::kApplyInList && m.listButtonsEnabled)))
       e = CheckMouse(m);
-    if (e.empty() && !avoid_.damagedFileNotReplaced) e = CheckDamagedKept();
+    if (e.empty() && !avoid_.damagedFileNotReplaced) e = CheckDamagedKept(m);
     return e;
   }
 
@@ -669,6 +671,7 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
     for (const Step& step : steps) {
       if (!m.Allowed(step, avoid_)) continue;
       out.played.push_back(step);
+      if (step.act == Act::kDamageStrings) damagedOwner_[step.a] = m.profiles[static_cast<size_t>(step.a)].id;
       std::string e;
       if (step.act == Act::kKill) {
         e = Kill(m, step);
@@ -770,6 +773,7 @@ class SequenceTest : public ProfileListKit<AssignMenuTest> {
   bool lastKillKilled_ = false;
   std::map<std::string, std::string> snapshot_;
   std::map<int, std::string> damaged_;
+  std::map<int, int> damagedOwner_;  // the id of the profile each damaged file was of
   std::string unexpected_;
   bool plugged_ = true;
 };
@@ -859,6 +863,51 @@ const std::vector<Regression>& Regressions() {
            {Act::kDamageStrings, 4, 0, 0},  // strings file of line 4
            {Act::kOpenList, 0, 0, 0},
            {Act::kDelete, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+       }},
+      {"a damaged strings file goes with its name when a delete removes that name (seed 32022)",
+       nullptr,
+       {
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kDamageStrings, 3, 0, 0},  // strings file of line 3
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kDelete, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+       }},
+      {"a damaged strings file copied to a name that a delete freed: the deleted name's damaged file goes with it, "
+       "the copy's is kept aside where it went (seed 150350)",
+       nullptr,
+       {
+           {Act::kDamageStrings, 1, 0, 0},  // strings file of line 1
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kDamageStrings, 2, 0, 0},  // strings file of line 2
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kDelete, 0, 0, 0},
+           {Act::kCopy, 0, 0, 0},
+           {Act::kRename, 2, 4, 0},  // line 2 to "B"
+           {Act::kCloseList, 0, 0, 0},
+       }},
+      {"a kept-aside copy moves with its name, not replaced by the copy of the name that takes its index",
+       nullptr,
+       {
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kNew, 0, 0, 0},
+           {Act::kSelect, 3, 0, 0},  // line 3
+           {Act::kCloseList, 0, 0, 0},
+           {Act::kDamageStrings, 3, 0, 0},  // strings file of line 3
+           {Act::kApply, 0, 0, 0},
+           {Act::kDamageStrings, 4, 0, 0},  // strings file of line 4
+           {Act::kOpenList, 0, 0, 0},
+           {Act::kSelect, 2, 0, 0},  // line 2
+           {Act::kDelete, 0, 0, 0},
+           {Act::kSelect, 3, 0, 0},  // line 3
            {Act::kCloseList, 0, 0, 0},
        }},
       {"an import into a name that a delete moved up, applied in the list, stays with that name",
